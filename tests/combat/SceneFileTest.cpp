@@ -220,7 +220,7 @@ TEST_F(SceneFileTest, TheBakedMapReadsAndWritesBack) {
     Scene::RegisterCreateResourceByResName("AstarFindPath", [](const CSRef<Scene>& s, std::string_view) {
         return CSRef<SceneObject>(SceneObject::Create<PathStub>(s));
     });
-    std::ifstream file("resources/CSResources/GVG/GVGMap01_Map.xml");
+    std::ifstream file("resources/CSResources/GVG/GVGMap01.xml");
     ASSERT_TRUE(file) << "run from the source root";
     std::stringstream content;
     content << file.rdbuf();

@@ -1,7 +1,7 @@
 #pragma once
 
 // MapSource: the readable source of one match map, from which mapbake makes the map's path map and
-// the scene part of its mode template, so that the two always describe the same walls.
+// its team-match template, so that the two always describe the same walls.
 //
 // The text has header lines, then the line "grid", then the grid: one character a cell, the top row
 // (north, the largest z) first, every row the same length. Header lines are "key value..." pairs;

@@ -1,7 +1,7 @@
 // mapbake: bakes a readable map source into the map's path map and the scene part of its mode
 // template.
 //
-//   mapbake SOURCE OUTDIR           writes OUTDIR/{scene}_FindPathMap.bytes and OUTDIR/{scene}_Map.xml
+//   mapbake SOURCE OUTDIR           writes OUTDIR/{scene}_FindPathMap.bytes and OUTDIR/{scene}.xml
 //   mapbake --check SOURCE OUTDIR   exits 1 when either file is missing or differs from a fresh bake
 //
 // Exit status 2 for a bad command line or a source that does not bake.

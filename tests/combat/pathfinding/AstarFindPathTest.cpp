@@ -304,7 +304,7 @@ TEST(AstarFindPathContent, TheBakedMapSceneLoadsItsGrid) {
     const std::filesystem::path root =
         std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
         "resources" / "CSResources";
-    std::ifstream file(root / "GVG" / "GVGMap01_Map.xml");
+    std::ifstream file(root / "GVG" / "GVGMap01.xml");
     ASSERT_TRUE(file) << root;
     std::stringstream content;
     content << file.rdbuf();

@@ -160,6 +160,7 @@ TEST(MapBake, WritesTheMapPartOfAModeTemplate) {
     const std::string xml = WriteMapXml(source, Bake(source));
     platform::XmlReader reader(xml);
     reader.ReadStartElement("地图");
+    EXPECT_EQ(reader.ReadElementString("名字"), "Test");
     EXPECT_EQ(Fix64Vector2::ReadXml(reader, "地图区域小"), V2(-2, 3));
     EXPECT_EQ(Fix64Vector2::ReadXml(reader, "地图区域大"), V2(2, 6));
 
@@ -243,7 +244,7 @@ TEST(MapBake, WritesTheMapPartOfAModeTemplate) {
 TEST(MapBake, OutputFilesAreNamedAfterTheScene) {
     const MapSource source = ParseMapSource(Source({"."}, "scene GVGMap07\n"));
     EXPECT_EQ(PathMapFileName(source), "GVGMap07_FindPathMap.bytes");
-    EXPECT_EQ(MapXmlFileName(source), "GVGMap07_Map.xml");
+    EXPECT_EQ(MapXmlFileName(source), "GVGMap07.xml");
 }
 
 } // namespace
