@@ -217,7 +217,7 @@ BakedMap Bake(const MapSource& source) {
 std::string WriteMapXml(const MapSource& source, const BakedMap& baked) {
     const Frame frame{source.originX, source.originZ + source.high()};
     platform::XmlWriter writer;
-    writer.WriteStartElement("地图");
+    writer.WriteStartElement("GVG");
     writer.WriteElementString("名字", source.scene);
     Fix64Vector2::WriteXml(writer, "地图区域小", Fix64Vector2(Fix64(source.originX), Fix64(source.originZ)));
     Fix64Vector2::WriteXml(

@@ -38,8 +38,8 @@ struct BakedMap {
 // birth points outside their camp's base, or more cells than a path map holds.
 BakedMap Bake(const MapSource& source);
 
-// The team-match template of the map: root "地图" holding "名字" (the scene's name), "地图区域小",
-// "地图区域大", the "出生点" groups of camp A and camp B, and the scene element "场景".
+// The team-match template of the map: root "GVG" (the mode's class) holding "名字" (the scene's name),
+// "地图区域小", "地图区域大", the "出生点" groups of camp A and camp B, and the scene element "场景".
 std::string WriteMapXml(const MapSource& source, const BakedMap& baked);
 
 // The two output files of a source, named after its scene: "{scene}_FindPathMap.bytes" and the

@@ -159,7 +159,7 @@ TEST(MapBake, WritesTheMapPartOfAModeTemplate) {
     const MapSource source = ParseMapSource(Source({"#~.b", "..hB", "aAH."}));
     const std::string xml = WriteMapXml(source, Bake(source));
     platform::XmlReader reader(xml);
-    reader.ReadStartElement("地图");
+    reader.ReadStartElement("GVG");
     EXPECT_EQ(reader.ReadElementString("名字"), "Test");
     EXPECT_EQ(Fix64Vector2::ReadXml(reader, "地图区域小"), V2(-2, 3));
     EXPECT_EQ(Fix64Vector2::ReadXml(reader, "地图区域大"), V2(2, 6));
