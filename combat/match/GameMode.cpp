@@ -6,6 +6,7 @@
 #include "combat/CombatUnit.h"
 #include "combat/Hero.h"
 #include "combat/match/GamePlayer.h"
+#include "combat/match/HeroRobot.h"
 #include "foundation/Util.h"
 #include "foundation/XmlResource.h"
 #include "platform/XmlReader.h"
@@ -237,8 +238,8 @@ void GameMode::_RemoveGamePlayer(const CSRef<GamePlayer>& player) {
     }
     std::erase_if(mGamePlayers, [raw](const auto& p) { return p.get() == raw; });
     std::erase_if(mPlayerRTData, [raw](const auto& e) { return e.first.get() == raw; });
-    if (const auto it =
-            std::ranges::find_if(mRobots, [raw](const Robot& r) { return r.player.lock().get() == raw; });
+    if (const auto it = std::ranges::find_if(
+            mRobots, [raw](const RobotEntry& r) { return r.player.lock().get() == raw; });
         it != mRobots.end()) {
         mRobots.erase(it);
     }
@@ -301,9 +302,9 @@ void GameMode::Destroy() {
         p->Destroy();
     }
     mGamePlayers.clear();
-    const std::vector<Robot> robots = std::move(mRobots);
+    const std::vector<RobotEntry> robots = std::move(mRobots);
     mRobots.clear();
-    for (const Robot& r : robots) {
+    for (const RobotEntry& r : robots) {
         if (r.robot) {
             r.robot->Destroy();
         }

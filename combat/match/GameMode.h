@@ -42,6 +42,7 @@ class CampBase;
 class CombatPlayer;
 class CombatUnit;
 class Hero;
+class HeroRobot;
 class Stream;
 
 class GameMode : public IMatchRules, public IXmlSerializable {
@@ -56,9 +57,9 @@ public:
     using BirthPoints = std::vector<BirthPoint>;
 
     // A robot of the match and the player it plays (the robot itself is made by CreateHeroRobot).
-    struct Robot {
+    struct RobotEntry {
         CSWeakRef<GamePlayer> player;
-        CSRef<CSObject> robot;
+        CSRef<HeroRobot> robot;
     };
 
     // Template form: no match number, not a real drive, no combat listeners.
@@ -143,7 +144,7 @@ public:
     const std::string& name() const { return mName; }
     const Fix64Vector2& mapAreaMin() const { return mMapAreaMin; }
     const Fix64Vector2& mapAreaMax() const { return mMapAreaMax; }
-    const std::vector<Robot>& robots() const { return mRobots; }
+    const std::vector<RobotEntry>& robots() const { return mRobots; }
     CampId winCamp() const { return mWinCamp; }
     CampId loseCamp() const { return mLoseCamp; }
     const std::vector<std::pair<CSRef<GamePlayer>, CSRef<PlayerRTData>>>& playerRTData() const {
@@ -161,8 +162,8 @@ public:
     ListenEvent<CSRef<GamePlayer>, int> onContinuousKillChanged;
 
 protected:
-    // The robot of a robot player; the robot kinds override it. The base makes none.
-    virtual CSRef<CSObject> CreateHeroRobot(const CSRef<GamePlayer>& player, HeroRobotDifficulty difficulty);
+    // The robot of a robot player: a HeroRobot.
+    virtual CSRef<HeroRobot> CreateHeroRobot(const CSRef<GamePlayer>& player, HeroRobotDifficulty difficulty);
 
 private:
     void AttachCombatListeners();
@@ -193,7 +194,7 @@ private:
     CSRef<CampBase> mCampBBases;
     int mRobotID = 1;
     std::optional<std::vector<std::string>> mRobotNames;
-    std::vector<Robot> mRobots;
+    std::vector<RobotEntry> mRobots;
     CampId mWinCamp = CampId::None;
     CampId mLoseCamp = CampId::None;
     // In joining order (a slot-ordered map: walks are the same on every peer).

@@ -9,6 +9,7 @@
 #include "combat/WeaponInterface.h"
 #include "combat/match/GameMode.h"
 #include "combat/match/GamePlayer.h"
+#include "combat/match/HeroRobot.h"
 #include "foundation/Util.h"
 #include "gamedata/ItemCsv.h"
 
@@ -201,8 +202,8 @@ WeaponDatas GameMode::GetRobotWeaponDatas() const {
     return d;
 }
 
-CSRef<CSObject> GameMode::CreateHeroRobot(const CSRef<GamePlayer>&, HeroRobotDifficulty) {
-    return {};
+CSRef<HeroRobot> GameMode::CreateHeroRobot(const CSRef<GamePlayer>& player, HeroRobotDifficulty difficulty) {
+    return CSNew<HeroRobot>(player, difficulty);
 }
 
 void GameMode::AddRobot(HeroRobotDifficulty difficulty, CampId campId) {
@@ -221,7 +222,7 @@ void GameMode::AddRobot(HeroRobotDifficulty difficulty, CampId campId) {
     }
     const CSRef<GamePlayer> player = GamePlayer::Create(*this, PlayerId::Null, account, robotName, campId,
                                                         GetRobotHeroDatas(), GetRobotWeaponDatas());
-    mRobots.push_back(Robot{player, CreateHeroRobot(player, difficulty)});
+    mRobots.push_back(RobotEntry{player, CreateHeroRobot(player, difficulty)});
 }
 
 CSRef<GamePlayer> GameMode::PlayerOf(const CSRef<Hero>& hero) {

@@ -1,0 +1,353 @@
+#include "combat/match/HeroRobot.h"
+
+#include "combat/Combat.h"
+#include "combat/CombatCamp.h"
+#include "combat/CombatPlayer.h"
+#include "combat/CombatUnit.h"
+#include "combat/GameUtil.h"
+#include "combat/Hero.h"
+#include "combat/Weapon.h"
+#include "combat/WeaponInterface.h"
+#include "combat/match/GameMode.h"
+#include "combat/match/GamePlayer.h"
+#include "combat/pathfinding/AstarFindPath.h"
+#include "combat/physics/PhyWorld.h"
+#include "foundation/Fix64DelaySeconds.h"
+#include "foundation/Util.h"
+#include "math/Fix64Quaternion.h"
+
+#include <vector>
+
+namespace {
+
+const Fix64 kChooseSqrDistance = Fix64(25 * 25);
+const Fix64 kChoosePathDistance = Fix64(60);
+const Fix64 kKeepSqrDistance = Fix64(35 * 35);
+const Fix64 kRoamSqrDistance = Fix64(60 * 60);
+const Fix64 kNoWeaponShootRange = Fix64(100);
+constexpr int kRoamTries = 20;
+
+Fix64 ShootRangeShare() {
+    static const Fix64 share(0.8f);
+    return share;
+}
+
+} // namespace
+
+HeroRobot::HeroRobot(const CSRef<GamePlayer>& player, HeroRobotDifficulty diff)
+    : Robot(player)
+    , mDifficulty(diff) {
+    StartAI();
+}
+
+CSRef<Hero> HeroRobot::hero() const {
+    const CSRef<GamePlayer> player = gamePlayer();
+    const CSRef<CombatPlayer> cp = player ? player->combatPlayer() : CSRef<CombatPlayer>();
+    return cp ? cp->hero() : CSRef<Hero>();
+}
+
+CSRef<GameMode> HeroRobot::gameMode() const {
+    const CSRef<GamePlayer> player = gamePlayer();
+    return player ? CSDynamicCast<GameMode>(player->gameMode()) : CSRef<GameMode>();
+}
+
+bool HeroRobot::IsHeroAlive() const {
+    const CSRef<Hero> h = hero();
+    return h && !h->isDead();
+}
+
+IShootWeapon* HeroRobot::ShootWeaponOf(const Hero& hero) {
+    const CSRef<IWeapon> w = hero.shootWeapon();
+    return w ? w->AsShootWeapon() : nullptr;
+}
+
+// --- the main routine and the behaviour loop ------------------------------------------------------------
+
+CSRoutine HeroRobot::AI() {
+    {
+        const CSRef<GamePlayer> player = gamePlayer();
+        const CSRef<GameMode> gm = gameMode();
+        const CSRef<Combat> c = combat();
+        if (player && gm && c) {
+            std::vector<HeroType> kinds;
+            for (const auto& [kind, level] : player->heroDatas()) {
+                kinds.push_back(kind);
+            }
+            if (kinds.empty()) {
+                Util::LogWarning("机器人没有可选的英雄, account=" + player->playerAccount());
+            } else {
+                const int index = c->random().Range(0, static_cast<int>(kinds.size()));
+                gm->ChangeHero(player, kinds[static_cast<std::size_t>(index)]);
+            }
+        }
+    }
+    co_yield Fix64DelaySeconds(Fix64::One);
+    if (mDifficulty != HeroRobotDifficulty::无AI) {
+        StartCoroutine(HeroRobotP(), DefaultCategory);
+    }
+    for (;;) {
+        if (const CSRef<Combat> c = combat(); c && c->hasResult()) {
+            StopAllCoroutine();
+            co_return;
+        }
+        co_yield nullptr;
+    }
+}
+
+CSRoutine HeroRobot::HeroRobotP() {
+    StartCoroutine(CheckTarget(), DefaultCategory);
+    StartCoroutine(CheckTargetObs(), DefaultCategory);
+    StartCoroutine(Shoot(), DefaultCategory);
+    for (;;) {
+        bool inBase = false;
+        if (const CSRef<Hero> h = hero(); h) {
+            const CSRef<GameMode> gm = gameMode();
+            inBase = gm && gm->IsInBase(h->campId(), h->position());
+        }
+        if (inBase) {
+            BuyWeapon();
+            co_yield Fix64DelaySeconds(Fix64::One);
+        }
+        for (;;) {
+            if (!IsHeroAlive()) {
+                while (!IsHeroAlive()) {
+                    co_yield nullptr;
+                }
+                break; // back to the base check
+            }
+            const Handle roam = StartCoroutine(RunMap(), DefaultCategory);
+            co_yield roam;
+            const Handle closeIn = StartCoroutine(SingledOut(), DefaultCategory);
+            co_yield closeIn;
+        }
+    }
+}
+
+void HeroRobot::BuyWeapon() {
+    const CSRef<GamePlayer> player = gamePlayer();
+    const CSRef<GameMode> gm = gameMode();
+    const CSRef<PlayerRTData> record = gm ? gm->GetPlayerRTData(player) : CSRef<PlayerRTData>();
+    if (!record || record->money <= 0) {
+        return;
+    }
+    std::vector<WeaponType> candidates;
+    for (const auto& [kind, level] : player->weaponDatas()) {
+        if (level == 0) {
+            continue;
+        }
+        const CSRef<Weapon> tmpl = Weapon::GetWeaponTemplateByType(kind);
+        if (tmpl && tmpl->price() > 0 && tmpl->price() <= record->money) {
+            candidates.push_back(kind);
+        }
+    }
+    const CSRef<Combat> c = combat();
+    if (candidates.empty() || !c) {
+        return;
+    }
+    const int index = c->random().Next(0, static_cast<int>(candidates.size()));
+    gm->BuyWeapon(player, candidates[static_cast<std::size_t>(index)]);
+}
+
+// --- target choice, sight and firing --------------------------------------------------------------------
+
+CSRoutine HeroRobot::CheckTarget() {
+    for (;;) {
+        ChooseTarget();
+        co_yield nullptr;
+        co_yield nullptr;
+    }
+}
+
+Fix64 HeroRobot::GetPathesDistance(std::span<const Fix64Vector2> path) const {
+    if (path.empty()) {
+        return Fix64::Zero;
+    }
+    const CSRef<Hero> h = hero();
+    Fix64 distance = h ? GameUtil::Distance(Util::V3ConvertV2(h->position()), path[0]) : Fix64::Zero;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        distance = distance + GameUtil::Distance(path[i - 1], path[i]);
+    }
+    return distance;
+}
+
+void HeroRobot::ChooseTarget() {
+    const CSRef<Hero> h = hero();
+    const CSRef<Combat> c = combat();
+    if (!h || !c) {
+        return;
+    }
+    h->DontCheckTarget();
+    const CSRef<GameMode> gm = gameMode();
+    const auto inOwnBase = [&gm](const Hero& unit) {
+        return gm && gm->IsInBase(unit.campId(), unit.position());
+    };
+    if (!target()) {
+        const CSRef<AstarFindPath> astar = astarFindPath();
+        const Fix64Vector2 heroGround = Util::V3ConvertV2(h->position());
+        CSRef<Hero> best;
+        Fix64 bestSqrDistance;
+        for (const CSRef<CombatUnit>& unit : c->GetHostilityCombatUnitsByCamp(h->campId())) {
+            if (!unit || unit->isDead()) {
+                continue;
+            }
+            const CSRef<Hero> enemy = CSDynamicCast<Hero>(unit);
+            if (!enemy || inOwnBase(*enemy)) {
+                continue;
+            }
+            const Fix64 sqrDistance = GameUtil::SqrDistance(enemy->position(), h->position());
+            if (sqrDistance >= kChooseSqrDistance) {
+                continue;
+            }
+            const std::vector<Fix64Vector2> path =
+                astar ? astar->GetPath(Util::V3ConvertV2(enemy->position()), heroGround)
+                      : std::vector<Fix64Vector2>();
+            if (GetPathesDistance(path) >= kChoosePathDistance) {
+                continue;
+            }
+            if (!best || sqrDistance < bestSqrDistance) {
+                best = enemy;
+                bestSqrDistance = sqrDistance;
+            }
+        }
+        mTarget = best;
+    }
+    if (const CSRef<Hero> t = target(); t) {
+        if (GameUtil::SqrDistance(t->position(), h->position()) > kKeepSqrDistance || inOwnBase(*t) ||
+            t->isDead()) {
+            mTarget.reset();
+        }
+    }
+}
+
+CSRoutine HeroRobot::CheckTargetObs() {
+    for (;;) {
+        CheckSight();
+        co_yield Fix64DelaySeconds(Fix64::EN1);
+    }
+}
+
+void HeroRobot::CheckSight() {
+    const CSRef<Hero> h = hero();
+    if (!h) {
+        return;
+    }
+    const CSRef<Hero> t = target();
+    const IShootWeapon* w = ShootWeaponOf(*h);
+    const CSRef<Combat> c = combat();
+    if (!t || w == nullptr || !c || !c->phyWorld()) {
+        h->target(nullptr);
+        return;
+    }
+    PhyWorld& world = *c->phyWorld();
+    const Fix64Vector3 hp = h->position();
+    const Fix64Vector3 tp = t->position();
+    const Fix64Quaternion q = Fix64Quaternion::LookRotation(tp - hp);
+    const Fix64Vector3 l = q * Fix64Vector3::left;
+    const Fix64Vector3 r = q * Fix64Vector3::right;
+    mTargetHasObs = GameUtil::HasObstacle(world, hp, tp) || GameUtil::HasObstacle(world, hp + l, tp + l) ||
+                    GameUtil::HasObstacle(world, hp + r, tp + r);
+    const Fix64 d = w->trackTargetDistance();
+    if (!mTargetHasObs && GameUtil::SqrDistance(tp, hp) < d * d) {
+        h->target(t);
+    } else {
+        h->target(nullptr);
+    }
+}
+
+bool HeroRobot::InShootDistance() const {
+    const CSRef<Hero> h = hero();
+    const CSRef<Hero> t = target();
+    if (!h || !t) {
+        return false;
+    }
+    const IShootWeapon* w = ShootWeaponOf(*h);
+    const Fix64 range = w != nullptr ? w->trackTargetDistance() * ShootRangeShare() : kNoWeaponShootRange;
+    return GameUtil::SqrDistance(t->position(), h->position()) < range * range;
+}
+
+CSRoutine HeroRobot::Shoot() {
+    for (;;) {
+        if (const CSRef<Hero> h = hero();
+            h && !h->isDead() && target() && !mTargetHasObs && h->IsCouldShoot() && InShootDistance()) {
+            h->Shoot();
+        }
+        co_yield Fix64DelaySeconds(0.3f);
+    }
+}
+
+// --- roaming and closing in -------------------------------------------------------------------------------
+
+std::optional<Fix64Vector2> HeroRobot::DrawRoamingPoint(CampId hostileCamp) {
+    const CSRef<AstarFindPath> astar = astarFindPath();
+    const FindPath::PathMap* map = astar ? astar->pathMap() : nullptr;
+    const CSRef<Hero> h = hero();
+    const CSRef<Combat> c = combat();
+    // Without a grid, or with one of no width, there is nothing to draw from.
+    if (map == nullptr || map->minX() == map->maxX() || map->minY() == map->maxY() || !h || !c) {
+        return std::nullopt;
+    }
+    const CSRef<GameMode> gm = gameMode();
+    const Fix64Vector2 heroGround = Util::V3ConvertV2(h->position());
+    Fix64Random& random = c->random();
+    for (int i = 0; i < kRoamTries; ++i) {
+        const int x = random.Range(map->minX(), map->maxX());
+        const int y = random.Range(map->minY(), map->maxY());
+        const Fix64Vector2 p{Fix64(x), Fix64(y)};
+        if (astar->IsWalk(p) && GameUtil::SqrDistance(p, heroGround) > kRoamSqrDistance &&
+            !(gm && gm->IsInBase(hostileCamp, Util::V2ConvertV3(p, Fix64::Zero)))) {
+            return p;
+        }
+    }
+    return std::nullopt;
+}
+
+// The walks are started outside the routines' bodies: GCC 12 destroys the captures of a lambda that
+// is a temporary of a co_yield expression twice.
+Robot::Handle HeroRobot::StartRoam(Fix64Vector3 point) {
+    return StartCoroutine(GotoPosition(hero(), point, [this] { return IsHeroAlive() && !target(); }),
+                          DefaultCategory);
+}
+
+Robot::Handle HeroRobot::StartClosingIn(Fix64Vector3 where) {
+    const CSWeakRef<Hero> remembered = mTarget;
+    return StartCoroutine(GotoPosition(hero(), where,
+                                       [this, remembered] {
+                                           const CSRef<Hero> t = target();
+                                           return IsHeroAlive() && t && t.get() == remembered.get() &&
+                                                  (mTargetHasObs || !InShootDistance());
+                                       }),
+                          DefaultCategory);
+}
+
+CSRoutine HeroRobot::RunMap() {
+    CampId hostileCamp = CampId::None;
+    if (const CSRef<Hero> h = hero(); h) {
+        hostileCamp = CombatCamp::GetCampABHostility(h->campId());
+    }
+    for (;;) {
+        if (!IsHeroAlive() || target()) {
+            co_return;
+        }
+        const std::optional<Fix64Vector2> point = DrawRoamingPoint(hostileCamp);
+        if (!point) {
+            co_yield nullptr;
+            continue;
+        }
+        const Handle walk = StartRoam(Util::V2ConvertV3(*point, Fix64::Zero));
+        co_yield walk;
+    }
+}
+
+CSRoutine HeroRobot::SingledOut() {
+    for (;;) {
+        if (!IsHeroAlive() || !target()) {
+            co_return;
+        }
+        if (mTargetHasObs || !InShootDistance()) {
+            const Handle walk = StartClosingIn(target()->position());
+            co_yield walk;
+        } else {
+            co_yield nullptr;
+        }
+    }
+}
