@@ -53,13 +53,13 @@ fuzz: deps
 			build/fuzz/corpus/$$t tests/fuzz/seeds/$$t || exit 1; \
 	done
 
+# The client: for now a headless offline team match of robots, with its result table. Options go in
+# ARGS, e.g. make run ARGS="--seed 7 --robots 6"; make run ARGS=--help lists them.
+ARGS ?=
 run: deps
-	@echo "cs-client: no match is playable yet."
-	@echo "Built so far: the deterministic fixed-point math, the engine core, the foundation runtime"
-	@echo "(logging, events, schedulers, configuration, tables, resources, XML templates), the design"
-	@echo "tables with their content, and the combat simulation's scene graph, physics, units, heroes,"
-	@echo "weapons, ammunition, health packs, path finding, combat commands, the match base and the"
-	@echo "team match rules. 'make test' checks it all; 'make bench' measures it."
+	@$(CMAKE) -S . -B build/release $(GEN) $(COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@$(CMAKE) --build build/release -j $(JOBS) --target csclient
+	@build/release/app/csclient $(ARGS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -1,0 +1,104 @@
+#include "app/HeadlessMatch.h"
+
+#include "combat/Combat.h"
+#include "combat/CombatPlayer.h"
+#include "combat/Hero.h"
+#include "combat/match/CCMatchCommands.h"
+#include "combat/match/Frame.h"
+#include "combat/match/GamePlayer.h"
+#include "combat/match/MatchStateHash.h"
+
+namespace {
+
+// Extra ticks past the match's length before a match without a result counts as broken.
+constexpr int TickMargin = 600;
+
+} // namespace
+
+std::unique_ptr<HeadlessMatch> HeadlessMatch::Create(const MatchOptions& options) {
+    CSRef<GVG> match = GVG::CreateGVGByName(options.map, 1, true);
+    if (!match) {
+        return nullptr;
+    }
+    return std::unique_ptr<HeadlessMatch>(new HeadlessMatch(options, std::move(match)));
+}
+
+HeadlessMatch::HeadlessMatch(const MatchOptions& options, CSRef<GVG> match)
+    : mOptions(options)
+    , mMatch(std::move(match))
+    , mEmptyFrame(std::make_shared<Frame>()) {
+    mMatch->Init(mOptions.seed);
+    mMatch->combat()->onCombatUnitDead.Add({this, &HeadlessMatch::OnUnitDead});
+    const Fix64 length = mMatch->remainTime();
+    mTickLimit = static_cast<int>((length / Combat::deltaTime).RawValue() >> 32) + TickMargin;
+}
+
+HeadlessMatch::~HeadlessMatch() {
+    if (const CSRef<Combat> combat = mMatch->combat()) {
+        combat->onCombatUnitDead.Remove({this, &HeadlessMatch::OnUnitDead});
+    }
+    mMatch->Destroy();
+}
+
+bool HeadlessMatch::finished() const {
+    const CSRef<Combat> combat = mMatch->combat();
+    return !combat || combat->hasResult();
+}
+
+bool HeadlessMatch::Step() {
+    if (finished()) {
+        return false;
+    }
+    if (mTicks == 0) {
+        auto first = std::make_shared<Frame>();
+        for (int i = 0; i < mOptions.robots; ++i) {
+            first->AddCommand(std::make_shared<CCAddRobot>(mOptions.difficulty,
+                                                           i % 2 == 0 ? CampId::CampA : CampId::CampB));
+        }
+        mMatch->DriveFrame(first);
+    } else {
+        mMatch->DriveFrame(mEmptyFrame);
+    }
+    ++mTicks;
+    return !finished();
+}
+
+void HeadlessMatch::OnUnitDead(const CSRef<CombatUnit>& unit) {
+    const CSRef<Hero> hero = CSDynamicCast<Hero>(unit);
+    const CSRef<CombatPlayer> cp = hero ? hero->combatPlayer() : CSRef<CombatPlayer>();
+    if (const CSRef<GamePlayer> player = cp ? CSDynamicCast<GamePlayer>(cp->gamePlayer()) : nullptr) {
+        ++mDeathsByAccount[player->playerAccount()];
+    }
+}
+
+MatchResult HeadlessMatch::Result() const {
+    MatchResult r;
+    r.map = mOptions.map;
+    r.seed = mOptions.seed;
+    r.finished = finished();
+    r.winCamp = mMatch->winCamp();
+    r.campAKills = mMatch->campAKillCount();
+    r.campBKills = mMatch->campBKillCount();
+    r.ticks = mTicks;
+    r.matchTime = mMatch->currentTime();
+    for (const CSRef<GamePlayer>& player : mMatch->killCountRank()) {
+        const CSRef<PlayerRTData> record = mMatch->GetPlayerRTData(player);
+        if (!record) {
+            continue;
+        }
+        PlayerResult p;
+        p.name = player->playerName();
+        p.camp = player->campId();
+        if (const CSRef<CombatPlayer>& cp = player->combatPlayer(); cp && cp->hero()) {
+            p.hero = cp->hero()->heroType();
+        }
+        p.kills = record->killCount;
+        const auto deaths = mDeathsByAccount.find(player->playerAccount());
+        p.deaths = deaths == mDeathsByAccount.end() ? 0 : deaths->second;
+        p.money = record->money;
+        p.damage = record->totalDamage;
+        r.players.push_back(std::move(p));
+    }
+    r.stateHash = MatchStateHash(*mMatch);
+    return r;
+}

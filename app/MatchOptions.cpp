@@ -1,0 +1,136 @@
+#include "app/MatchOptions.h"
+
+#include <charconv>
+#include <cstdint>
+
+namespace {
+
+std::optional<int> ParseInt(std::string_view text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<HeroRobotDifficulty> ParseDifficulty(std::string_view text) {
+    struct Name {
+        std::string_view english;
+        std::string_view chinese;
+        HeroRobotDifficulty value;
+    };
+    static constexpr Name names[] = {
+        {"none", "无AI", HeroRobotDifficulty::无AI},
+        {"easy", "简单", HeroRobotDifficulty::简单},
+        {"medium", "中等", HeroRobotDifficulty::中等},
+        {"hard", "困难", HeroRobotDifficulty::困难},
+    };
+    for (const Name& n : names) {
+        if (text == n.english || text == n.chinese) {
+            return n.value;
+        }
+    }
+    if (const auto number = ParseInt(text); number && *number >= 0 && *number <= 3) {
+        return static_cast<HeroRobotDifficulty>(*number);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ParsedCommandLine ParseMatchCommandLine(std::span<const std::string_view> args) {
+    ParsedCommandLine parsed;
+    MatchOptions options;
+    const auto fail = [&parsed](std::string message) {
+        parsed.error = std::move(message);
+        return parsed;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "-h" || arg == "--help") {
+            parsed.help = true;
+            return parsed;
+        }
+        if (arg == "--no-progress") {
+            options.progress = false;
+            continue;
+        }
+        if (arg == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
+        // The options with a value take it as the next argument or after '='.
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
+        if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        const bool known = name == "--map" || name == "--seed" || name == "--robots" ||
+                           name == "--difficulty" || name == "--resources";
+        if (!known) {
+            return fail("unknown option '" + std::string(arg) + "'");
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) {
+                return fail("option " + std::string(name) + " needs a value");
+            }
+            value = args[++i];
+        }
+        if (name == "--map") {
+            if (value->empty()) {
+                return fail("--map needs a map name");
+            }
+            options.map = std::string(*value);
+        } else if (name == "--resources") {
+            options.resources = std::string(*value);
+        } else if (name == "--seed") {
+            const auto seed = ParseInt(*value);
+            if (!seed) {
+                return fail("--seed takes a whole number, not '" + std::string(*value) + "'");
+            }
+            options.seed = *seed;
+        } else if (name == "--robots") {
+            const auto robots = ParseInt(*value);
+            if (!robots || *robots < 1) {
+                return fail("--robots takes a count of at least 1, not '" + std::string(*value) + "'");
+            }
+            options.robots = *robots;
+        } else {
+            const auto difficulty = ParseDifficulty(*value);
+            if (!difficulty) {
+                return fail("--difficulty takes none, easy, medium or hard (or 0 to 3), not '" +
+                            std::string(*value) + "'");
+            }
+            options.difficulty = *difficulty;
+        }
+    }
+    parsed.options = std::move(options);
+    return parsed;
+}
+
+std::string MatchUsage(std::string_view program) {
+    std::string text = "usage: ";
+    text += program;
+    text += " [options]\n"
+            "\n"
+            "Plays an offline team match headless: robots on both camps, to the end of the match,\n"
+            "as fast as the machine allows, then prints the result.\n"
+            "\n"
+            "options:\n"
+            "  --map NAME          the map (a name of GVG/GVGList.txt; default GVGMap01)\n"
+            "  --seed N            the match's random seed (default 1)\n"
+            "  --robots N          robots in all, shared out between the camps (default 10;\n"
+            "                      at most the map's player limit)\n"
+            "  --difficulty D      none, easy, medium or hard, or 0 to 3 (default medium;\n"
+            "                      a robot of difficulty none only picks its hero)\n"
+            "  --resources DIR     the content folder (default: resources/CSResources)\n"
+            "  --no-progress       no progress line while the match runs\n"
+            "  --verbose           also show the simulation's information lines\n"
+            "  -h, --help          this text\n"
+            "\n"
+            "exit status: 0 when the match was played to its end, 1 when it could not be played or\n"
+            "the simulation reported an error, 2 for a wrong command line.\n";
+    return text;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// MatchOptions: what the headless match runner is asked to play, read from the command line.
+
+#include "combat/match/HeroRobotDifficulty.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct MatchOptions {
+    std::string map = "GVGMap01";
+    int seed = 1;
+    int robots = 10;
+    HeroRobotDifficulty difficulty = HeroRobotDifficulty::中等;
+    // The content folder (the one holding "GVG/", "Heros/", ...); empty: the default search.
+    std::string resources;
+    // Whether a progress line is drawn while the match runs.
+    bool progress = true;
+    // Whether the simulation's own information lines are shown (warnings and errors always are).
+    bool verbose = false;
+};
+
+struct ParsedCommandLine {
+    std::optional<MatchOptions> options; // empty when the line was wrong or help was asked for
+    bool help = false;
+    std::string error; // what was wrong, for the user
+};
+
+// Reads the arguments after the program name.
+ParsedCommandLine ParseMatchCommandLine(std::span<const std::string_view> args);
+
+// The text of --help.
+std::string MatchUsage(std::string_view program);

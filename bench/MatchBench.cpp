@@ -1,0 +1,89 @@
+// The whole offline team match: ten robots on the sample map for 300 s of logic time, as fast as one
+// core allows. Goal: 300 times real time (the match in under one second). Reported per match: ticks
+// per second, the real-time factor, the mean and 99th percentile of one tick, and the allocations
+// per tick once the robots are playing (ticks 600 on).
+
+#include "AllocationCount.h"
+#include "app/CombatStartup.h"
+#include "app/HeadlessMatch.h"
+#include "combat/Combat.h"
+#include "foundation/FileSystemResourceLoader.h"
+#include "foundation/InitGameResources.h"
+#include "foundation/Resource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+void LoadContent() {
+    static const bool loaded = [] {
+        const auto root =
+            std::filesystem::path(__FILE__).parent_path().parent_path() / "resources" / "CSResources";
+        Resource::Init(root.string(), std::make_unique<FileSystemResourceLoader>());
+        WireCombatStartupHooks();
+        InitGameResources::Init();
+        return true;
+    }();
+    (void)loaded;
+}
+
+constexpr int SteadyFrom = 600;
+
+void BM_TenRobotMatch(benchmark::State& state) {
+    LoadContent();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> tickNanos;
+    double matchSeconds = 0;
+    double wallSeconds = 0;
+    std::int64_t steadyAllocations = 0;
+    std::int64_t steadyTicks = 0;
+    std::int64_t ticks = 0;
+    int seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MatchOptions options;
+        options.seed = seed++;
+        std::unique_ptr<HeadlessMatch> match = HeadlessMatch::Create(options);
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        Clock::time_point before = start;
+        std::int64_t allocationsAtSteady = 0;
+        bool more = true;
+        while (more) {
+            if (match->ticks() == SteadyFrom) {
+                allocationsAtSteady = AllocationCount();
+            }
+            more = match->Step() && match->ticks() < match->tickLimit();
+            const Clock::time_point after = Clock::now();
+            tickNanos.push_back(std::chrono::duration<double, std::nano>(after - before).count());
+            before = after;
+        }
+        steadyAllocations += AllocationCount() - allocationsAtSteady;
+        steadyTicks += match->ticks() - SteadyFrom;
+        wallSeconds += std::chrono::duration<double>(before - start).count();
+        matchSeconds += static_cast<double>(match->match().currentTime().RawValue()) / 4294967296.0;
+        ticks += match->ticks();
+        state.PauseTiming();
+        match.reset();
+        state.ResumeTiming();
+    }
+    std::sort(tickNanos.begin(), tickNanos.end());
+    const auto at = [&](double f) {
+        return tickNanos.empty() ? 0.0
+                                 : tickNanos[static_cast<std::size_t>(f * double(tickNanos.size() - 1))];
+    };
+    state.counters["ticks_per_s"] = static_cast<double>(ticks) / wallSeconds;
+    state.counters["x_real_time"] = matchSeconds / wallSeconds;
+    state.counters["tick_mean_us"] = wallSeconds * 1e6 / static_cast<double>(ticks);
+    state.counters["tick_p99_us"] = at(0.99) / 1000.0;
+    state.counters["allocs_per_tick"] =
+        steadyTicks > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyTicks) : 0.0;
+}
+BENCHMARK(BM_TenRobotMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

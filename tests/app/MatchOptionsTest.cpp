@@ -1,0 +1,82 @@
+#include "app/MatchOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+ParsedCommandLine Parse(std::vector<std::string_view> args) {
+    return ParseMatchCommandLine(args);
+}
+
+TEST(MatchOptions, DefaultsAreTheSampleMatch) {
+    const ParsedCommandLine p = Parse({});
+    ASSERT_TRUE(p.options);
+    EXPECT_EQ(p.options->map, "GVGMap01");
+    EXPECT_EQ(p.options->seed, 1);
+    EXPECT_EQ(p.options->robots, 10);
+    EXPECT_EQ(p.options->difficulty, HeroRobotDifficulty::中等);
+    EXPECT_TRUE(p.options->progress);
+}
+
+TEST(MatchOptions, ValuesFollowOrAreJoinedWithEquals) {
+    const ParsedCommandLine p = Parse({"--map", "Arena", "--seed=-7", "--robots", "4", "--difficulty=困难",
+                                       "--no-progress", "--resources", "/tmp/content", "--verbose"});
+    ASSERT_TRUE(p.options) << p.error;
+    EXPECT_EQ(p.options->map, "Arena");
+    EXPECT_EQ(p.options->seed, -7);
+    EXPECT_EQ(p.options->robots, 4);
+    EXPECT_EQ(p.options->difficulty, HeroRobotDifficulty::困难);
+    EXPECT_FALSE(p.options->progress);
+    EXPECT_TRUE(p.options->verbose);
+    EXPECT_EQ(p.options->resources, "/tmp/content");
+}
+
+TEST(MatchOptions, DifficultyByNameOrNumber) {
+    const struct {
+        std::string_view text;
+        HeroRobotDifficulty value;
+    } cases[] = {{"none", HeroRobotDifficulty::无AI},
+                 {"0", HeroRobotDifficulty::无AI},
+                 {"easy", HeroRobotDifficulty::简单},
+                 {"中等", HeroRobotDifficulty::中等},
+                 {"3", HeroRobotDifficulty::困难}};
+    for (const auto& c : cases) {
+        const ParsedCommandLine p = Parse({"--difficulty", c.text});
+        ASSERT_TRUE(p.options) << c.text;
+        EXPECT_EQ(p.options->difficulty, c.value) << c.text;
+    }
+}
+
+TEST(MatchOptions, WrongLinesSayWhatIsWrong) {
+    const struct {
+        std::vector<std::string_view> args;
+        std::string_view message;
+    } cases[] = {
+        {{"--seed"}, "needs a value"},
+        {{"--seed", "12x"}, "whole number"},
+        {{"--seed", "99999999999"}, "whole number"},
+        {{"--robots", "0"}, "at least 1"},
+        {{"--difficulty", "4"}, "none, easy, medium or hard"},
+        {{"--map="}, "needs a map name"},
+        {{"--fast"}, "unknown option '--fast'"},
+        {{"match"}, "unknown option 'match'"},
+    };
+    for (const auto& c : cases) {
+        const ParsedCommandLine p = Parse(c.args);
+        EXPECT_FALSE(p.options) << c.args.front();
+        EXPECT_FALSE(p.help);
+        EXPECT_NE(p.error.find(c.message), std::string::npos) << p.error;
+    }
+}
+
+TEST(MatchOptions, HelpWinsOverWhatFollows) {
+    const ParsedCommandLine p = Parse({"-h", "--bogus"});
+    EXPECT_TRUE(p.help);
+    EXPECT_FALSE(p.options);
+    EXPECT_NE(MatchUsage("csclient").find("--difficulty"), std::string::npos);
+}
+
+} // namespace
