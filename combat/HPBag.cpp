@@ -99,11 +99,16 @@ CSRef<Hero> HPBag::CheckPickUp(CampId campId) const {
     if (!c) {
         return nullptr;
     }
+    // Every test is a plain read, so the cheap distance goes first and a handle is made only for the
+    // hero that picks the pack up.
     for (const CSRef<CombatUnit>& unit : c->GetCombatUnitsByCamp(campId)) {
-        CSRef<Hero> hero = CSDynamicCast<Hero>(unit);
-        if (hero.get() != nullptr && !hero->isDead() && hero->currentHP() < hero->maxHP() &&
-            GameUtil::SqrDistance(hero->position(), position()) <= kPickUpSqrDistance) {
-            return hero;
+        if (unit.get() == nullptr ||
+            GameUtil::SqrDistance(unit->position(), position()) > kPickUpSqrDistance) {
+            continue;
+        }
+        const Hero* hero = dynamic_cast<const Hero*>(unit.get());
+        if (hero != nullptr && !hero->isDead() && hero->currentHP() < hero->maxHP()) {
+            return CSDynamicCast<Hero>(unit);
         }
     }
     return nullptr;

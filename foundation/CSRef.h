@@ -95,7 +95,7 @@ public:
             return nullptr;
         }
         if (auto owner = mObject->weak_from_this().lock()) {
-            return CSRef<T>(std::shared_ptr<T>(owner, mObject));
+            return CSRef<T>(std::shared_ptr<T>(std::move(owner), mObject));
         }
         return nullptr;
     }

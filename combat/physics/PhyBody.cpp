@@ -214,23 +214,43 @@ void PhyBody::SetLinearVelocity(const b2Vec2& velocity) {
 }
 
 void PhyBody::BeforWorldStep() {
-    const CSRef<SceneObject> owner = mSceneObject.lock();
-    if (owner.get() == nullptr) {
-        return;
+    if (const CSRef<SceneObject> owner = mSceneObject.lock(); owner.get() != nullptr) {
+        BeforStep(*owner);
     }
-    Guarded([&] { owner->OnBeforPhysicStep(); });
 }
 
 void PhyBody::AfterWorldStep() {
-    const CSRef<SceneObject> owner = mSceneObject.lock();
-    if (owner.get() == nullptr) {
-        return;
+    if (const CSRef<SceneObject> owner = mSceneObject.lock(); owner.get() != nullptr) {
+        AfterStep(*owner);
     }
+}
+
+void PhyBody::BeforWorldStep(SceneObject& walked) {
+    if (mSceneObject.get() == &walked) {
+        BeforStep(walked);
+    } else {
+        BeforWorldStep();
+    }
+}
+
+void PhyBody::AfterWorldStep(SceneObject& walked) {
+    if (mSceneObject.get() == &walked) {
+        AfterStep(walked);
+    } else {
+        AfterWorldStep();
+    }
+}
+
+void PhyBody::BeforStep(SceneObject& owner) {
+    Guarded([&] { owner.OnBeforPhysicStep(); });
+}
+
+void PhyBody::AfterStep(SceneObject& owner) {
     if (mBody != nullptr && mBody->GetType() != b2_staticBody && mBody->IsAwake()) {
         // A failing copy-back is logged like the other hooks, so the rest of the walk still runs.
-        Guarded([&] { owner->OnPhyPositionChangedSync(); });
+        Guarded([&] { owner.OnPhyPositionChangedSync(); });
     }
-    Guarded([&] { owner->OnAfterPhysicStep(); });
+    Guarded([&] { owner.OnAfterPhysicStep(); });
 }
 
 void PhyBody::_BeginContact(b2Contact* contact, b2Fixture* other) {

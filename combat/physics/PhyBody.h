@@ -57,6 +57,10 @@ public:
 
     void BeforWorldStep();
     void AfterWorldStep();
+    // The same for a walk that already holds the body's scene object (`walked`): the owner is not
+    // looked up again when it is that object.
+    void BeforWorldStep(SceneObject& walked);
+    void AfterWorldStep(SceneObject& walked);
     void _BeginContact(b2Contact* contact, b2Fixture* other);
     void _EndContact(b2Contact* contact, b2Fixture* other);
 
@@ -75,6 +79,8 @@ public:
     void WriteXml(platform::XmlWriter& writer) const;
 
 private:
+    void BeforStep(SceneObject& owner);
+    void AfterStep(SceneObject& owner);
     friend class PhyWorld;
     template <typename F>
     void Run(F&& change);

@@ -122,9 +122,9 @@ void PhyWorld::Walk(Scene& scene, bool afterStep) {
             continue;
         }
         if (afterStep) {
-            pb->AfterWorldStep();
+            pb->AfterWorldStep(*sobj);
         } else {
-            pb->BeforWorldStep();
+            pb->BeforWorldStep(*sobj);
         }
     }
     if (scene.sceneObjectsVersion() != version) {
