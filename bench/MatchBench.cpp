@@ -10,6 +10,7 @@
 #include "foundation/FileSystemResourceLoader.h"
 #include "foundation/InitGameResources.h"
 #include "foundation/Resource.h"
+#include "foundation/Util.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,8 @@ namespace {
 
 void LoadContent() {
     static const bool loaded = [] {
+        // The match's own log lines (its end, for one) would interleave with the table.
+        Util::SetConsoleWriter([](Util::ConsoleEntry, std::string_view) {});
         const auto root =
             std::filesystem::path(__FILE__).parent_path().parent_path() / "resources" / "CSResources";
         Resource::Init(root.string(), std::make_unique<FileSystemResourceLoader>());
