@@ -16,23 +16,6 @@ using Level = Util::LogLevel;
 
 namespace {
 
-HeroDatas AllHeroes() {
-    HeroDatas d;
-    for (HeroType t :
-         {HeroType::FireWaterfall, HeroType::KillerX, HeroType::PinkHairLoli, HeroType::GhostSword}) {
-        d.Set(t, 1);
-    }
-    return d;
-}
-
-WeaponDatas Weapons(std::initializer_list<WeaponType> kinds) {
-    WeaponDatas d;
-    for (WeaponType t : kinds) {
-        d.Set(t, 1);
-    }
-    return d;
-}
-
 // A match on the repository's heroes and weapons. Camp A is born at (0, 0) inside its base; camp B at
 // (30, 0), outside every base.
 class EconomyTest : public testing::Test {

@@ -6,6 +6,7 @@
 #include "combat/match/GameMode.h"
 #include "combat/match/GamePlayer.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace match_test {
@@ -38,6 +39,25 @@ public:
     int maxMoney = 10000;
     int maxPlayers = 10;
 };
+
+// Every hero kind, each at level 1.
+inline HeroDatas AllHeroes() {
+    HeroDatas d;
+    for (HeroType t :
+         {HeroType::FireWaterfall, HeroType::KillerX, HeroType::PinkHairLoli, HeroType::GhostSword}) {
+        d.Set(t, 1);
+    }
+    return d;
+}
+
+// The given weapon kinds, each at level 1.
+inline WeaponDatas Weapons(std::initializer_list<WeaponType> kinds) {
+    WeaponDatas d;
+    for (WeaponType t : kinds) {
+        d.Set(t, 1);
+    }
+    return d;
+}
 
 inline CSRef<GamePlayer> Join(GameMode& gm, std::uint8_t id, std::string account, CampId camp,
                               HeroDatas heroes = {}, WeaponDatas weapons = {}) {

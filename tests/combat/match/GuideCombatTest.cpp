@@ -21,23 +21,6 @@ using Level = Util::LogLevel;
 
 namespace {
 
-HeroDatas AllHeroes() {
-    HeroDatas d;
-    for (HeroType t :
-         {HeroType::FireWaterfall, HeroType::KillerX, HeroType::PinkHairLoli, HeroType::GhostSword}) {
-        d.Set(t, 1);
-    }
-    return d;
-}
-
-WeaponDatas Weapons(std::initializer_list<WeaponType> kinds) {
-    WeaponDatas d;
-    for (WeaponType t : kinds) {
-        d.Set(t, 1);
-    }
-    return d;
-}
-
 // A frame of commands, each stamped with `id` (the server's part).
 std::shared_ptr<Frame> FrameOf(std::uint8_t id, std::initializer_list<std::shared_ptr<CombatCommand>> ccs) {
     auto frame = std::make_shared<Frame>();
