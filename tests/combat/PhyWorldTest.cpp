@@ -52,17 +52,29 @@ protected:
         return SceneObject::Create<Probe>(scene, name, &journal);
     }
     PhyWorld& world() { return *scene->phyWorld(); }
+
+    // A moving circle launched at a resting one, in layers that report their contact.
+    struct Collision {
+        CSRef<Probe> mover;
+        CSRef<Probe> target;
+    };
+    Collision AboutToCollide(Layer moverLayer = Layer::CampA, Layer targetLayer = Layer::CampB_Attack,
+                             Fix64Vector3 targetAt = V3(1.5, 0, 0)) {
+        Collision c{NewProbe("mover"), NewProbe("target")};
+        GiveCircle(*c.mover, 0.5f, moverLayer);
+        GiveCircle(*c.target, 0.5f, targetLayer);
+        c.target->position(targetAt);
+        Launch(*c.mover, 6.0f, 0.0f);
+        return c;
+    }
 };
 
 // --- contacts -------------------------------------------------------------------------------------
 
 TEST_F(PhyWorldTest, ContactNormalPointsFromFixtureAToFixtureBOnBothSides) {
-    CSRef<Probe> mover = NewProbe("mover");
-    CSRef<Probe> target = NewProbe("target");
-    GiveCircle(*mover, 0.5f, Layer::CampA);
-    GiveCircle(*target, 0.5f, Layer::CampB_Attack);
-    target->position(V3(2, 0, 0.25));
-    Launch(*mover, 6.0f, 0.0f);
+    const Collision pair = AboutToCollide(Layer::CampA, Layer::CampB_Attack, V3(2, 0, 0.25));
+    const CSRef<Probe>& mover = pair.mover;
+    const CSRef<Probe>& target = pair.target;
 
     ASSERT_GT(StepUntil(world(), [&] { return !mover->entered.empty(); }), 0);
     ASSERT_EQ(mover->entered.size(), 1u);
@@ -92,12 +104,9 @@ TEST_F(PhyWorldTest, ContactNormalPointsFromFixtureAToFixtureBOnBothSides) {
 }
 
 TEST_F(PhyWorldTest, EndRecordsHaveNoPointsAndAZeroNormal) {
-    CSRef<Probe> mover = NewProbe("mover");
-    CSRef<Probe> target = NewProbe("target");
-    GiveCircle(*mover, 0.5f, Layer::CampB);
-    GiveCircle(*target, 0.5f, Layer::CampA_Attack);
-    target->position(V3(1.5, 0, 0));
-    Launch(*mover, 6.0f, 0.0f);
+    const Collision pair = AboutToCollide(Layer::CampB, Layer::CampA_Attack);
+    const CSRef<Probe>& mover = pair.mover;
+    const CSRef<Probe>& target = pair.target;
     ASSERT_GT(StepUntil(world(), [&] { return !mover->entered.empty(); }), 0);
 
     mover->position(V3(-20, 0, 0)); // teleported away: the pair stops touching at the next step
@@ -183,12 +192,9 @@ TEST_F(PhyWorldTest, ObjectDestroyedInsideAReportLeavesOnlyTheOtherSides) {
 }
 
 TEST_F(PhyWorldTest, SceneDestroyedInsideAReportIsClearedAfterTheStep) {
-    CSRef<Probe> mover = NewProbe("mover");
-    CSRef<Probe> target = NewProbe("target");
-    GiveCircle(*mover, 0.5f, Layer::CampA);
-    GiveCircle(*target, 0.5f, Layer::CampB_Attack);
-    target->position(V3(1.5, 0, 0));
-    Launch(*mover, 6.0f, 0.0f);
+    const Collision pair = AboutToCollide();
+    const CSRef<Probe>& mover = pair.mover;
+    const CSRef<Probe>& target = pair.target;
     target->onEnter = [&](const PhyContact&) {
         scene->Destroy();
     };
@@ -202,12 +208,9 @@ TEST_F(PhyWorldTest, SceneDestroyedInsideAReportIsClearedAfterTheStep) {
 }
 
 TEST_F(PhyWorldTest, ExceptionsInReportsAreLoggedAndTheStepGoesOn) {
-    CSRef<Probe> mover = NewProbe("mover");
-    CSRef<Probe> target = NewProbe("target");
-    GiveCircle(*mover, 0.5f, Layer::CampA);
-    GiveCircle(*target, 0.5f, Layer::CampB_Attack);
-    target->position(V3(1.5, 0, 0));
-    Launch(*mover, 6.0f, 0.0f);
+    const Collision pair = AboutToCollide();
+    const CSRef<Probe>& mover = pair.mover;
+    const CSRef<Probe>& target = pair.target;
     mover->onEnter = [](const PhyContact&) {
         throw std::runtime_error("hit failed");
     };
@@ -401,12 +404,7 @@ TEST_F(PhyWorldTest, CloneToRebuildsTheBodyInTheTargetWorld) {
 // --- engine changes wait for the step ----------------------------------------------------------------
 
 TEST_F(PhyWorldTest, ChangesAskedForDuringAStepRunAfterItInOrder) {
-    CSRef<Probe> mover = NewProbe("mover");
-    CSRef<Probe> target = NewProbe("target");
-    GiveCircle(*mover, 0.5f, Layer::CampA);
-    GiveCircle(*target, 0.5f, Layer::CampB_Attack);
-    target->position(V3(1.5, 0, 0));
-    Launch(*mover, 6.0f, 0.0f);
+    const CSRef<Probe> target = AboutToCollide().target;
     target->onEnter = [&](const PhyContact&) {
         EXPECT_TRUE(world().isBusy());
         target->position(V3(30, 0, 30));
@@ -422,12 +420,7 @@ TEST_F(PhyWorldTest, ChangesAskedForDuringAStepRunAfterItInOrder) {
 }
 
 TEST_F(PhyWorldTest, BodiesCannotBeMadeWhileTheWorldSteps) {
-    CSRef<Probe> mover = NewProbe("mover");
-    CSRef<Probe> target = NewProbe("target");
-    GiveCircle(*mover, 0.5f, Layer::CampA);
-    GiveCircle(*target, 0.5f, Layer::CampB_Attack);
-    target->position(V3(1.5, 0, 0));
-    Launch(*mover, 6.0f, 0.0f);
+    const CSRef<Probe> target = AboutToCollide().target;
     target->onEnter = [&](const PhyContact&) {
         PhyBodyFactory::CreateCircle(*world().world(), 1.0f, 1.0f);
     };
