@@ -100,6 +100,11 @@ int Run(const MatchOptions& options) {
     InitGameResources::Init();
 
     const int limit = GVG::common().玩家数量上限;
+    if (limit <= 0) {
+        std::cerr << "csclient: the team-match rules (GVG/GVGCommon.xml under " << root->string()
+                  << ") could not be read\n";
+        return ExitFailed;
+    }
     if (options.robots > limit) {
         std::cerr << "csclient: --robots " << options.robots << " is more than the match holds (" << limit
                   << ")\n";
