@@ -44,19 +44,7 @@ protected:
     }
 
     CSRef<GamePlayer> Player(std::uint8_t id, CampId camp, HeroType hero, WeaponDatas weapons = {}) {
-        const CSRef<GamePlayer> p =
-            Join(*match, id, "acc" + std::to_string(id), camp, AllHeroes(), std::move(weapons));
-        p->combatPlayer()->CreateHero(hero);
-        return p;
-    }
-    static CSRef<Hero> HeroOf(const CSRef<GamePlayer>& p) { return p->combatPlayer()->hero(); }
-    // `attacker`'s hero hits `victim`'s hero for `damage` (negative: hit points lost).
-    static void Hit(const CSRef<GamePlayer>& attacker, const CSRef<GamePlayer>& victim, Fix64 damage) {
-        HeroOf(victim)->BeAttacked(HeroOf(attacker).get(), nullptr, damage, HeroOf(victim)->position(),
-                                   V3(1, 0, 0));
-    }
-    static void Kill(const CSRef<GamePlayer>& attacker, const CSRef<GamePlayer>& victim) {
-        Hit(attacker, victim, Fix64(-100000));
+        return JoinPlaying(*match, id, camp, hero, std::move(weapons));
     }
     CSRef<PlayerRTData> Rec(const CSRef<GamePlayer>& p) const { return match->GetPlayerRTData(p); }
 

@@ -57,14 +57,7 @@ protected:
     CSRef<GamePlayer> Player(std::uint8_t id, CampId camp) {
         HeroDatas heroes;
         heroes.Set(HeroType::GhostSword, 1);
-        const CSRef<GamePlayer> p = Join(*match, id, "acc" + std::to_string(id), camp, heroes);
-        p->combatPlayer()->CreateHero(HeroType::GhostSword);
-        return p;
-    }
-    static CSRef<Hero> HeroOf(const CSRef<GamePlayer>& p) { return p->combatPlayer()->hero(); }
-    static void Kill(const CSRef<GamePlayer>& attacker, const CSRef<GamePlayer>& victim) {
-        HeroOf(victim)->BeAttacked(HeroOf(attacker).get(), nullptr, Fix64(-100000),
-                                   HeroOf(victim)->position(), V3(1, 0, 0));
+        return JoinPlaying(*match, id, camp, HeroType::GhostSword, {}, heroes);
     }
 
     CSRef<GVG> tmpl = CSNew<GVG>();

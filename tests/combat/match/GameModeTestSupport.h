@@ -3,6 +3,8 @@
 // A concrete match for the match-base tests: configurable kill money, money cap and player cap.
 
 #include "CombatTestSupport.h"
+#include "combat/CombatPlayer.h"
+#include "combat/Hero.h"
 #include "combat/match/GameMode.h"
 #include "combat/match/GamePlayer.h"
 
@@ -63,6 +65,29 @@ inline CSRef<GamePlayer> Join(GameMode& gm, std::uint8_t id, std::string account
                               HeroDatas heroes = {}, WeaponDatas weapons = {}) {
     return GamePlayer::Create(gm, PlayerId(id), account, account, camp, std::move(heroes),
                               std::move(weapons));
+}
+
+// A player with the given hero kinds (every kind by default), playing `hero`.
+inline CSRef<GamePlayer> JoinPlaying(GameMode& gm, std::uint8_t id, CampId camp, HeroType hero,
+                                     WeaponDatas weapons = {}, HeroDatas heroes = AllHeroes()) {
+    const CSRef<GamePlayer> p =
+        Join(gm, id, "acc" + std::to_string(id), camp, std::move(heroes), std::move(weapons));
+    p->combatPlayer()->CreateHero(hero);
+    return p;
+}
+
+inline CSRef<Hero> HeroOf(const CSRef<GamePlayer>& p) {
+    return p->combatPlayer()->hero();
+}
+
+// `attacker`'s hero hits `victim`'s hero for `damage` (negative: hit points lost).
+inline void Hit(const CSRef<GamePlayer>& attacker, const CSRef<GamePlayer>& victim, Fix64 damage) {
+    HeroOf(victim)->BeAttacked(HeroOf(attacker).get(), nullptr, damage, HeroOf(victim)->position(),
+                               combat_test::V3(1, 0, 0));
+}
+
+inline void Kill(const CSRef<GamePlayer>& attacker, const CSRef<GamePlayer>& victim) {
+    Hit(attacker, victim, Fix64(-100000));
 }
 
 } // namespace match_test

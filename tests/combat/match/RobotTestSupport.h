@@ -30,6 +30,7 @@ namespace robot_test {
 
 using combat_test::V2;
 using combat_test::V3;
+using match_test::HeroOf;
 
 // The repository's files, plus files held in memory (the path grid of the test scene).
 class MemoryOverlayLoader final : public FileSystemResourceLoader {
@@ -136,7 +137,6 @@ protected:
         p->combatPlayer()->hero()->position(pos);
         return p;
     }
-    static CSRef<Hero> HeroOf(const CSRef<GamePlayer>& p) { return p->combatPlayer()->hero(); }
     static void Kill(const CSRef<Hero>& hero) {
         hero->BeAttacked(nullptr, nullptr, Fix64(-100000), hero->position(), V3(1, 0, 0));
     }
