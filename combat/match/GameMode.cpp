@@ -241,7 +241,12 @@ void GameMode::_RemoveGamePlayer(const CSRef<GamePlayer>& player) {
     if (const auto it = std::ranges::find_if(
             mRobots, [raw](const RobotEntry& r) { return r.player.lock().get() == raw; });
         it != mRobots.end()) {
+        // The robot goes with its player: destroyed (its own end runs), not merely freed.
+        const CSRef<HeroRobot> robot = std::move(it->robot);
         mRobots.erase(it);
+        if (robot) {
+            robot->Destroy();
+        }
     }
     std::erase_if(mKillCountRank, [raw](const auto& p) { return p.get() == raw; });
     if (present) {

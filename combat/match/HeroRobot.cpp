@@ -56,9 +56,10 @@ bool HeroRobot::IsHeroAlive() const {
     return h && !h->isDead();
 }
 
-IShootWeapon* HeroRobot::ShootWeaponOf(const Hero& hero) {
+std::optional<Fix64> HeroRobot::TrackTargetDistanceOf(const Hero& hero) {
     const CSRef<IWeapon> w = hero.shootWeapon();
-    return w ? w->AsShootWeapon() : nullptr;
+    const IShootWeapon* shooting = w ? w->AsShootWeapon() : nullptr;
+    return shooting != nullptr ? std::optional<Fix64>(shooting->trackTargetDistance()) : std::nullopt;
 }
 
 // --- the main routine and the behaviour loop ------------------------------------------------------------
@@ -232,9 +233,9 @@ void HeroRobot::CheckSight() {
         return;
     }
     const CSRef<Hero> t = target();
-    const IShootWeapon* w = ShootWeaponOf(*h);
+    const std::optional<Fix64> trackDistance = TrackTargetDistanceOf(*h);
     const CSRef<Combat> c = combat();
-    if (!t || w == nullptr || !c || !c->phyWorld()) {
+    if (!t || !trackDistance || !c || !c->phyWorld()) {
         h->target(nullptr);
         return;
     }
@@ -246,7 +247,7 @@ void HeroRobot::CheckSight() {
     const Fix64Vector3 r = q * Fix64Vector3::right;
     mTargetHasObs = GameUtil::HasObstacle(world, hp, tp) || GameUtil::HasObstacle(world, hp + l, tp + l) ||
                     GameUtil::HasObstacle(world, hp + r, tp + r);
-    const Fix64 d = w->trackTargetDistance();
+    const Fix64 d = *trackDistance;
     if (!mTargetHasObs && GameUtil::SqrDistance(tp, hp) < d * d) {
         h->target(t);
     } else {
@@ -260,8 +261,8 @@ bool HeroRobot::InShootDistance() const {
     if (!h || !t) {
         return false;
     }
-    const IShootWeapon* w = ShootWeaponOf(*h);
-    const Fix64 range = w != nullptr ? w->trackTargetDistance() * ShootRangeShare() : kNoWeaponShootRange;
+    const std::optional<Fix64> trackDistance = TrackTargetDistanceOf(*h);
+    const Fix64 range = trackDistance ? *trackDistance * ShootRangeShare() : kNoWeaponShootRange;
     return GameUtil::SqrDistance(t->position(), h->position()) < range * range;
 }
 

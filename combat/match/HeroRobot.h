@@ -85,7 +85,8 @@ private:
     // the same target, and that target hidden or out of shooting range).
     Handle StartRoam(Fix64Vector3 point);
     Handle StartClosingIn(Fix64Vector3 where);
-    static IShootWeapon* ShootWeaponOf(const Hero& hero);
+    // The tracking distance of the hero's shooting weapon; none when it holds none.
+    static std::optional<Fix64> TrackTargetDistanceOf(const Hero& hero);
 
     bool mTargetHasObs = false;
     CSWeakRef<Hero> mTarget;

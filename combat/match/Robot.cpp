@@ -85,7 +85,7 @@ Robot::Handle Robot::StartCoroutine(CSRoutine routine, std::string_view category
     return handle;
 }
 
-void Robot::StopCoroutine(const Handle& handle, std::string_view category) {
+void Robot::StopCoroutine(Handle handle, std::string_view category) {
     Prune();
     if (const auto it = mProxies.find(category); it != mProxies.end()) {
         if (const auto h = std::ranges::find(it->second, handle); h != it->second.end()) {

@@ -59,7 +59,8 @@ public:
     Handle StartCoroutine(CSRoutine routine, std::string_view category);
     // Prunes; drops the handle from the category's list (the warning "无法找到 {0}" for an unknown
     // category) and stops the routine in both cases.
-    void StopCoroutine(const Handle& handle, std::string_view category);
+    // (The handle is taken by value: it may be an element of the lists this changes.)
+    void StopCoroutine(Handle handle, std::string_view category);
     // Prunes; stops every routine of the category and empties its list. An unknown category: the
     // warning, nothing else.
     void StopCoroutine(std::string_view category);

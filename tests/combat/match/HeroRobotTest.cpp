@@ -463,6 +463,19 @@ TEST_F(HeroRobotTest, AResultStopsEveryRoutineOfTheRobot) {
     EXPECT_EQ(robot->hero()->position(), at);
 }
 
+TEST_F(HeroRobotTest, ARobotLeavingTheMatchIsDestroyedWithItsPlayer) {
+    StartMatch(OpenField());
+    const CSRef<GamePlayer> player = AddRobot(HeroRobotDifficulty::困难, CampId::CampA)->gamePlayer();
+    Tick(100);
+    // Only the match holds the robot: its end must run although nobody else keeps it.
+    int ends = 0;
+    match->robots().back().robot->onDestroyed.Add([&] { ++ends; });
+    player->Destroy();
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(match->robots().empty());
+    Tick(60); // nothing of the robot runs on
+}
+
 TEST_F(HeroRobotTest, TwoRobotsOfHostileCampsFindApproachAndHurtEachOther) {
     // A 90 x 30 field with a base at each end; each robot is born in its own.
     MatchSetup setup;
