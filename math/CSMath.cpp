@@ -277,44 +277,53 @@ float CSMath::SmoothDampAngle(float current, float target, float& currentVelocit
     return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 
-bool CSMath::LineIntersection(const CSVector2& p1, const CSVector2& p2, const CSVector2& p3,
-                              const CSVector2& p4, CSVector2& result) {
-    const float bx = p2.x - p1.x;
-    const float by = p2.y - p1.y;
+namespace {
+
+// Where the line through p1, p2 meets the line through p3, p4: p1 + u (p2 - p1) = p3 + v (p4 - p3).
+// False for parallel lines.
+struct LineCrossing {
+    float bx = 0;
+    float by = 0;
+    float u = 0;
+    float v = 0;
+};
+
+bool CrossLines(const CSVector2& p1, const CSVector2& p2, const CSVector2& p3, const CSVector2& p4,
+                LineCrossing& c) {
+    c.bx = p2.x - p1.x;
+    c.by = p2.y - p1.y;
     const float dx = p4.x - p3.x;
     const float dy = p4.y - p3.y;
-    const float d = bx * dy - by * dx;
+    const float d = c.bx * dy - c.by * dx;
     if (d == 0.0f) {
         return false;
     }
     const float cx = p3.x - p1.x;
     const float cy = p3.y - p1.y;
-    const float u = (cx * dy - cy * dx) / d;
-    result = CSVector2(p1.x + u * bx, p1.y + u * by);
+    c.u = (cx * dy - cy * dx) / d;
+    c.v = (cx * c.by - cy * c.bx) / d;
+    return true;
+}
+
+} // namespace
+
+bool CSMath::LineIntersection(const CSVector2& p1, const CSVector2& p2, const CSVector2& p3,
+                              const CSVector2& p4, CSVector2& result) {
+    LineCrossing c;
+    if (!CrossLines(p1, p2, p3, p4, c)) {
+        return false;
+    }
+    result = CSVector2(p1.x + c.u * c.bx, p1.y + c.u * c.by);
     return true;
 }
 
 bool CSMath::LineSegmentIntersection(const CSVector2& p1, const CSVector2& p2, const CSVector2& p3,
                                      const CSVector2& p4, CSVector2& result) {
-    const float bx = p2.x - p1.x;
-    const float by = p2.y - p1.y;
-    const float dx = p4.x - p3.x;
-    const float dy = p4.y - p3.y;
-    const float d = bx * dy - by * dx;
-    if (d == 0.0f) {
+    LineCrossing c;
+    if (!CrossLines(p1, p2, p3, p4, c) || c.u < 0.0f || c.u > 1.0f || c.v < 0.0f || c.v > 1.0f) {
         return false;
     }
-    const float cx = p3.x - p1.x;
-    const float cy = p3.y - p1.y;
-    const float u = (cx * dy - cy * dx) / d;
-    if (u < 0.0f || u > 1.0f) {
-        return false;
-    }
-    const float v = (cx * by - cy * bx) / d;
-    if (v < 0.0f || v > 1.0f) {
-        return false;
-    }
-    result = CSVector2(p1.x + u * bx, p1.y + u * by);
+    result = CSVector2(p1.x + c.u * c.bx, p1.y + c.u * c.by);
     return true;
 }
 

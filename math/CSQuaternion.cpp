@@ -2,12 +2,13 @@
 
 #include "math/CSMath.h"
 #include "math/CSMathfInternal.h"
+#include "math/CSVectorAlgorithms.h"
 #include "platform/NumberText.h"
 #include "platform/XmlReader.h"
 #include "platform/XmlWriter.h"
 
+#include <array>
 #include <cmath>
-#include <stdexcept>
 
 namespace {
 
@@ -41,18 +42,9 @@ float CSQuaternion::operator[](int index) const {
 }
 
 float& CSQuaternion::operator[](int index) {
-    switch (index) {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return z;
-    case 3:
-        return w;
-    default:
-        throw std::out_of_range("Invalid Quaternion index!");
-    }
+    return CSVectorAlgorithms::Component(
+        *this, std::array{&CSQuaternion::x, &CSQuaternion::y, &CSQuaternion::z, &CSQuaternion::w}, index,
+        "Invalid Quaternion index!");
 }
 
 void CSQuaternion::Set(float newX, float newY, float newZ, float newW) {

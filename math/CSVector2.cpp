@@ -2,26 +2,21 @@
 
 #include "math/CSMath.h"
 #include "math/CSMathfInternal.h"
+#include "math/CSVectorAlgorithms.h"
 #include "platform/NumberText.h"
 #include "platform/XmlReader.h"
 #include "platform/XmlWriter.h"
 
+#include <array>
 #include <cmath>
-#include <stdexcept>
 
 float CSVector2::operator[](int index) const {
     return const_cast<CSVector2&>(*this)[index];
 }
 
 float& CSVector2::operator[](int index) {
-    switch (index) {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    default:
-        throw std::out_of_range("Invalid Vector2 index!");
-    }
+    return CSVectorAlgorithms::Component(*this, std::array{&CSVector2::x, &CSVector2::y}, index,
+                                         "Invalid Vector2 index!");
 }
 
 void CSVector2::Set(float newX, float newY) {
@@ -54,12 +49,7 @@ CSVector2 CSVector2::LerpUnclamped(const CSVector2& a, const CSVector2& b, float
 }
 
 CSVector2 CSVector2::MoveTowards(const CSVector2& current, const CSVector2& target, float maxDistanceDelta) {
-    const CSVector2 toTarget = target - current;
-    const float distance = toTarget.magnitude();
-    if (distance <= maxDistanceDelta || distance == 0.0f) {
-        return target;
-    }
-    return current + toTarget / distance * maxDistanceDelta;
+    return CSVectorAlgorithms::MoveTowards(current, target, maxDistanceDelta);
 }
 
 void CSVector2::Scale(const CSVector2& scale) {
@@ -84,15 +74,11 @@ CSVector2 CSVector2::Reflect(const CSVector2& inDirection, const CSVector2& inNo
 }
 
 float CSVector2::Angle(const CSVector2& from, const CSVector2& to) {
-    const float dot = CSMath::Clamp(Dot(from.normalized(), to.normalized()), -1.0f, 1.0f);
-    return static_cast<float>(std::acos(static_cast<double>(dot))) * CSMath::Rad2Deg;
+    return CSVectorAlgorithms::Angle(from, to);
 }
 
 CSVector2 CSVector2::ClampMagnitude(const CSVector2& vector, float maxLength) {
-    if (vector.sqrMagnitude() > maxLength * maxLength) {
-        return vector.normalized() * maxLength;
-    }
-    return vector;
+    return CSVectorAlgorithms::ClampMagnitude(vector, maxLength);
 }
 
 CSVector2 CSVector2::SmoothDamp(const CSVector2& current, const CSVector2& target, CSVector2& currentVelocity,
@@ -102,20 +88,7 @@ CSVector2 CSVector2::SmoothDamp(const CSVector2& current, const CSVector2& targe
 
 CSVector2 CSVector2::SmoothDamp(const CSVector2& current, const CSVector2& target, CSVector2& currentVelocity,
                                 float smoothTime, float maxSpeed, float deltaTime) {
-    smoothTime = CSMath::Max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float k = omega * deltaTime;
-    const float e = 1.0f / (1.0f + k + 0.48f * k * k + 0.235f * k * k * k);
-    const CSVector2 change = ClampMagnitude(current - target, maxSpeed * smoothTime);
-    const CSVector2 goal = current - change;
-    const CSVector2 temp = (currentVelocity + omega * change) * deltaTime;
-    currentVelocity = (currentVelocity - omega * temp) * e;
-    CSVector2 result = goal + (change + temp) * e;
-    if (Dot(target - current, result - target) > 0.0f) {
-        result = target;
-        currentVelocity = (result - target) / deltaTime;
-    }
-    return result;
+    return CSVectorAlgorithms::SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 
 std::string CSVector2::ToString() const {

@@ -2,28 +2,21 @@
 
 #include "math/CSMath.h"
 #include "math/CSMathfInternal.h"
+#include "math/CSVectorAlgorithms.h"
 #include "platform/NumberText.h"
 #include "platform/XmlReader.h"
 #include "platform/XmlWriter.h"
 
+#include <array>
 #include <cmath>
-#include <stdexcept>
 
 float CSVector3::operator[](int index) const {
     return const_cast<CSVector3&>(*this)[index];
 }
 
 float& CSVector3::operator[](int index) {
-    switch (index) {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return z;
-    default:
-        throw std::out_of_range("Invalid Vector3 index!");
-    }
+    return CSVectorAlgorithms::Component(*this, std::array{&CSVector3::x, &CSVector3::y, &CSVector3::z},
+                                         index, "Invalid Vector3 index!");
 }
 
 void CSVector3::Set(float newX, float newY, float newZ) {
@@ -51,12 +44,7 @@ CSVector3 CSVector3::LerpUnclamped(const CSVector3& a, const CSVector3& b, float
 }
 
 CSVector3 CSVector3::MoveTowards(const CSVector3& current, const CSVector3& target, float maxDistanceDelta) {
-    const CSVector3 toTarget = target - current;
-    const float distance = toTarget.magnitude();
-    if (distance <= maxDistanceDelta || distance == 0.0f) {
-        return target;
-    }
-    return current + toTarget / distance * maxDistanceDelta;
+    return CSVectorAlgorithms::MoveTowards(current, target, maxDistanceDelta);
 }
 
 void CSVector3::Scale(const CSVector3& scale) {
@@ -99,15 +87,11 @@ CSVector3 CSVector3::ProjectOnPlane(const CSVector3& vector, const CSVector3& pl
 }
 
 float CSVector3::Angle(const CSVector3& from, const CSVector3& to) {
-    const float dot = CSMath::Clamp(Dot(from.normalized(), to.normalized()), -1.0f, 1.0f);
-    return static_cast<float>(std::acos(static_cast<double>(dot))) * CSMath::Rad2Deg;
+    return CSVectorAlgorithms::Angle(from, to);
 }
 
 CSVector3 CSVector3::ClampMagnitude(const CSVector3& vector, float maxLength) {
-    if (vector.sqrMagnitude() > maxLength * maxLength) {
-        return vector.normalized() * maxLength;
-    }
-    return vector;
+    return CSVectorAlgorithms::ClampMagnitude(vector, maxLength);
 }
 
 CSVector3 CSVector3::SmoothDamp(const CSVector3& current, const CSVector3& target, CSVector3& currentVelocity,
@@ -117,20 +101,7 @@ CSVector3 CSVector3::SmoothDamp(const CSVector3& current, const CSVector3& targe
 
 CSVector3 CSVector3::SmoothDamp(const CSVector3& current, const CSVector3& target, CSVector3& currentVelocity,
                                 float smoothTime, float maxSpeed, float deltaTime) {
-    smoothTime = CSMath::Max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float k = omega * deltaTime;
-    const float e = 1.0f / (1.0f + k + 0.48f * k * k + 0.235f * k * k * k);
-    const CSVector3 change = ClampMagnitude(current - target, maxSpeed * smoothTime);
-    const CSVector3 goal = current - change;
-    const CSVector3 temp = (currentVelocity + omega * change) * deltaTime;
-    currentVelocity = (currentVelocity - omega * temp) * e;
-    CSVector3 result = goal + (change + temp) * e;
-    if (Dot(target - current, result - target) > 0.0f) {
-        result = target;
-        currentVelocity = (result - target) / deltaTime;
-    }
-    return result;
+    return CSVectorAlgorithms::SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 
 CSVector3 operator/(const CSVector3& a, const CSVector3& b) {

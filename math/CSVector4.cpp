@@ -2,27 +2,19 @@
 
 #include "math/CSMath.h"
 #include "math/CSMathfInternal.h"
+#include "math/CSVectorAlgorithms.h"
 #include "platform/NumberText.h"
 
-#include <stdexcept>
+#include <array>
 
 float CSVector4::operator[](int index) const {
     return const_cast<CSVector4&>(*this)[index];
 }
 
 float& CSVector4::operator[](int index) {
-    switch (index) {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return z;
-    case 3:
-        return w;
-    default:
-        throw std::out_of_range("Invalid Vector4 index!");
-    }
+    return CSVectorAlgorithms::Component(
+        *this, std::array{&CSVector4::x, &CSVector4::y, &CSVector4::z, &CSVector4::w}, index,
+        "Invalid Vector4 index!");
 }
 
 void CSVector4::Set(float newX, float newY, float newZ, float newW) {
@@ -50,12 +42,7 @@ CSVector4 CSVector4::LerpUnclamped(const CSVector4& a, const CSVector4& b, float
 }
 
 CSVector4 CSVector4::MoveTowards(const CSVector4& current, const CSVector4& target, float maxDistanceDelta) {
-    const CSVector4 toTarget = target - current;
-    const float distance = toTarget.magnitude();
-    if (distance <= maxDistanceDelta || distance == 0.0f) {
-        return target;
-    }
-    return current + toTarget / distance * maxDistanceDelta;
+    return CSVectorAlgorithms::MoveTowards(current, target, maxDistanceDelta);
 }
 
 void CSVector4::Scale(const CSVector4& scale) {
