@@ -30,7 +30,7 @@ HeadlessMatch::HeadlessMatch(const MatchOptions& options, CSRef<GVG> match)
     mMatch->Init(mOptions.seed);
     mMatch->combat()->onCombatUnitDead.Add({this, &HeadlessMatch::OnUnitDead});
     const Fix64 length = mMatch->remainTime();
-    mTickLimit = static_cast<int>((length / Combat::deltaTime).RawValue() >> 32) + TickMargin;
+    mTickLimit = (length / Combat::deltaTime).AsInt() + TickMargin;
 }
 
 HeadlessMatch::~HeadlessMatch() {

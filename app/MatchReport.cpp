@@ -43,10 +43,6 @@ const char* CampLetter(CampId camp) {
     }
 }
 
-double Seconds(const Fix64& value) {
-    return static_cast<double>(value.RawValue()) / 4294967296.0;
-}
-
 } // namespace
 
 std::string FormatMatchReport(const MatchResult& r, const MatchSpeed& speed) {
@@ -61,7 +57,7 @@ std::string FormatMatchReport(const MatchResult& r, const MatchSpeed& speed) {
         verdict = fmt::format("camp {} wins", CampLetter(r.winCamp));
     }
     out += fmt::format("{}, seed {}: {}, kills camp A {} camp B ({:.1f} s of match, {} ticks)\n\n", r.map,
-                       r.seed, verdict, score, Seconds(r.matchTime), r.ticks);
+                       r.seed, verdict, score, r.matchTime.AsDouble(), r.ticks);
 
     std::size_t nameWidth = DisplayWidth("player");
     std::size_t heroWidth = DisplayWidth("hero");
@@ -78,10 +74,10 @@ std::string FormatMatchReport(const MatchResult& r, const MatchSpeed& speed) {
         out += fmt::format("  {:>2}  {}  {:<4}  {}  {:>5}  {:>6}  {:>5}  {:>7.0f}{}\n", rank,
                            PadRight(p.name, nameWidth), CampLetter(p.camp),
                            PadRight(HeroTypeName(p.hero), heroWidth), p.kills, p.deaths, p.money,
-                           Seconds(p.damage), rank == 1 ? "  MVP" : "");
+                           p.damage.AsDouble(), rank == 1 ? "  MVP" : "");
     }
     out += "\n";
-    const double matchSeconds = Seconds(r.matchTime);
+    const double matchSeconds = r.matchTime.AsDouble();
     if (speed.wallSeconds > 0) {
         out += fmt::format("speed: {} ticks in {:.3f} s: {:.0f} ticks/s, {:.0f} times real time", r.ticks,
                            speed.wallSeconds, r.ticks / speed.wallSeconds, matchSeconds / speed.wallSeconds);
@@ -98,5 +94,5 @@ std::string FormatMatchReport(const MatchResult& r, const MatchSpeed& speed) {
 std::string FormatMatchProgress(const HeadlessMatch& match) {
     const GVG& m = match.match();
     return fmt::format("tick {:>5}  {:>5.1f} s left  kills A {} : B {}", match.ticks(),
-                       Seconds(m.remainTime()), m.campAKillCount(), m.campBKillCount());
+                       m.remainTime().AsDouble(), m.campAKillCount(), m.campBKillCount());
 }

@@ -69,7 +69,7 @@ void BM_TenRobotMatch(benchmark::State& state) {
         steadyAllocations += AllocationCount() - allocationsAtSteady;
         steadyTicks += match->ticks() - SteadyFrom;
         wallSeconds += std::chrono::duration<double>(before - start).count();
-        matchSeconds += static_cast<double>(match->match().currentTime().RawValue()) / 4294967296.0;
+        matchSeconds += match->match().currentTime().AsDouble();
         ticks += match->ticks();
         state.PauseTiming();
         match.reset();
