@@ -22,6 +22,10 @@ protected:
         : previous(JavaBridge::Install(bridge)) {}
     ~BridgeFixture() override { JavaBridge::Install(previous); }
 
+    // Delivers what is still posted (while the test's own members still live), so that nothing reaches
+    // the next test's engine.
+    void TearDown() override { Step(); }
+
     // Frames as the phone sees them: the plugin's due answers are posted, then the engine runs a frame.
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {

@@ -51,6 +51,17 @@ TEST(PlatformUtilDesktop, WithoutThePluginEveryServiceFallsBack) {
     JavaBridge::Install(previous);
 }
 
+TEST(PlatformUtilDesktop, TheInstallerLeavesThePackageAndSaysWhereItIs) {
+    LogCapture log;
+    const auto previous = JavaBridge::Install(nullptr);
+    const std::vector<platform::JavaValue> path = {std::string("/data/Patches/1.0.7.apk")};
+    const std::vector<platform::JavaValue> file = {JavaBridge::Current().NewObject(PluginClass::File, path)};
+    EXPECT_THROW(JavaBridge::Current().CallBool(PluginClass::Util, "InstallNewVersion", file),
+                 platform::JavaException);
+    EXPECT_EQ(log.Count(Util::LogLevel::日志, "left unopened at /data/Patches/1.0.7.apk"), 1);
+    JavaBridge::Install(previous);
+}
+
 TEST(PlatformUtilRandomIdentifier, IsAVersionFourGuidWithoutDashes) {
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
