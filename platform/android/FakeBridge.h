@@ -10,8 +10,8 @@
 //         engine::StringMessages::Post(std::move(object), std::move(method), std::move(text));
 //     });
 //     bridge.Script(PluginClass::Util, "GetNetworkState", FakeBridge::Reply::Value(std::string("WIFI")));
-//     bridge.Script(PluginClass::GoogleAuth, "OAuth", FakeBridge::Reply::Answer(2,
-//     R"({"no":0,"result":false})"));
+//     bridge.Script(PluginClass::GoogleAuth, "OAuth",
+//                   FakeBridge::Reply::Answer(2, R"({"no":0,"result":false})"));
 //
 // Calls outside the catalogue, calls whose arguments do not fit it, and calls with no reply scripted
 // fail as a missing plugin does (they are recorded all the same). Main thread only.
