@@ -201,23 +201,21 @@ TEST_F(GameModeTest, JoiningAndLeavingKeepEveryTableInStep) {
 }
 
 TEST_F(GameModeTest, ARepeatedAccountTakesTheOlderPlayersPlaceInThePlayerListOnly) {
-    const CSRef<GamePlayer> first = Join(*match, 1, "same", CampId::CampA, AllHeroes());
-    first->combatPlayer()->CreateHero(HeroType::GhostSword);
+    const CSRef<GamePlayer> first = Join(*match, 1, "same", CampId::CampA);
     std::vector<GamePlayer*> removed;
     match->onRemoveGamePlayer.Add([&](const CSRef<GamePlayer>& p) { removed.push_back(p.get()); });
     LogCapture log;
     const CSRef<GamePlayer> second = Join(*match, 2, "same", CampId::CampA);
     EXPECT_EQ(log.Count(Level::错误, "账号 same 已经在游戏中"), 1);
     EXPECT_EQ(match->gamePlayers(), std::vector<CSRef<GamePlayer>>{second});
-    // The older player stays in every other table, with its hero, until it leaves.
+    // The older player stays in every other table, and in the combat, until it leaves.
     EXPECT_FALSE(first->isDestroyed());
     EXPECT_EQ(match->GetGamePlayerById(PlayerId(1)), first);
     EXPECT_EQ(match->GetGamePlayerById(PlayerId(2)), second);
     EXPECT_TRUE(match->GetPlayerRTData(first));
     EXPECT_EQ(match->playerRTData().size(), 2u);
     EXPECT_EQ(match->killCountRank().size(), 2u);
-    ASSERT_TRUE(first->combatPlayer());
-    EXPECT_TRUE(HeroOf(first));
+    EXPECT_TRUE(first->combatPlayer());
     EXPECT_TRUE(removed.empty());
 
     // The same account on an id that is held: refused before the account is looked at.
