@@ -1,6 +1,7 @@
 #pragma once
 
-// MapBake: what a map source becomes. The path map marks walls and low walls blocked; the scene
+// MapBake: what a map source becomes. The path map marks walls and low walls blocked, and every cell
+// beside one (robots walk a cell away from walls, see MapSource.h); the scene
 // part of the mode template lists the same walls as obstacles (one box per merged rectangle of wall
 // cells), the camp bases, the health-pack refresh points and the path-finding object, and the birth
 // points and map area that the mode template holds before its scene.

@@ -65,17 +65,32 @@ TEST(MapSource, FaultsNameTheirLine) {
 
 // --- baking ------------------------------------------------------------------------------------------------
 
-TEST(MapBake, PathMapBlocksWallsAndLowWallsOnly) {
-    const MapSource source = ParseMapSource(Source({"#.~hH", "AAabB"}));
+TEST(MapBake, PathMapBlocksWallsLowWallsAndTheCellsBesideThem) {
+    // A cell is walkable only when it and its eight neighbours are free; beyond the grid counts as
+    // wall. Base, birth and pack cells are floor.
+    const MapSource source = ParseMapSource(Source({
+        "........",
+        "........",
+        "..#.....",
+        "........",
+        ".....~..",
+        "........",
+        "AAab.hH.",
+        "AAab.hH.",
+        "........",
+    }));
     const BakedMap baked = Bake(source);
     const FindPath::PathMap& map = baked.pathMap;
     EXPECT_EQ(map.minX(), -2);
     EXPECT_EQ(map.minY(), 3);
-    EXPECT_EQ(map.maxX(), 3);
-    EXPECT_EQ(map.maxY(), 5);
-    const char* const expected[] = {"#.#..", "....."};
-    for (int h = 0; h < 2; ++h) {
-        for (int w = 0; w < 5; ++w) {
+    EXPECT_EQ(map.maxX(), 6);
+    EXPECT_EQ(map.maxY(), 12);
+    const char* const expected[] = {
+        "########", "####...#", "####...#", "########", "#...####",
+        "#...####", "#......#", "#......#", "########",
+    };
+    for (int h = 0; h < 9; ++h) {
+        for (int w = 0; w < 8; ++w) {
             EXPECT_EQ(map.Walk(w, h), expected[h][w] == '.') << w << ", " << h;
         }
     }
