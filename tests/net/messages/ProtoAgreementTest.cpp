@@ -198,8 +198,16 @@ TEST_F(ProtoAgreementTest, ProtobufsBodiesDecodeAndEncodeBackToTheSameBytes) {
         const MsgNo no = Msg::GetMsgNoByName(e.simpleName);
         const std::shared_ptr<Msg> decoded = Decode(Envelope(no, body, e.simpleName));
         ASSERT_NE(decoded, nullptr) << e.simpleName;
-        const std::string ours = BodyBytes(EnvelopeOf(*decoded));
+        const std::vector<std::uint8_t> ourEnvelope = EnvelopeOf(*decoded);
+        const std::string ours = BodyBytes(ourEnvelope);
         EXPECT_EQ(ours, body) << e.simpleName;
+        // Our own encoding decodes to a message of the same class that encodes the same again.
+        const std::shared_ptr<Msg> again = Decode(ourEnvelope);
+        ASSERT_NE(again, nullptr) << e.simpleName;
+        const Msg& first = *decoded;
+        const Msg& second = *again;
+        EXPECT_EQ(typeid(second), typeid(first)) << e.simpleName;
+        EXPECT_EQ(EnvelopeOf(*again), ourEnvelope) << e.simpleName;
 
         // And what a default-made message of ours writes parses cleanly under the .proto files.
         MemoryStream empty(Envelope(no, "", e.simpleName));
