@@ -3,7 +3,9 @@
 #include "engine/Console.h"
 
 #include <atomic>
+#include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace engine {
 namespace {
@@ -63,11 +65,88 @@ void Engine::RunFrame(float deltaSeconds) {
     }
     mInFrame = true;
     mTime.BeginFrame(deltaSeconds);
-    mWorld.RunUpdatePasses();
-    mWorld.ProcessDestroyed();
-    mScenes.ApplyPendingLoads();
-    mPlayerPrefs.SaveIfChanged();
+    for (const FramePhase phase : kFramePhases) {
+        mPhase = phase;
+        RunPhase(phase);
+        RunCallbacks(phase);
+    }
+    mPhase.reset();
     mInFrame = false;
+}
+
+void Engine::RunPhase(FramePhase phase) {
+    switch (phase) {
+    case FramePhase::PostedMessages:
+    case FramePhase::Layout:
+        break;
+    case FramePhase::Input:
+        break;
+    case FramePhase::Start:
+        mWorld.RunStartPass();
+        break;
+    case FramePhase::Update:
+        mWorld.RunUpdatePass();
+        break;
+    case FramePhase::Routines:
+        mWorld.RunRoutinePass();
+        break;
+    case FramePhase::Tweens:
+        break;
+    case FramePhase::Animation:
+        break;
+    case FramePhase::LateUpdate:
+        mWorld.RunLateUpdatePass();
+        break;
+    case FramePhase::Destroy:
+        mWorld.ProcessDestroyed();
+        break;
+    case FramePhase::SceneLoads:
+        mScenes.ApplyPendingLoads();
+        break;
+    case FramePhase::Draw:
+        break;
+    case FramePhase::Save:
+        mPlayerPrefs.SaveIfChanged();
+        break;
+    }
+}
+
+Engine::FrameCallbackId Engine::AddFrameCallback(FramePhase phase, std::function<void()> callback) {
+    if (!callback) {
+        Console::Error("Engine.AddFrameCallback: an empty callback for the phase " +
+                       std::string(FramePhaseName(phase)) + " is ignored");
+        return 0;
+    }
+    mCallbacks.push_back({++mLastCallbackId, phase, std::move(callback)});
+    return mLastCallbackId;
+}
+
+void Engine::RemoveFrameCallback(FrameCallbackId id) {
+    for (auto& entry : mCallbacks) {
+        if (entry.id == id) {
+            entry.callback = nullptr; // dropped after the walk, so a callback may remove itself
+        }
+    }
+}
+
+void Engine::RunCallbacks(FramePhase phase) {
+    const std::size_t count = mCallbacks.size(); // callbacks added now run from the next frame
+    for (std::size_t i = 0; i < count; ++i) {
+        if (mCallbacks[i].phase != phase || !mCallbacks[i].callback) {
+            continue;
+        }
+        const std::function<void()> callback = mCallbacks[i].callback; // a copy: the list may grow
+        try {
+            callback();
+        } catch (const std::exception& e) {
+            Console::Error("Engine: a callback of the phase " + std::string(FramePhaseName(phase)) +
+                           " failed: " + e.what());
+        } catch (...) {
+            Console::Error("Engine: a callback of the phase " + std::string(FramePhaseName(phase)) +
+                           " failed");
+        }
+    }
+    std::erase_if(mCallbacks, [](const FrameCallback& entry) { return !entry.callback; });
 }
 
 } // namespace engine
