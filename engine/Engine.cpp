@@ -1,6 +1,8 @@
 #include "engine/Engine.h"
 
 #include "engine/Console.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/PresentationPhases.h"
 
 #include <atomic>
 #include <exception>
@@ -16,6 +18,26 @@ std::shared_ptr<Clock> ClockOrDefault(std::shared_ptr<Clock> clock) {
     return clock ? std::move(clock) : std::make_shared<SteadyClock>();
 }
 
+// The back ends not given are served by one headless back end.
+EngineConfig WithBackends(EngineConfig config) {
+    if (!config.renderer || !config.audioDevice || !config.input || !config.window) {
+        const auto headless = std::make_shared<HeadlessBackend>();
+        if (!config.renderer) {
+            config.renderer = headless;
+        }
+        if (!config.audioDevice) {
+            config.audioDevice = headless;
+        }
+        if (!config.input) {
+            config.input = headless;
+        }
+        if (!config.window) {
+            config.window = headless;
+        }
+    }
+    return config;
+}
+
 } // namespace
 
 Engine::Registration::Registration(Engine* engine) {
@@ -29,15 +51,23 @@ Engine::Registration::~Registration() {
     sCurrent.store(nullptr);
 }
 
-Engine::Engine(EngineConfig config)
+Engine::Engine(EngineConfig given)
+    : Engine(WithBackends(std::move(given)), 0) {}
+
+Engine::Engine(EngineConfig config, int)
     : mRegistration(this)
     , mClock(ClockOrDefault(std::move(config.clock)))
+    , mRenderer(std::move(config.renderer))
+    , mAudioDevice(std::move(config.audioDevice))
+    , mInputSource(std::move(config.input))
+    , mWindow(std::move(config.window))
+    , mRandom(config.randomSeed ? Random(*config.randomSeed) : Random())
     , mTime(*mClock)
     , mApplication(config)
     , mPlayerPrefs(mApplication.GetPersistentDataPath() / PlayerPrefs::kFileName)
     , mWorld(mTime)
     , mScenes(mWorld)
-    , mResources(config.resourceDirectory, mWorld) {}
+    , mResources(config.resourceDirectory, config.presentationDirectory, mWorld) {}
 
 Engine::~Engine() {
     mScenes.DestroyAll();
@@ -80,6 +110,7 @@ void Engine::RunPhase(FramePhase phase) {
     case FramePhase::Layout:
         break;
     case FramePhase::Input:
+        mInput.ReadFrame(*mInputSource);
         break;
     case FramePhase::Start:
         mWorld.RunStartPass();
@@ -93,6 +124,7 @@ void Engine::RunPhase(FramePhase phase) {
     case FramePhase::Tweens:
         break;
     case FramePhase::Animation:
+        RunAnimationPhase(*this);
         break;
     case FramePhase::LateUpdate:
         mWorld.RunLateUpdatePass();
@@ -104,6 +136,7 @@ void Engine::RunPhase(FramePhase phase) {
         mScenes.ApplyPendingLoads();
         break;
     case FramePhase::Draw:
+        RunDrawPhase(*this);
         break;
     case FramePhase::Save:
         mPlayerPrefs.SaveIfChanged();

@@ -12,10 +12,15 @@
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
+#include "engine/Backends.h"
 #include "engine/Clock.h"
 #include "engine/EngineConfig.h"
+#include "engine/FrameLog.h"
 #include "engine/FramePhase.h"
+#include "engine/Input.h"
+#include "engine/Layers.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
@@ -61,6 +66,17 @@ public:
     SceneManager& GetSceneManager() { return mScenes; }
     Resources& GetResources() { return mResources; }
     World& GetWorld() { return mWorld; }
+    Input& GetInput() { return mInput; }
+    Random& GetRandom() { return mRandom; }
+    Layers& GetLayers() { return mLayers; }
+    // What this frame hands to the back ends in its draw phase.
+    FrameLog& GetFrameLog() { return mFrameLog; }
+
+    // The back ends the engine was started with (engine/Backends.h).
+    RenderBackend& GetRenderBackend() { return *mRenderer; }
+    AudioDevice& GetAudioDevice() { return *mAudioDevice; }
+    InputSource& GetInputSource() { return *mInputSource; }
+    Window& GetWindow() { return *mWindow; }
 
 private:
     // Makes this engine the current one for exactly its lifetime (also when a later member fails).
@@ -77,11 +93,21 @@ private:
         FramePhase phase;
         std::function<void()> callback;
     };
+    // The constructor proper, with every back end present.
+    Engine(EngineConfig config, int);
     void RunPhase(FramePhase phase);
     void RunCallbacks(FramePhase phase);
 
     Registration mRegistration;
     std::shared_ptr<Clock> mClock;
+    std::shared_ptr<RenderBackend> mRenderer;
+    std::shared_ptr<AudioDevice> mAudioDevice;
+    std::shared_ptr<InputSource> mInputSource;
+    std::shared_ptr<Window> mWindow;
+    Input mInput;
+    Random mRandom;
+    Layers mLayers;
+    FrameLog mFrameLog;
     Time mTime;
     Application mApplication;
     Audio mAudio;

@@ -127,6 +127,14 @@ Handle<GameObject> GameObject::Create(std::string name, const Handle<GameObject>
     return object;
 }
 
+std::string GameObject::GetPath() const {
+    std::string path = mName;
+    for (const GameObject* at = GetParentObject(); at != nullptr; at = at->GetParentObject()) {
+        path = at->mName + "/" + path;
+    }
+    return path;
+}
+
 bool GameObject::IsLive() const {
     return mScene != nullptr && mScene->IsLive();
 }

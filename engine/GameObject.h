@@ -53,6 +53,8 @@ public:
 
     const std::string& GetName() const { return mName; }
     void SetName(std::string name) { mName = std::move(name); }
+    // The names from the root down to this object, joined with '/': "Canvas/Panel/Button".
+    std::string GetPath() const;
 
     bool IsActiveSelf() const { return mActiveSelf; }
     // Active itself and under active parents.
