@@ -122,6 +122,7 @@ void Engine::RunPhase(FramePhase phase) {
         mWorld.RunRoutinePass();
         break;
     case FramePhase::Tweens:
+        mTweens.Step(mTime);
         break;
     case FramePhase::Animation:
         RunAnimationPhase(*this);

@@ -24,6 +24,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/Tween.h"
 #include "engine/World.h"
 
 #include <cstdint>
@@ -68,6 +69,7 @@ public:
     World& GetWorld() { return mWorld; }
     Input& GetInput() { return mInput; }
     Random& GetRandom() { return mRandom; }
+    Tweens& GetTweens() { return mTweens; }
     Layers& GetLayers() { return mLayers; }
     // What this frame hands to the back ends in its draw phase.
     FrameLog& GetFrameLog() { return mFrameLog; }
@@ -107,6 +109,7 @@ private:
     Input mInput;
     Random mRandom;
     Layers mLayers;
+    Tweens mTweens;
     FrameLog mFrameLog;
     Time mTime;
     Application mApplication;

@@ -1,11 +1,14 @@
 #include "engine/PresentationPhases.h"
 
+#include "engine/AnimationController.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/LineRenderer.h"
 #include "engine/ParticleEffect.h"
+#include "engine/Physics.h"
 #include "engine/Renderer.h"
+#include "engine/SoundSource.h"
 
 #include <algorithm>
 #include <tuple>
@@ -44,6 +47,11 @@ CameraRecord Record(const Camera& camera) {
 void RunAnimationPhase(Engine& engine) {
     World& world = engine.GetWorld();
     const Time& time = engine.GetTime();
+    world.GetSystem<AnimationSystem>().ForEach(
+        [&time](AnimationController& controller) { controller.Advance(time.GetDeltaTime()); });
+    world.GetSystem<SoundSystem>().ForEach(
+        [&time](SoundSource& source) { source.Advance(time.GetUnscaledDeltaTime()); });
+    world.GetSystem<BodySystem>().ForEach([&time](Rigidbody& body) { body.Advance(time.GetDeltaTime()); });
     world.GetSystem<ParticleSystem>().ForEach(
         [&time](ParticleEffect& effect) { effect.Advance(time.GetDeltaTime()); });
     world.GetSystem<TrailSystem>().ForEach(

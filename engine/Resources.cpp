@@ -1,5 +1,6 @@
 #include "engine/Resources.h"
 
+#include "engine/AnimatorSetup.h"
 #include "engine/Console.h"
 #include "engine/DataAsset.h"
 #include "engine/Font.h"
@@ -268,6 +269,9 @@ void Resources::RegisterBuiltInLoaders() {
                          [](const AssetFile& file) { return std::make_shared<Font>(file.name, file.file); });
     RegisterLoader<Material>({".material"}, [](const AssetFile& file) {
         return Material::Parse(file.name, file.Text(), file.file.string());
+    });
+    RegisterLoader<AnimatorSetup>({".controller"}, [](const AssetFile& file) {
+        return AnimatorSetup::Parse(file.name, file.Text(), file.file.string());
     });
     RegisterLoader<DataAsset>({".json"}, [](const AssetFile& file) -> std::shared_ptr<DataAsset> {
         try {
