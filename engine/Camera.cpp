@@ -3,6 +3,7 @@
 #include "engine/Console.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Screen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -155,12 +155,12 @@ bool Tween::Step(const Time& time) {
     return !mDone;
 }
 
-Tween& Tweens::Add(std::shared_ptr<Tween> tween) {
-    mTweens.push_back(std::move(tween));
-    return *mTweens.back();
+std::shared_ptr<Tween> Tweens::Add(std::shared_ptr<Tween> tween) {
+    mTweens.push_back(tween);
+    return tween;
 }
 
-Tween& Tweens::Value(const Handle<GameObject>& owner, float seconds, Ease ease) {
+std::shared_ptr<Tween> Tweens::Value(const Handle<GameObject>& owner, float seconds, Ease ease) {
     const bool bound = owner.Get() != nullptr;
     auto tween = std::make_shared<Tween>(owner, bound, seconds, ease);
     if (bound && !owner) {
@@ -169,19 +169,22 @@ Tween& Tweens::Value(const Handle<GameObject>& owner, float seconds, Ease ease) 
     return Add(std::move(tween));
 }
 
-Tween& Tweens::DelayedCall(const Handle<GameObject>& owner, float seconds, std::function<void()> callback) {
-    return Value(owner, seconds).OnComplete(std::move(callback));
+std::shared_ptr<Tween> Tweens::DelayedCall(const Handle<GameObject>& owner, float seconds,
+                                           std::function<void()> callback) {
+    auto tween = Value(owner, seconds);
+    tween->OnComplete(std::move(callback));
+    return tween;
 }
 
-Tween& Tweens::MoveAxis(const Handle<GameObject>& target, Axis axis, float to, float seconds, Ease ease,
-                        bool local) {
-    Tween& tween = Value(target, seconds, ease);
+std::shared_ptr<Tween> Tweens::MoveAxis(const Handle<GameObject>& target, Axis axis, float to, float seconds,
+                                        Ease ease, bool local) {
+    auto tween = Value(target, seconds, ease);
     if (!target) {
         return tween;
     }
     auto start = std::make_shared<std::optional<float>>();
     GameObject* object = target.Get();
-    tween.OnUpdate([object, axis, to, local, start](float t) {
+    tween->OnUpdate([object, axis, to, local, start](float t) {
         Transform& transform = object->GetTransform();
         Vector3 p = local ? transform.GetLocalPosition() : transform.GetPosition();
         float& coordinate = axis == Axis::X ? p.x : (axis == Axis::Y ? p.y : p.z);
@@ -198,14 +201,15 @@ Tween& Tweens::MoveAxis(const Handle<GameObject>& target, Axis axis, float to, f
     return tween;
 }
 
-Tween& Tweens::MoveLocal2D(const Handle<GameObject>& target, Vector2 to, float seconds, Ease ease) {
-    Tween& tween = Value(target, seconds, ease);
+std::shared_ptr<Tween> Tweens::MoveLocal2D(const Handle<GameObject>& target, Vector2 to, float seconds,
+                                           Ease ease) {
+    auto tween = Value(target, seconds, ease);
     if (!target) {
         return tween;
     }
     auto start = std::make_shared<std::optional<Vector2>>();
     GameObject* object = target.Get();
-    tween.OnUpdate([object, to, start](float t) {
+    tween->OnUpdate([object, to, start](float t) {
         Transform& transform = object->GetTransform();
         Vector3 p = transform.GetLocalPosition();
         if (!*start) {

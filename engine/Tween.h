@@ -103,15 +103,18 @@ enum class Axis { X, Y, Z };
 class Tweens {
 public:
     // A value from 0 to 1 over `seconds`, bound to `owner` when one is given.
-    Tween& Value(const Handle<GameObject>& owner, float seconds, Ease ease = Ease::Linear);
+    // The answers are shared, so a caller may keep one (to cancel it or test it) past its end.
+    std::shared_ptr<Tween> Value(const Handle<GameObject>& owner, float seconds, Ease ease = Ease::Linear);
     // Calls `callback` after `seconds`, bound to `owner` when one is given.
-    Tween& DelayedCall(const Handle<GameObject>& owner, float seconds, std::function<void()> callback);
+    std::shared_ptr<Tween> DelayedCall(const Handle<GameObject>& owner, float seconds,
+                                       std::function<void()> callback);
     // Moves `target` along one world axis (or local axis) from where it stands when the tween starts to
     // `to`; bound to the target.
-    Tween& MoveAxis(const Handle<GameObject>& target, Axis axis, float to, float seconds,
-                    Ease ease = Ease::Linear, bool local = false);
+    std::shared_ptr<Tween> MoveAxis(const Handle<GameObject>& target, Axis axis, float to, float seconds,
+                                    Ease ease = Ease::Linear, bool local = false);
     // Moves an interface element's local x and y to `to`; bound to it.
-    Tween& MoveLocal2D(const Handle<GameObject>& target, Vector2 to, float seconds, Ease ease = Ease::Linear);
+    std::shared_ptr<Tween> MoveLocal2D(const Handle<GameObject>& target, Vector2 to, float seconds,
+                                       Ease ease = Ease::Linear);
 
     // Cancels every tween and delayed call bound to `owner`, without callbacks; answers how many.
     int Cancel(const GameObject& owner);
@@ -122,7 +125,7 @@ public:
     void Step(const Time& time);
 
 private:
-    Tween& Add(std::shared_ptr<Tween> tween);
+    std::shared_ptr<Tween> Add(std::shared_ptr<Tween> tween);
 
     std::vector<std::shared_ptr<Tween>> mTweens;
     bool mStepping = false;

@@ -44,9 +44,9 @@ TEST_F(TweenTest, AValueTweenRunsToExactlyOneThenCompletes) {
     std::vector<float> values;
     std::vector<std::string> order;
     auto window = GameObject::Create("Window");
-    Tweens()
-        .Value(window, 0.1f, Ease::OutQuart)
-        .OnUpdate([&](float v) {
+    const auto tween = Tweens().Value(window, 0.1f, Ease::OutQuart);
+    tween
+        ->OnUpdate([&](float v) {
             values.push_back(v);
             order.push_back("update");
         })
@@ -56,8 +56,10 @@ TEST_F(TweenTest, AValueTweenRunsToExactlyOneThenCompletes) {
     EXPECT_NEAR(values[0], engine::Evaluate(Ease::OutQuart, 0.3f), 1e-5f);
     EXPECT_EQ(values.back(), 1.0f);
     EXPECT_THAT(order, ElementsAre("update", "update", "update", "update", "complete"));
+    EXPECT_TRUE(tween->IsCompleted());
     host.Step(3, 0.03f);
     EXPECT_EQ(values.size(), 4u) << "finished tweens are gone";
+    EXPECT_TRUE(tween->IsDone()) << "a kept tween can still be asked";
     EXPECT_EQ(Tweens().GetCount(), 0u);
 }
 
@@ -66,7 +68,7 @@ TEST_F(TweenTest, BoundTweensRunWhileInactiveAndVanishSilentlyWithTheirObject) {
     panel->SetActive(false);
     int updates = 0;
     bool completed = false;
-    Tweens().Value(panel, 1.0f).OnUpdate([&](float) { ++updates; }).OnComplete([&] { completed = true; });
+    Tweens().Value(panel, 1.0f)->OnUpdate([&](float) { ++updates; }).OnComplete([&] { completed = true; });
     host.Step(0.1f);
     EXPECT_EQ(updates, 1) << "inactive objects keep their tweens";
 
@@ -88,7 +90,7 @@ TEST_F(TweenTest, CancellingAnObjectsTweensCallsNothing) {
     auto a = GameObject::Create("A");
     auto b = GameObject::Create("B");
     std::vector<std::string> calls;
-    Tweens().Value(a, 0.5f).OnComplete([&] { calls.push_back("a1"); });
+    Tweens().Value(a, 0.5f)->OnComplete([&] { calls.push_back("a1"); });
     Tweens().DelayedCall(a, 0.2f, [&] { calls.push_back("a2"); });
     Tweens().DelayedCall(b, 0.2f, [&] { calls.push_back("b"); });
     EXPECT_TRUE(Tweens().IsTweening(*a));
@@ -102,7 +104,7 @@ TEST_F(TweenTest, DelayedCallsWaitInScaledTimeUnlessToldOtherwise) {
     auto owner = GameObject::Create("Owner");
     std::vector<std::string> calls;
     Tweens().DelayedCall(owner, 1.0f, [&] { calls.push_back("scaled"); });
-    Tweens().DelayedCall(owner, 1.0f, [&] { calls.push_back("unscaled"); }).SetUnscaledTime();
+    Tweens().DelayedCall(owner, 1.0f, [&] { calls.push_back("unscaled"); })->SetUnscaledTime();
     Tweens().DelayedCall(nullptr, 1.0f, [&] { calls.push_back("unbound"); });
     host.GetEngine().GetTime().SetTimeScale(0.5f);
     host.Step(3, 0.4f); // 0.6 s scaled, 1.2 s unscaled
@@ -130,7 +132,7 @@ TEST_F(TweenTest, AFailingCallbackEndsOnlyItsTween) {
     ConsoleCapture console;
     auto owner = GameObject::Create("Owner");
     bool other = false;
-    Tweens().Value(owner, 1.0f).OnUpdate([](float) { throw std::runtime_error("bad update"); });
+    Tweens().Value(owner, 1.0f)->OnUpdate([](float) { throw std::runtime_error("bad update"); });
     Tweens().DelayedCall(owner, 0.1f, [&] { other = true; });
     host.Step(0.2f);
     EXPECT_TRUE(other);
