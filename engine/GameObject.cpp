@@ -438,6 +438,12 @@ Handle<GameObject> GameObject::Instantiate(const Handle<GameObject>& original,
                 continue;
             }
             std::shared_ptr<Component> copy = component->mCloner(*component);
+            // A copy constructor written without Component's own copy still makes a full engine copy.
+            copy->mCloner = component->mCloner;
+            copy->mExecutionOrder = component->mExecutionOrder;
+            if (copy->mSystemTypes.empty()) {
+                copy->mSystemTypes = component->mSystemTypes;
+            }
             copy->mGameObject = to;
             to->mComponents.push_back(copy);
             copiedComponents.push_back(copy);

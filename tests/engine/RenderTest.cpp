@@ -188,4 +188,25 @@ TEST_F(RenderTest, AnEffectRestartsOnEveryActivation) {
     EXPECT_FALSE(particles->IsAlive());
 }
 
+TEST_F(RenderTest, CopiesOfAPrefabShareItsAssetsAndPlayTheirOwnEffects) {
+    auto& resources = host.GetEngine().GetResources();
+    const auto sprite = std::make_shared<engine::Sprite>("Muzzle", 16, 16);
+    resources.RegisterPrefab("Effects/Muzzle", [&sprite](const engine::Handle<GameObject>& root) {
+        root->AddComponent<engine::SpriteRenderer>()->SetSprite(sprite);
+        root->AddComponent<engine::ParticleEffect>();
+    });
+    auto prefab = resources.LoadPrefab("Effects/Muzzle");
+    host.Step();
+    EXPECT_THAT(host.GetRecord().FindItems("Muzzle"), IsEmpty()) << "templates draw nothing";
+
+    auto first = GameObject::Instantiate(prefab);
+    auto second = GameObject::Instantiate(prefab);
+    EXPECT_EQ(first->GetComponent<engine::SpriteRenderer>()->GetSprite(), sprite);
+    EXPECT_EQ(second->GetComponent<engine::SpriteRenderer>()->GetSprite(), sprite);
+    host.Step();
+    EXPECT_THAT(host.GetRecord().GetLastFrame().particleRestarts,
+                ElementsAre("Muzzle(Clone)", "Muzzle(Clone)"));
+    EXPECT_EQ(host.GetRecord().FindItems("Muzzle(Clone)").size(), 4u);
+}
+
 } // namespace
