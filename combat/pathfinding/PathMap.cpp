@@ -31,6 +31,16 @@ std::int32_t AsInt32(std::uint64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
+// Whether bounds of wide x high cells are sound: neither side reversed, no side longer than a map
+// can hold (even with the other side 0), and at most MaxCells cells in all. The product is only
+// taken once both sides are known to be small.
+bool SoundSize(std::int64_t wide, std::int64_t high, std::int64_t maxCells) {
+    if (wide < 0 || high < 0 || wide > maxCells || high > maxCells) {
+        return false;
+    }
+    return wide * high <= maxCells;
+}
+
 std::string BoundsText(std::int64_t minX, std::int64_t minY, std::int64_t maxX, std::int64_t maxY) {
     return "(" + std::to_string(minX) + ", " + std::to_string(minY) + ")-(" + std::to_string(maxX) + ", " +
            std::to_string(maxY) + ")";
@@ -59,7 +69,7 @@ PathMap::PathMap(Fix64 r, Fix64Vector2 min, Fix64Vector2 max, PathGrid map)
     , mMaxX(Fix64Math::CeilToInt(max.x)) {
     const std::int64_t wide = std::int64_t{mMaxX} - mMinX;
     const std::int64_t high = std::int64_t{mMaxY} - mMinY;
-    if (wide < 0 || high < 0 || wide * high > MaxCells) {
+    if (!SoundSize(wide, high, MaxCells)) {
         throw std::invalid_argument("path map bounds " + BoundsText(mMinX, mMinY, mMaxX, mMaxY) +
                                     " are reversed or hold more than " + std::to_string(MaxCells) + " cells");
     }
@@ -201,7 +211,7 @@ void PathMap::DeSerializeThis(std::span<const std::byte> bytes) {
     // The bounds decide the allocation, so they are checked before anything is kept or made.
     const std::int64_t wide = std::int64_t{maxX} - minX;
     const std::int64_t high = std::int64_t{maxY} - minY;
-    if (wide < 0 || high < 0 || wide * high > MaxCells) {
+    if (!SoundSize(wide, high, MaxCells)) {
         *this = PathMap();
         throw PathMapFormatError("path map header bounds " + BoundsText(minX, minY, maxX, maxY) +
                                  " are reversed or hold more than " + std::to_string(MaxCells) + " cells");
@@ -217,7 +227,15 @@ void PathMap::DeSerializeThis(std::span<const std::byte> bytes) {
     mHasGrid = false;
 
     const std::size_t available = bytes.size() > HeaderSize ? bytes.size() - HeaderSize : 0;
-    mMap = ConvertBytesToMap(bytes.subspan(std::min(bytes.size(), HeaderSize), std::min(n, available)));
+    try {
+        mMap = ConvertBytesToMap(bytes.subspan(std::min(bytes.size(), HeaderSize), std::min(n, available)));
+    } catch (const PathMapFormatError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Only the format error leaves this reader, whatever the grid's own checks say.
+        mMap = PathGrid();
+        throw PathMapFormatError(std::string("path map cell block: ") + e.what());
+    }
     mHasGrid = true;
 }
 

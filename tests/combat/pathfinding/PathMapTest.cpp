@@ -116,6 +116,10 @@ TEST(PathMapFile, HeaderWithBadBoundsIsRefusedBeforeReadingCells) {
         {"reversed y", 0, 10, 4, 3},
         {"far too many cells", -50000, -50000, 50000, 50000},
         {"width past 32 bits", -2147483647 - 1, 0, 2147483647, 1},
+        {"both sides 2^32 - 1", -2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647},
+        {"side past 2^31, other side 0", -2147483647 - 1, 0, 2147483647, 0},
+        {"0 x 10^9", 0, 0, 0, 1000000000},
+        {"one side longer than a map holds", 0, 0, PathMap::MaxCells + 1, 0},
     };
     for (const Case& c : cases) {
         PathMap map;
