@@ -1,10 +1,10 @@
 #include "combat/pathfinding/PathMap.h"
 
 #include "combat/pathfinding/WrapInt.h"
+#include "foundation/AtomicWrite.h"
 #include "math/Fix64Math.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace FindPath {
 
@@ -188,16 +188,8 @@ std::vector<std::byte> PathMap::SerializeToBytes() const {
 }
 
 void PathMap::SerializeThis(const std::filesystem::path& filePath) const {
-    const std::vector<std::byte> bytes = SerializeToBytes();
-    std::ofstream file(filePath, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        throw std::runtime_error("cannot open path map file " + filePath.string() + " for writing");
-    }
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-        throw std::runtime_error("cannot write path map file " + filePath.string());
-    }
+    // Written beside the old file and then moved over it: a failed write never leaves a cut map.
+    AtomicWrite::WriteAllBytes(filePath, SerializeToBytes());
 }
 
 void PathMap::DeSerializeThis(std::span<const std::byte> bytes) {

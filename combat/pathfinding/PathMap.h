@@ -120,7 +120,8 @@ public:
 
     // The whole file.
     std::vector<std::byte> SerializeToBytes() const;
-    // Writes the file, creating or replacing it. Throws std::runtime_error when it cannot be written.
+    // Writes the file, creating or replacing it whole (through a temporary file beside it). Throws
+    // std::runtime_error when it cannot be written; an old file is then left as it was.
     void SerializeThis(const std::filesystem::path& filePath) const;
     // Reads a file's bytes into this map. Throws PathMapFormatError for a malformed file; the map
     // then has no grid, and keeps the bounds read only when the header itself was sound.

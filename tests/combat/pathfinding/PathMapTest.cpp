@@ -188,9 +188,27 @@ TEST(PathMapFile, SerializeThisWritesTheFile) {
                    [](char c) { return static_cast<std::byte>(c); });
     EXPECT_EQ(bytes, ascii.map.SerializeToBytes());
 
-    EXPECT_THROW(
-        ascii.map.SerializeThis(std::filesystem::temp_directory_path() / "no such folder" / "x.bytes"),
-        std::runtime_error);
+    // A file where its folder should be.
+    std::ofstream(path, std::ios::binary) << "a file";
+    EXPECT_THROW(ascii.map.SerializeThis(path / "x.bytes"), std::runtime_error);
+    std::filesystem::remove(path);
+}
+
+TEST(PathMapFile, SerializeThisReplacesTheOldFileWhole) {
+    const auto path =
+        std::filesystem::temp_directory_path() /
+        ("pathmap_whole_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".bytes");
+    const auto witness = std::filesystem::path(path).replace_extension(".witness");
+    std::ofstream(path, std::ios::binary) << "old";
+    std::filesystem::remove(witness);
+    std::filesystem::create_hard_link(path, witness);
+    ParseAscii({"..#."}).map.SerializeThis(path);
+    std::ifstream in(witness, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "old")
+        << "the new map was written apart and moved over the old name";
+    EXPECT_EQ(std::filesystem::file_size(path), ParseAscii({"..#."}).map.SerializeToBytes().size());
+    std::filesystem::remove(path);
+    std::filesystem::remove(witness);
 }
 
 // --- cells ---------------------------------------------------------------------------------------------
