@@ -5,6 +5,7 @@
 #include "foundation/HttpWorker.h"
 #include "foundation/Util.h"
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <mutex>

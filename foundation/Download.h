@@ -18,9 +18,8 @@
 // - a 206 whose range does not start at the end of the local file is refused as an error, unless it
 //   starts at 0 (then the file is written over as above);
 // - a 416 (range beyond the end) means "already complete" only when the remote size equals the local
-//   file's size; otherwise the local file is stale: an error, and the file is removed so that the next
-//   attempt starts over;
-// - a 416 without the remote size is an error that keeps the local file;
+//   file's size; another remote size shows the local file stale: an error, and the file is removed so
+//   that the next attempt starts over; a 416 without the remote size is an error that keeps the file;
 // - a reply whose Content-Length or Content-Range cannot be read, whose range lies past its total, or
 //   whose length disagrees with its range is refused as an error before anything is written;
 // - the ETag (a strong one) or else the Last-Modified date of the reply that begins a file is kept
