@@ -152,6 +152,7 @@ struct Download::State final : HttpWorker::Transfer {
             } else {
                 std::error_code ignored;
                 std::filesystem::remove(localFile, ignored);
+                std::filesystem::remove(validatorFile, ignored);
                 Fail("Download: " + url + " answered 416 for a local file of " + std::to_string(offset) +
                      " bytes, but the remote file has " + std::to_string(remote) +
                      " bytes; the stale local file was removed");

@@ -62,6 +62,10 @@ void InitContent() {
 
 void Replace(std::string_view path, std::span<const std::uint8_t> bytes) {
     InitContent();
+    if (path.empty()) {
+        gLoader->replaced.clear(); // every file is the packaged one again
+        return;
+    }
     const std::filesystem::path file = std::filesystem::path(ScratchFolder()) / path;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

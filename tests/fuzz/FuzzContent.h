@@ -15,7 +15,7 @@ namespace fuzz {
 // Once per process: a quiet log and the content root. Safe to call on every input.
 void InitContent();
 
-// From now on `path` (relative to the content root) reads as `bytes`.
+// From now on `path` (relative to the content root) reads as `bytes`; an empty path replaces nothing.
 void Replace(std::string_view path, std::span<const std::uint8_t> bytes);
 
 // The folder of scratch files for this process.
