@@ -1,5 +1,6 @@
 #include "tools/mapbake/MapBake.h"
 
+#include "foundation/AtomicWrite.h"
 #include "math/Fix64Quaternion.h"
 #include "math/Fix64Vector2.h"
 #include "math/Fix64Vector3.h"
@@ -276,4 +277,8 @@ std::string PathMapFileName(const MapSource& source) {
 
 std::string MapXmlFileName(const MapSource& source) {
     return source.scene + ".xml";
+}
+
+void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes) {
+    AtomicWrite::WriteAllText(path, bytes);
 }

@@ -10,8 +10,10 @@
 #include "tools/mapbake/MapSource.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A rectangle of cells, bounds included.
@@ -47,3 +49,7 @@ std::string WriteMapXml(const MapSource& source, const BakedMap& baked);
 // template "{scene}.xml".
 std::string PathMapFileName(const MapSource& source);
 std::string MapXmlFileName(const MapSource& source);
+
+// Writes one output file whole: a temporary file beside it replaces the old one, so a bake that fails
+// midway never leaves a cut file behind. Throws std::runtime_error when it cannot be written.
+void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes);
