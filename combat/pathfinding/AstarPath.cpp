@@ -26,13 +26,33 @@ struct TouchedBox {
 };
 constinit thread_local TouchedBox tScratch;
 
-// Hands every pooled node of the search back when it ends, however it ends.
-struct SearchScope {
-    SearchScope() = default;
-    SearchScope(const SearchScope&) = delete;
-    SearchScope& operator=(const SearchScope&) = delete;
-    ~SearchScope() { PathNode::ReclaimAll(); }
+// The search keeps its nodes compact: every push makes a record (the cell and the record it was
+// reached from), and the heap holds (F, record) pairs. A record is made only for a push that the open
+// list accepts, and nothing is handed back until the search ends. The arrays stay with the thread at
+// their largest size so far (bounded by the pop limit), so a search of a size already seen allocates
+// nothing.
+struct SearchRecord {
+    int wide;
+    int high;
+    int parent; // index of the record it was reached from; -1 for the start
 };
+
+struct SearchEntry {
+    int F;
+    int record;
+};
+
+struct SearchScratch {
+    std::vector<SearchRecord> records;
+    std::vector<SearchEntry> heap;
+    std::vector<PathNode> chain; // the traced chain as nodes, the last record first
+};
+thread_local SearchScratch tSearch;
+
+// A walkable cell inside the grid (PathMap::Walk, with the grid's size read once by the caller).
+bool Walkable(const PathGrid& grid, int w, int h) {
+    return grid.Contains(w, h) && grid.Get(w, h) == 1;
+}
 
 PathNode MadeNode(int w, int h) {
     PathNode node;
@@ -88,28 +108,91 @@ std::optional<PathData> AstarPath::CalculatePath(Path path) {
                         : PathData(map, path.start, path.end, nullptr, 2);
     }
 
-    const SearchScope scope;
-    PriorityQueue queue(256);
+    return Search(path, map);
+}
+
+std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) {
     OpenListMap& openList = GetOpenListMap(map);
-    std::array<PathNode*, 8> connects{};
-    PathNode* node = PathNode::Create(nullptr, path.startNode.wide, path.startNode.high, 0);
+    std::vector<SearchRecord>& records = tSearch.records;
+    std::vector<SearchEntry>& heap = tSearch.heap;
+    if (heap.size() < 256) {
+        heap.resize(256);
+    }
+    records.clear();
+    records.push_back({path.startNode.wide, path.startNode.high, -1});
+    int count = 0;
+    TouchedBox box = tScratch;
+    const int endW = path.endNode.wide;
+    const int endH = path.endNode.high;
+    PathNode probe;
+
+    int node = 0;
     int pops = 0;
-    while (!(*node == path.endNode)) {
-        Open(path, node, queue, openList, connects);
-        if (queue.Count() == 0) {
+    while (!(records[static_cast<std::size_t>(node)].wide == endW &&
+             records[static_cast<std::size_t>(node)].high == endH)) {
+        // Expand the node: its neighbours in the reverse of their generation order.
+        std::array<NeighbourStep, 8> steps;
+        const SearchRecord from = records[static_cast<std::size_t>(node)];
+        const int k = PathNode::Neighbours(map, from.wide, from.high, steps);
+        for (int j = k - 1; j >= 0; --j) {
+            const NeighbourStep& c = steps[static_cast<std::size_t>(j)];
+            probe.wide = c.wide;
+            probe.high = c.high;
+            const int h = path.CalculateHScore(probe);
+            int& v = openList(c.wide, c.high);
+            const int f = WrapAdd(c.G, h);
+            const int f1 = WrapAdd(f, 1);
+            if (v >= 1) {
+                if (!(f1 < v)) {
+                    continue;
+                }
+            } else if (v == 0) {
+                box.minW = std::min(box.minW, c.wide);
+                box.minH = std::min(box.minH, c.high);
+                box.maxW = std::max(box.maxW, c.wide);
+                box.maxH = std::max(box.maxH, c.high);
+            } else {
+                // A value that wrapped below zero is neither improved nor replaced: the neighbour is dropped.
+                continue;
+            }
+            v = f1;
+            if (count == static_cast<int>(heap.size())) {
+                heap.resize(heap.size() * 2);
+            }
+            const int record = static_cast<int>(records.size());
+            records.push_back({c.wide, c.high, node});
+            HeapPush(heap.data(), count, SearchEntry{f, record});
+        }
+        if (count == 0) {
             Util::Log("失败");
+            tScratch = box;
             ResetOpenListMap(openList);
-            queue.Release();
             return std::nullopt;
         }
-        node = queue.Pop();
+        node = HeapPop(heap.data(), count).record;
         if (++pops >= MaxPops) {
             break;
         }
     }
+    tScratch = box;
     ResetOpenListMap(openList);
-    queue.Release();
-    return Trace(path, node);
+
+    // The chain as nodes for the tracing, each linked to the one it was reached from.
+    std::vector<PathNode>& chain = tSearch.chain;
+    std::size_t length = 0;
+    for (int r = node; r >= 0; r = records[static_cast<std::size_t>(r)].parent) {
+        ++length;
+    }
+    chain.resize(length);
+    std::size_t i = 0;
+    for (int r = node; r >= 0; r = records[static_cast<std::size_t>(r)].parent, ++i) {
+        PathNode& n = chain[i];
+        n = PathNode();
+        n.wide = records[static_cast<std::size_t>(r)].wide;
+        n.high = records[static_cast<std::size_t>(r)].high;
+        n.parent = i + 1 < length ? &chain[i + 1] : nullptr;
+    }
+    return Trace(path, chain.data());
 }
 
 void AstarPath::Open(const Path& path, PathNode* node, PriorityQueue& priorityQueue, OpenListMap& openList,
@@ -155,10 +238,13 @@ OpenListMap& AstarPath::GetOpenListMap(const PathMap& map) {
 void AstarPath::ResetOpenListMap(OpenListMap& openList) {
     const int w1 = std::min(tScratch.maxW, openList.wide() - 1);
     const int h1 = std::min(tScratch.maxH, openList.high() - 1);
+    const int w0 = std::max(tScratch.minW, 0);
+    if (w0 > w1) {
+        return;
+    }
     for (int h = std::max(tScratch.minH, 0); h <= h1; ++h) {
-        for (int w = std::max(tScratch.minW, 0); w <= w1; ++w) {
-            openList(w, h) = 0;
-        }
+        int* row = &openList(w0, h);
+        std::fill(row, row + (w1 - w0 + 1), 0);
     }
 }
 
@@ -238,19 +324,21 @@ bool AstarPath::CanThrough(const PathMap& map, const PathNode& startNode, const 
     const int minH = std::min(startNode.high, endNode.high);
     const int maxH = std::max(startNode.high, endNode.high);
 
+    const PathGrid& grid = map.grid();
     const auto columnClear = [&](int c) {
         for (int h = minH; h <= maxH; ++h) {
-            if (!map.Walk(c, h)) {
+            if (!Walkable(grid, c, h)) {
                 return false;
             }
         }
         return true;
     };
-    bool allWalkable = true;
-    for (int w = minW; w <= maxW && allWalkable; ++w) {
-        allWalkable = columnClear(w);
+    // The first column from minW that is not clear; none means the whole box is walkable.
+    int firstBlocked = minW;
+    while (firstBlocked <= maxW && columnClear(firstBlocked)) {
+        ++firstBlocked;
     }
-    if (allWalkable) {
+    if (firstBlocked > maxW) {
         return true;
     }
     if (minW == maxW || minH == maxH) {
@@ -258,13 +346,7 @@ bool AstarPath::CanThrough(const PathMap& map, const PathNode& startNode, const 
     }
 
     // Some cell of the box is blocked, so each of these scans stops inside the box.
-    int left = minW - 1;
-    for (int c = minW; c <= maxW; ++c) {
-        if (!columnClear(c)) {
-            left = c - 1;
-            break;
-        }
-    }
+    const int left = firstBlocked - 1;
     int right = maxW + 1;
     for (int c = maxW; c >= left; --c) {
         if (!columnClear(c)) {
@@ -274,7 +356,7 @@ bool AstarPath::CanThrough(const PathMap& map, const PathNode& startNode, const 
     }
     const auto rowClear = [&](int h) {
         for (int w = left; w <= right; ++w) {
-            if (!map.Walk(w, h)) {
+            if (!Walkable(grid, w, h)) {
                 return false;
             }
         }

@@ -90,6 +90,10 @@ public:
     static void ResetOpenListMap(OpenListMap& openList);
     // Open-list grids kept by this thread.
     static int OpenListMapCount();
+
+private:
+    // The best-first search between two walkable cells that the shortcut test could not join.
+    static std::optional<PathData> Search(const Path& path, const PathMap& map);
 };
 
 } // namespace FindPath

@@ -3,6 +3,7 @@
 #include "combat/pathfinding/PathMap.h"
 #include "combat/pathfinding/WrapInt.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -122,40 +123,11 @@ void PathNode::ReclaimAll() {
 }
 
 int PathNode::GetConnects(const PathMap& map, std::span<PathNode*, 8> connects) {
-    const int w = wide;
-    const int h = high;
-    const int west = WrapAdd(w, -1);
-    const int east = WrapAdd(w, 1);
-    const int north = WrapAdd(h, -1);
-    const int south = WrapAdd(h, 1);
-    const bool toWest = map.Walk(west, h);
-    const bool toNorth = map.Walk(w, north);
-    const bool toEast = map.Walk(east, h);
-    const bool toSouth = map.Walk(w, south);
-    int n = 0;
-    if (toWest) {
-        connects[n++] = Create(this, west, h, StraightCost);
-    }
-    if (toNorth) {
-        connects[n++] = Create(this, w, north, StraightCost);
-    }
-    if (toEast) {
-        connects[n++] = Create(this, east, h, StraightCost);
-    }
-    if (toSouth) {
-        connects[n++] = Create(this, w, south, StraightCost);
-    }
-    if (toWest && toNorth && map.Walk(west, north)) {
-        connects[n++] = Create(this, west, north, DiagonalCost);
-    }
-    if (toEast && toNorth && map.Walk(east, north)) {
-        connects[n++] = Create(this, east, north, DiagonalCost);
-    }
-    if (toSouth && toWest && map.Walk(west, south)) {
-        connects[n++] = Create(this, west, south, DiagonalCost);
-    }
-    if (toEast && toSouth && map.Walk(east, south)) {
-        connects[n++] = Create(this, east, south, DiagonalCost);
+    std::array<NeighbourStep, 8> steps;
+    const int n = Neighbours(map, wide, high, steps);
+    for (int i = 0; i < n; ++i) {
+        const NeighbourStep& step = steps[static_cast<std::size_t>(i)];
+        connects[static_cast<std::size_t>(i)] = Create(this, step.wide, step.high, step.G);
     }
     return n;
 }

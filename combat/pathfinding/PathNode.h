@@ -8,13 +8,20 @@
 // queue or on its chain are never lost. Nodes made from a point (the request's start and end, the
 // answers of the shortcut test and of GetNearest) are plain values outside the pool.
 
+#include "combat/pathfinding/PathMap.h"
+#include "combat/pathfinding/WrapInt.h"
 #include "math/Fix64Vector2.h"
 
 #include <span>
 
 namespace FindPath {
 
-class PathMap;
+// One step to a neighbour cell and its cost.
+struct NeighbourStep {
+    int wide = 0;
+    int high = 0;
+    int G = 0;
+};
 
 class PathNode {
 public:
@@ -83,9 +90,53 @@ public:
     // index 0 and returns their number: west, north, east, south (G 4), then north-west, north-east,
     // south-west, south-east (G 9), a diagonal only when both straight cells beside it are walkable.
     int GetConnects(const PathMap& map, std::span<PathNode*, 8> connects);
+    // The same neighbours of cell (w, h) as steps, in the same order, without making nodes.
+    static int Neighbours(const PathMap& map, int w, int h, std::span<NeighbourStep, 8> steps);
 
 private:
     bool mPooled = false; // made by the pool, so Release may hand it back
 };
+
+// Inline: the search calls it for every cell it expands.
+inline int PathNode::Neighbours(const PathMap& map, int w, int h, std::span<NeighbourStep, 8> steps) {
+    const PathGrid& grid = map.grid();
+    const auto walk = [&grid](int cw, int ch) {
+        return grid.Contains(cw, ch) && grid.Get(cw, ch) == 1;
+    };
+    const int west = WrapAdd(w, -1);
+    const int east = WrapAdd(w, 1);
+    const int north = WrapAdd(h, -1);
+    const int south = WrapAdd(h, 1);
+    const bool toWest = walk(west, h);
+    const bool toNorth = walk(w, north);
+    const bool toEast = walk(east, h);
+    const bool toSouth = walk(w, south);
+    int n = 0;
+    if (toWest) {
+        steps[n++] = {west, h, StraightCost};
+    }
+    if (toNorth) {
+        steps[n++] = {w, north, StraightCost};
+    }
+    if (toEast) {
+        steps[n++] = {east, h, StraightCost};
+    }
+    if (toSouth) {
+        steps[n++] = {w, south, StraightCost};
+    }
+    if (toWest && toNorth && walk(west, north)) {
+        steps[n++] = {west, north, DiagonalCost};
+    }
+    if (toEast && toNorth && walk(east, north)) {
+        steps[n++] = {east, north, DiagonalCost};
+    }
+    if (toSouth && toWest && walk(west, south)) {
+        steps[n++] = {west, south, DiagonalCost};
+    }
+    if (toEast && toSouth && walk(east, south)) {
+        steps[n++] = {east, south, DiagonalCost};
+    }
+    return n;
+}
 
 } // namespace FindPath

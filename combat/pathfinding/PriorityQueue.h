@@ -21,6 +21,52 @@ struct PriorityQueueElem {
     PathNode* node = nullptr;
 };
 
+// The sift rules on a heap of `count` entries (anything with an int F), shared by this queue and the
+// search's compact heap so that both pop equal F values in the same order.
+// Puts `elem` at index count (the caller has made room) and sifts it up; count grows by one.
+template <typename Elem>
+void HeapPush(Elem* heap, int& count, const Elem& elem) {
+    int i = count++;
+    while (i > 0) {
+        const int parent = i / 2;
+        if (!(elem.F < heap[parent].F)) {
+            break;
+        }
+        heap[i] = heap[parent];
+        i = parent;
+    }
+    heap[i] = elem;
+}
+
+// Takes the top (count > 0), moves the last entry to the top and sifts it down; count shrinks by one.
+template <typename Elem>
+Elem HeapPop(Elem* heap, int& count) {
+    const Elem top = heap[0];
+    --count;
+    const Elem moving = heap[count];
+    // The top's own children are index 0 and 1, so the moving entry sits there while it is compared.
+    heap[0] = moving;
+    if (count > 0) {
+        int i = 0;
+        while (true) {
+            int c = 2 * i;
+            if (c >= count) {
+                break;
+            }
+            if (c + 1 < count && heap[c + 1].F < heap[c].F) {
+                ++c;
+            }
+            if (!(heap[c].F < moving.F)) {
+                break;
+            }
+            heap[i] = heap[c];
+            i = c;
+        }
+        heap[i] = moving;
+    }
+    return top;
+}
+
 class PriorityQueue {
 public:
     static constexpr int SpareArrays = 5;
