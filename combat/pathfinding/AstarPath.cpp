@@ -49,11 +49,6 @@ struct SearchScratch {
 };
 thread_local SearchScratch tSearch;
 
-// A walkable cell inside the grid (PathMap::Walk, with the grid's size read once by the caller).
-bool Walkable(const PathGrid& grid, int w, int h) {
-    return grid.Contains(w, h) && grid.Get(w, h) == 1;
-}
-
 PathNode MadeNode(int w, int h) {
     PathNode node;
     node.wide = w;
@@ -325,9 +320,14 @@ bool AstarPath::CanThrough(const PathMap& map, const PathNode& startNode, const 
     const int maxH = std::max(startNode.high, endNode.high);
 
     const PathGrid& grid = map.grid();
+    // Cells outside the grid are blocked, so a column or row reaching past it is never clear.
+    const bool rowsInside = minH >= 0 && maxH < grid.high();
     const auto columnClear = [&](int c) {
+        if (!rowsInside || c < 0 || c >= grid.wide()) {
+            return false;
+        }
         for (int h = minH; h <= maxH; ++h) {
-            if (!Walkable(grid, c, h)) {
+            if (grid.Get(c, h) != 1) {
                 return false;
             }
         }
@@ -354,9 +354,13 @@ bool AstarPath::CanThrough(const PathMap& map, const PathNode& startNode, const 
             break;
         }
     }
+    const bool columnsInside = left >= 0 && right < grid.wide();
     const auto rowClear = [&](int h) {
+        if (!columnsInside || h < 0 || h >= grid.high()) {
+            return false;
+        }
         for (int w = left; w <= right; ++w) {
-            if (!Walkable(grid, w, h)) {
+            if (grid.Get(w, h) != 1) {
                 return false;
             }
         }

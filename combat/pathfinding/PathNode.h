@@ -16,11 +16,12 @@
 
 namespace FindPath {
 
-// One step to a neighbour cell and its cost.
+// One step to a neighbour cell and its cost (left unset when made: the search makes eight of them for
+// every cell it expands).
 struct NeighbourStep {
-    int wide = 0;
-    int high = 0;
-    int G = 0;
+    int wide;
+    int high;
+    int G;
 };
 
 class PathNode {

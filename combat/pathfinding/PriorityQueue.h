@@ -53,8 +53,9 @@ Elem HeapPop(Elem* heap, int& count) {
             if (c >= count) {
                 break;
             }
-            if (c + 1 < count && heap[c + 1].F < heap[c].F) {
-                ++c;
+            if (c + 1 < count) {
+                // Computed rather than branched on: which child is smaller is a coin toss.
+                c += heap[c + 1].F < heap[c].F ? 1 : 0;
             }
             if (!(heap[c].F < moving.F)) {
                 break;
