@@ -1,6 +1,7 @@
 #include "combat/pathfinding/AstarPath.h"
 
 #include "combat/GameUtil.h"
+#include "combat/pathfinding/AstarPathGrid.h"
 #include "combat/pathfinding/WrapInt.h"
 #include "foundation/Util.h"
 
@@ -46,8 +47,14 @@ struct SearchScratch {
     std::vector<SearchRecord> records;
     std::vector<SearchEntry> heap;
     std::vector<PathNode> chain; // the traced chain as nodes, the last record first
+    std::vector<int> columnH;    // H of the cells (w, end row) by column
+    std::vector<int> rowH;       // H of the cells (end column, h) by row
 };
 thread_local SearchScratch tSearch;
+
+// Trace with the shortcut test reading the grid through `lines` (GridLines or an AstarPathGrid).
+template <typename Lines>
+PathData TraceOn(const Lines& lines, const Path& path, PathNode* from);
 
 PathNode MadeNode(int w, int h) {
     PathNode node;
@@ -108,6 +115,10 @@ std::optional<PathData> AstarPath::CalculatePath(Path path) {
 
 std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) {
     OpenListMap& openList = GetOpenListMap(map);
+    const AstarPathGrid& cells = AstarPathGrid::For(map.grid());
+    const auto walk = [&cells](int w, int h) {
+        return cells.Walk(w, h);
+    };
     std::vector<SearchRecord>& records = tSearch.records;
     std::vector<SearchEntry>& heap = tSearch.heap;
     if (heap.size() < 256) {
@@ -117,9 +128,24 @@ std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) 
     records.push_back({path.startNode.wide, path.startNode.high, -1});
     int count = 0;
     TouchedBox box = tScratch;
+    // H is twice the squared cell distance, wrapping, so it is the sum of a column's part and a row's part.
+    std::vector<int>& columnH = tSearch.columnH;
+    std::vector<int>& rowH = tSearch.rowH;
+    columnH.resize(static_cast<std::size_t>(map.grid().wide()));
+    rowH.resize(static_cast<std::size_t>(map.grid().high()));
+    PathNode probe;
+    probe.high = path.endNode.high;
+    for (std::size_t w = 0; w < columnH.size(); ++w) {
+        probe.wide = static_cast<int>(w);
+        columnH[w] = path.CalculateHScore(probe);
+    }
+    probe.wide = path.endNode.wide;
+    for (std::size_t h = 0; h < rowH.size(); ++h) {
+        probe.high = static_cast<int>(h);
+        rowH[h] = path.CalculateHScore(probe);
+    }
     const int endW = path.endNode.wide;
     const int endH = path.endNode.high;
-    PathNode probe;
 
     int node = 0;
     int pops = 0;
@@ -128,28 +154,24 @@ std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) 
         // Expand the node: its neighbours in the reverse of their generation order.
         std::array<NeighbourStep, 8> steps;
         const SearchRecord from = records[static_cast<std::size_t>(node)];
-        const int k = PathNode::Neighbours(map, from.wide, from.high, steps);
+        const int k = PathNode::Neighbours(walk, from.wide, from.high, steps);
         for (int j = k - 1; j >= 0; --j) {
             const NeighbourStep& c = steps[static_cast<std::size_t>(j)];
-            probe.wide = c.wide;
-            probe.high = c.high;
-            const int h = path.CalculateHScore(probe);
+            const int h =
+                WrapAdd(columnH[static_cast<std::size_t>(c.wide)], rowH[static_cast<std::size_t>(c.high)]);
             int& v = openList(c.wide, c.high);
             const int f = WrapAdd(c.G, h);
             const int f1 = WrapAdd(f, 1);
-            if (v >= 1) {
-                if (!(f1 < v)) {
-                    continue;
-                }
-            } else if (v == 0) {
-                box.minW = std::min(box.minW, c.wide);
-                box.minH = std::min(box.minH, c.high);
-                box.maxW = std::max(box.maxW, c.wide);
-                box.maxH = std::max(box.maxH, c.high);
-            } else {
-                // A value that wrapped below zero is neither improved nor replaced: the neighbour is dropped.
+            // Pushed when unseen (0) or improved; a value that wrapped below zero is neither improved nor
+            // replaced.
+            if (!(v == 0 || (v >= 1 && f1 < v))) {
                 continue;
             }
+            // A cell seen before already lies in the box.
+            box.minW = std::min(box.minW, c.wide);
+            box.minH = std::min(box.minH, c.high);
+            box.maxW = std::max(box.maxW, c.wide);
+            box.maxH = std::max(box.maxH, c.high);
             v = f1;
             if (count == static_cast<int>(heap.size())) {
                 heap.resize(heap.size() * 2);
@@ -187,7 +209,7 @@ std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) 
         n.high = records[static_cast<std::size_t>(r)].high;
         n.parent = i + 1 < length ? &chain[i + 1] : nullptr;
     }
-    return Trace(path, chain.data());
+    return TraceOn(cells, path, chain.data());
 }
 
 void AstarPath::Open(const Path& path, PathNode* node, PriorityQueue& priorityQueue, OpenListMap& openList,
@@ -311,31 +333,55 @@ std::optional<PathNode> AstarPath::GetNearest(const PathMap& map, const PathNode
 
 // --- shortcut test ----------------------------------------------------------------------------------------
 
-bool AstarPath::CanThrough(const PathMap& map, const PathNode& startNode, const PathNode& endNode,
-                           std::optional<PathNode>& n) {
+namespace {
+
+// The grid as the shortcut test reads it: whole columns and rows of a box, with cells outside the grid
+// blocked.
+class GridLines {
+public:
+    explicit GridLines(const PathGrid& grid)
+        : mGrid(grid) {}
+
+    bool ColumnClear(int c, int h0, int h1) const {
+        if (c < 0 || c >= mGrid.wide() || h0 < 0 || h1 >= mGrid.high()) {
+            return false;
+        }
+        for (int h = h0; h <= h1; ++h) {
+            if (mGrid.Get(c, h) != 1) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool RowClear(int h, int w0, int w1) const {
+        if (h < 0 || h >= mGrid.high() || w0 < 0 || w1 >= mGrid.wide()) {
+            return false;
+        }
+        for (int w = w0; w <= w1; ++w) {
+            if (mGrid.Get(w, h) != 1) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    const PathGrid& mGrid;
+};
+
+// CanThrough over anything that answers ColumnClear and RowClear like GridLines.
+template <typename Lines>
+bool CanThroughOn(const Lines& lines, const PathNode& startNode, const PathNode& endNode,
+                  std::optional<PathNode>& n) {
     n.reset();
     const int minW = std::min(startNode.wide, endNode.wide);
     const int maxW = std::max(startNode.wide, endNode.wide);
     const int minH = std::min(startNode.high, endNode.high);
     const int maxH = std::max(startNode.high, endNode.high);
 
-    const PathGrid& grid = map.grid();
-    // Cells outside the grid are blocked, so a column or row reaching past it is never clear.
-    const bool rowsInside = minH >= 0 && maxH < grid.high();
-    const auto columnClear = [&](int c) {
-        if (!rowsInside || c < 0 || c >= grid.wide()) {
-            return false;
-        }
-        for (int h = minH; h <= maxH; ++h) {
-            if (grid.Get(c, h) != 1) {
-                return false;
-            }
-        }
-        return true;
-    };
     // The first column from minW that is not clear; none means the whole box is walkable.
     int firstBlocked = minW;
-    while (firstBlocked <= maxW && columnClear(firstBlocked)) {
+    while (firstBlocked <= maxW && lines.ColumnClear(firstBlocked, minH, maxH)) {
         ++firstBlocked;
     }
     if (firstBlocked > maxW) {
@@ -349,33 +395,21 @@ bool AstarPath::CanThrough(const PathMap& map, const PathNode& startNode, const 
     const int left = firstBlocked - 1;
     int right = maxW + 1;
     for (int c = maxW; c >= left; --c) {
-        if (!columnClear(c)) {
+        if (!lines.ColumnClear(c, minH, maxH)) {
             right = c + 1;
             break;
         }
     }
-    const bool columnsInside = left >= 0 && right < grid.wide();
-    const auto rowClear = [&](int h) {
-        if (!columnsInside || h < 0 || h >= grid.high()) {
-            return false;
-        }
-        for (int w = left; w <= right; ++w) {
-            if (grid.Get(w, h) != 1) {
-                return false;
-            }
-        }
-        return true;
-    };
     int low = minH - 1;
     for (int h = minH; h <= maxH; ++h) {
-        if (!rowClear(h)) {
+        if (!lines.RowClear(h, left, right)) {
             low = h - 1;
             break;
         }
     }
     int high = maxH + 1;
     for (int h = maxH; h >= low; --h) {
-        if (!rowClear(h)) {
+        if (!lines.RowClear(h, left, right)) {
             high = h + 1;
             break;
         }
@@ -417,9 +451,19 @@ bool AstarPath::CanThrough(const PathMap& map, const PathNode& startNode, const 
     return false;
 }
 
+} // namespace
+
+bool AstarPath::CanThrough(const PathMap& map, const PathNode& startNode, const PathNode& endNode,
+                           std::optional<PathNode>& n) {
+    return CanThroughOn(GridLines(map.grid()), startNode, endNode, n);
+}
+
 // --- the answer -----------------------------------------------------------------------------------------
 
-PathData AstarPath::Trace(const Path& path, PathNode* from) {
+namespace {
+
+template <typename Lines>
+PathData TraceOn(const Lines& lines, const Path& path, PathNode* from) {
     PathNode* first = from;
     int i = 1;
     while (first->parent != nullptr) {
@@ -460,7 +504,7 @@ PathData AstarPath::Trace(const Path& path, PathNode* from) {
         PathNode* a = first;
         while (a != nullptr) {
             PathNode* c = a->next;
-            while (c != nullptr && CanThrough(*path.map, *a, *c, waypoint) && !waypoint) {
+            while (c != nullptr && CanThroughOn(lines, *a, *c, waypoint) && !waypoint) {
                 a->next = c;
                 c = c->next;
             }
@@ -474,6 +518,12 @@ PathData AstarPath::Trace(const Path& path, PathNode* from) {
         count = m + 1;
     }
     return PathData(*path.map, path.start, path.end, first, count);
+}
+
+} // namespace
+
+PathData AstarPath::Trace(const Path& path, PathNode* from) {
+    return TraceOn(GridLines(path.map->grid()), path, from);
 }
 
 } // namespace FindPath

@@ -124,7 +124,7 @@ void PathNode::ReclaimAll() {
 
 int PathNode::GetConnects(const PathMap& map, std::span<PathNode*, 8> connects) {
     std::array<NeighbourStep, 8> steps;
-    const int n = Neighbours(map, wide, high, steps);
+    const int n = Neighbours([&map](int w, int h) { return map.Walk(w, h); }, wide, high, steps);
     for (int i = 0; i < n; ++i) {
         const NeighbourStep& step = steps[static_cast<std::size_t>(i)];
         connects[static_cast<std::size_t>(i)] = Create(this, step.wide, step.high, step.G);

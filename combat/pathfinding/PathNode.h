@@ -8,13 +8,14 @@
 // queue or on its chain are never lost. Nodes made from a point (the request's start and end, the
 // answers of the shortcut test and of GetNearest) are plain values outside the pool.
 
-#include "combat/pathfinding/PathMap.h"
 #include "combat/pathfinding/WrapInt.h"
 #include "math/Fix64Vector2.h"
 
 #include <span>
 
 namespace FindPath {
+
+class PathMap;
 
 // One step to a neighbour cell and its cost (left unset when made: the search makes eight of them for
 // every cell it expands).
@@ -91,19 +92,18 @@ public:
     // index 0 and returns their number: west, north, east, south (G 4), then north-west, north-east,
     // south-west, south-east (G 9), a diagonal only when both straight cells beside it are walkable.
     int GetConnects(const PathMap& map, std::span<PathNode*, 8> connects);
-    // The same neighbours of cell (w, h) as steps, in the same order, without making nodes.
-    static int Neighbours(const PathMap& map, int w, int h, std::span<NeighbourStep, 8> steps);
+    // The same neighbours of cell (w, h) as steps, in the same order, without making nodes;
+    // walk(w, h) answers whether a cell is walkable (false outside the grid).
+    template <typename Walk>
+    static int Neighbours(const Walk& walk, int w, int h, std::span<NeighbourStep, 8> steps);
 
 private:
     bool mPooled = false; // made by the pool, so Release may hand it back
 };
 
-// Inline: the search calls it for every cell it expands.
-inline int PathNode::Neighbours(const PathMap& map, int w, int h, std::span<NeighbourStep, 8> steps) {
-    const PathGrid& grid = map.grid();
-    const auto walk = [&grid](int cw, int ch) {
-        return grid.Contains(cw, ch) && grid.Get(cw, ch) == 1;
-    };
+// In the header: the search calls it for every cell it expands.
+template <typename Walk>
+int PathNode::Neighbours(const Walk& walk, int w, int h, std::span<NeighbourStep, 8> steps) {
     const int west = WrapAdd(w, -1);
     const int east = WrapAdd(w, 1);
     const int north = WrapAdd(h, -1);

@@ -1,0 +1,51 @@
+#pragma once
+
+// AstarPathGrid: the grid search's own copy of a grid's cells, laid out for the questions the search
+// asks most: a neighbour's cell without checking the grid's edges (the copy has a border of blocked
+// cells), and whether a whole column or row of a box is walkable (counts of blocked cells along
+// every column and row).
+//
+// A thread keeps copies of the few grids it searched last and finds them by content: a grid is
+// compared whole with the copy, which costs little next to a search, so a grid that was edited or
+// replaced by another of the same size is never read through a stale copy.
+
+#include "combat/pathfinding/PathMap.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace FindPath {
+
+class AstarPathGrid {
+public:
+    // How many grids a thread keeps copies of.
+    static constexpr int KeptGrids = 4;
+
+    // This thread's copy of `grid`, made when no kept copy has its cells (replacing the one used
+    // longest ago).
+    static const AstarPathGrid& For(const PathGrid& grid);
+
+    // The position of cell (w, h), for w in [-1, wide] and h in [-1, high] (the grid and its border).
+    int Index(int w, int h) const { return (h + 1) * mStride + (w + 1); }
+    bool WalkAt(int index) const { return mWalk[static_cast<std::size_t>(index)] != 0; }
+    // For w in [-1, wide] and h in [-1, high]: false on the border.
+    bool Walk(int w, int h) const { return WalkAt(Index(w, h)); }
+
+    // Whether every cell (c, h), h0 <= h <= h1, is walkable; false when one lies outside the grid.
+    bool ColumnClear(int c, int h0, int h1) const;
+    // Whether every cell (w, h), w0 <= w <= w1, is walkable; false when one lies outside the grid.
+    bool RowClear(int h, int w0, int w1) const;
+
+private:
+    void Make(const PathGrid& grid);
+
+    PathGrid mSource; // the cells this copy was made from
+    int mWide = 0;
+    int mHigh = 0;
+    int mStride = 2;
+    std::vector<std::uint8_t> mWalk; // [(wide + 2) x (high + 2)], 1 walkable
+    std::vector<int> mColumnBlocked; // [c * (high + 1) + h]: blocked cells of column c above row h
+    std::vector<int> mRowBlocked;    // [h * (wide + 1) + w]: blocked cells of row h left of column w
+};
+
+} // namespace FindPath
