@@ -19,7 +19,7 @@ namespace FindPath {
 class AstarPathGrid {
 public:
     // How many grids a thread keeps copies of.
-    static constexpr int KeptGrids = 4;
+    static constexpr int KeptGrids = 2;
 
     // This thread's copy of `grid`, made when no kept copy has its cells (replacing the one used
     // longest ago).
