@@ -27,6 +27,14 @@ struct TouchedBox {
 };
 constinit thread_local TouchedBox tScratch;
 
+// Hands every pooled node back when a search ends, however it ends.
+struct SearchScope {
+    SearchScope() = default;
+    SearchScope(const SearchScope&) = delete;
+    SearchScope& operator=(const SearchScope&) = delete;
+    ~SearchScope() { PathNode::ReclaimAll(); }
+};
+
 // The search keeps its nodes compact: every push makes a record (the cell and the record it was
 // reached from), and the heap holds (F, record) pairs. A record is made only for a push that the open
 // list accepts, and nothing is handed back until the search ends. The arrays stay with the thread at
@@ -114,6 +122,7 @@ std::optional<PathData> AstarPath::CalculatePath(Path path) {
 }
 
 std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) {
+    const SearchScope scope;
     OpenListMap& openList = GetOpenListMap(map);
     const AstarPathGrid& cells = AstarPathGrid::For(map.grid());
     const auto walk = [&cells](int w, int h) {

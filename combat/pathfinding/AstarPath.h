@@ -11,9 +11,14 @@
 //    the queue runs empty (logged "失败") and stops after MaxPops pops, tracing from the last pop.
 // 4. The chain is thinned to its turning points and shortened with the shortcut test (Trace).
 //
-// Scratch state (the open-list grids, the box of cells a search touched, the node and heap pools)
-// belongs to the calling thread, so searches on different threads never meet. One open-list grid is
-// kept per map size and reused by every map of that size.
+// The search keeps what it expands compact: a record per push (the cell and the record it came
+// from) and a heap of (F, record) pairs under PriorityQueue's sift rules, so equal F values pop in
+// the same order as with the node queue. It reads the grid through its own copy (AstarPathGrid).
+//
+// Scratch state (the open-list grids, the box of cells a search touched, the records and the heap,
+// the grid copies, the node and heap pools) belongs to the calling thread, so searches on different
+// threads never meet; it keeps its largest size, so a search of a size already seen allocates
+// nothing. One open-list grid is kept per map size and reused by every map of that size.
 
 #include "combat/pathfinding/Path.h"
 #include "combat/pathfinding/PathData.h"

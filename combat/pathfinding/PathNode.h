@@ -2,11 +2,13 @@
 
 // PathNode: one cell of the grid search, with the link to the node it was reached from.
 //
-// Nodes of a search come from a pool of this thread (filled by InitPool, growing when drained).
-// Pooled nodes stay valid until released or until the search that runs next on this thread ends:
-// every search hands all the nodes it made back to the pool when it finishes, so nodes left in its
-// queue or on its chain are never lost. Nodes made from a point (the request's start and end, the
-// answers of the shortcut test and of GetNearest) are plain values outside the pool.
+// Nodes made with a parent (Create, GetConnects) come from a pool of this thread (filled by
+// InitPool, growing when drained). Pooled nodes stay valid until released or until the grid search
+// that runs next on this thread ends: every search that expands cells hands the pool's nodes back
+// when it finishes, so nodes left in a queue or on a chain are never lost. The search itself keeps
+// its cells as compact records and makes plain nodes only for the chain it traces. Nodes made from
+// a point (the request's start and end, the answers of the shortcut test and of GetNearest) are
+// plain values outside the pool.
 
 #include "combat/pathfinding/WrapInt.h"
 #include "math/Fix64Vector2.h"

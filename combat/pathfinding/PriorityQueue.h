@@ -5,7 +5,8 @@
 // The layout is part of the search's result, because equal F values leave the heap in the order
 // its sift rules give them, and every peer must pop the same node: index 0 is the top, the parent of
 // index i >= 1 is i / 2, the children of index i are 2i and 2i + 1 (so only index 1 hangs below the
-// top). Comparisons are strict: an entry moves only past a strictly larger F.
+// top). Comparisons are strict: an entry moves only past a strictly larger F. The rules are written
+// once (HeapPush, HeapPop) for this queue and for the search's compact heap.
 //
 // Heap arrays of 512 and 1024 entries are kept for reuse by this thread (up to 5 of each), and the
 // largest longer one, which a queue that outgrows 1024 entries takes when it is long enough.
