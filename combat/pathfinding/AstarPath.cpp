@@ -83,7 +83,7 @@ int SquaredCellDistance(int w1, int h1, int w2, int h2) {
 OpenListMap::OpenListMap(int wide, int high)
     : mWide(std::max(wide, 0))
     , mHigh(std::max(high, 0))
-    , mValues(static_cast<std::size_t>(mWide) * static_cast<std::size_t>(mHigh), 0) {}
+    , mValues((static_cast<std::size_t>(mWide) + 2) * (static_cast<std::size_t>(mHigh) + 2), 0) {}
 
 bool OpenListMap::IsClear() const {
     return std::all_of(mValues.begin(), mValues.end(), [](int v) { return v == 0; });
@@ -125,8 +125,12 @@ std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) 
     const SearchScope scope;
     OpenListMap& openList = GetOpenListMap(map);
     const AstarPathGrid& cells = AstarPathGrid::For(map.grid());
-    const auto walk = [&cells](int w, int h) {
-        return cells.Walk(w, h);
+    int* const values = openList.data();
+    const int stride = map.grid().wide() + 2;
+    struct Taken {
+        int wide;
+        int high;
+        int F;
     };
     std::vector<SearchRecord>& records = tSearch.records;
     std::vector<SearchEntry>& heap = tSearch.heap;
@@ -140,17 +144,18 @@ std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) 
     // H is twice the squared cell distance, wrapping, so it is the sum of a column's part and a row's part.
     std::vector<int>& columnH = tSearch.columnH;
     std::vector<int>& rowH = tSearch.rowH;
-    columnH.resize(static_cast<std::size_t>(map.grid().wide()));
-    rowH.resize(static_cast<std::size_t>(map.grid().high()));
+    // Both include the border: columnH[w + 1], rowH[h + 1].
+    columnH.resize(static_cast<std::size_t>(map.grid().wide()) + 2);
+    rowH.resize(static_cast<std::size_t>(map.grid().high()) + 2);
     PathNode probe;
     probe.high = path.endNode.high;
     for (std::size_t w = 0; w < columnH.size(); ++w) {
-        probe.wide = static_cast<int>(w);
+        probe.wide = static_cast<int>(w) - 1;
         columnH[w] = path.CalculateHScore(probe);
     }
     probe.wide = path.endNode.wide;
     for (std::size_t h = 0; h < rowH.size(); ++h) {
-        probe.high = static_cast<int>(h);
+        probe.high = static_cast<int>(h) - 1;
         rowH[h] = path.CalculateHScore(probe);
     }
     const int endW = path.endNode.wide;
@@ -160,34 +165,49 @@ std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) 
     int pops = 0;
     while (!(records[static_cast<std::size_t>(node)].wide == endW &&
              records[static_cast<std::size_t>(node)].high == endH)) {
-        // Expand the node: its neighbours in the reverse of their generation order.
-        std::array<NeighbourStep, 8> steps;
+        // Expand the node. Its eight neighbours lie at fixed distances from it in the grid copy and in
+        // the open list (both have the same layout); which are walkable and which the open list takes
+        // is computed for all eight without branching on the cells, whose pattern the processor cannot
+        // foresee. The taken ones are pushed in the reverse of their generation order.
         const SearchRecord from = records[static_cast<std::size_t>(node)];
-        const int k = PathNode::Neighbours(walk, from.wide, from.high, steps);
-        for (int j = k - 1; j >= 0; --j) {
-            const NeighbourStep& c = steps[static_cast<std::size_t>(j)];
-            const int h =
-                WrapAdd(columnH[static_cast<std::size_t>(c.wide)], rowH[static_cast<std::size_t>(c.high)]);
-            int& v = openList(c.wide, c.high);
-            const int f = WrapAdd(c.G, h);
+        const int at = cells.Index(from.wide, from.high);
+        std::array<bool, 8> open{};
+        std::array<Taken, 8> taken;
+        for (std::size_t i = 0; i < NeighbourRules.size(); ++i) {
+            const NeighbourRule& rule = NeighbourRules[i];
+            const bool beside = rule.besideA < 0 || (open[static_cast<std::size_t>(rule.besideA)] &
+                                                     open[static_cast<std::size_t>(rule.besideB)]);
+            open[i] = beside & cells.WalkAt(at + rule.dh * stride + rule.dw);
+        }
+        int n = 0;
+        for (std::size_t r = NeighbourRules.size(); r-- > 0;) {
+            const NeighbourRule& rule = NeighbourRules[r];
+            const int cw = from.wide + rule.dw;
+            const int ch = from.high + rule.dh;
+            const int f = WrapAdd(rule.G, WrapAdd(columnH[static_cast<std::size_t>(cw + 1)],
+                                                  rowH[static_cast<std::size_t>(ch + 1)]));
             const int f1 = WrapAdd(f, 1);
-            // Pushed when unseen (0) or improved; a value that wrapped below zero is neither improved nor
-            // replaced.
-            if (!(v == 0 || (v >= 1 && f1 < v))) {
-                continue;
-            }
+            int& v = values[at + rule.dh * stride + rule.dw];
+            // Taken when unseen (0) or improved; a value that wrapped below zero is neither improved nor
+            // replaced. The border always holds 0 and is never walkable.
+            const bool take = open[r] & ((v == 0) | ((v >= 1) & (f1 < v)));
+            v = take ? f1 : v;
+            taken[static_cast<std::size_t>(n)] = {cw, ch, f};
+            n += take ? 1 : 0;
+        }
+        for (int t = 0; t < n; ++t) {
+            const Taken& c = taken[static_cast<std::size_t>(t)];
             // A cell seen before already lies in the box.
             box.minW = std::min(box.minW, c.wide);
             box.minH = std::min(box.minH, c.high);
             box.maxW = std::max(box.maxW, c.wide);
             box.maxH = std::max(box.maxH, c.high);
-            v = f1;
             if (count == static_cast<int>(heap.size())) {
                 heap.resize(heap.size() * 2);
             }
             const int record = static_cast<int>(records.size());
             records.push_back({c.wide, c.high, node});
-            HeapPush(heap.data(), count, SearchEntry{f, record});
+            HeapPush(heap.data(), count, SearchEntry{c.F, record});
         }
         if (count == 0) {
             Util::Log("失败");

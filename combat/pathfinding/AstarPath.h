@@ -34,21 +34,22 @@
 namespace FindPath {
 
 // The open list of a search: for every cell generated so far, F + 1 of its best push; 0 unseen.
+// It is laid out like AstarPathGrid, with a border of cells around the grid that always hold 0, so
+// that the search reads a cell and its neighbours at fixed distances in memory.
 class OpenListMap {
 public:
     OpenListMap(int wide, int high);
 
     int wide() const { return mWide; }
     int high() const { return mHigh; }
-    int& operator()(int w, int h) { return mValues[Index(w, h)]; }
-    int operator()(int w, int h) const { return mValues[Index(w, h)]; }
+    int& operator()(int w, int h) { return mValues[static_cast<std::size_t>(Index(w, h))]; }
+    int operator()(int w, int h) const { return mValues[static_cast<std::size_t>(Index(w, h))]; }
     // Every cell 0 (as between searches).
     bool IsClear() const;
 
-private:
-    std::size_t Index(int w, int h) const {
-        return static_cast<std::size_t>(h) * static_cast<std::size_t>(mWide) + static_cast<std::size_t>(w);
-    }
+    // The position of cell (w, h), for w in [-1, wide] and h in [-1, high], as AstarPathGrid::Index.
+    int Index(int w, int h) const { return (h + 1) * (mWide + 2) + (w + 1); }
+    int* data() { return mValues.data(); }
 
     int mWide;
     int mHigh;

@@ -123,11 +123,18 @@ void PathNode::ReclaimAll() {
 }
 
 int PathNode::GetConnects(const PathMap& map, std::span<PathNode*, 8> connects) {
-    std::array<NeighbourStep, 8> steps;
-    const int n = Neighbours([&map](int w, int h) { return map.Walk(w, h); }, wide, high, steps);
-    for (int i = 0; i < n; ++i) {
-        const NeighbourStep& step = steps[static_cast<std::size_t>(i)];
-        connects[static_cast<std::size_t>(i)] = Create(this, step.wide, step.high, step.G);
+    std::array<bool, 8> open{};
+    int n = 0;
+    for (std::size_t i = 0; i < NeighbourRules.size(); ++i) {
+        const NeighbourRule& rule = NeighbourRules[i];
+        const int w = WrapAdd(wide, rule.dw);
+        const int h = WrapAdd(high, rule.dh);
+        const bool beside = rule.besideA < 0 || (open[static_cast<std::size_t>(rule.besideA)] &&
+                                                 open[static_cast<std::size_t>(rule.besideB)]);
+        open[i] = beside && map.Walk(w, h);
+        if (open[i]) {
+            connects[static_cast<std::size_t>(n++)] = Create(this, w, h, rule.G);
+        }
     }
     return n;
 }

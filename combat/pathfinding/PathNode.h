@@ -10,22 +10,14 @@
 // a point (the request's start and end, the answers of the shortcut test and of GetNearest) are
 // plain values outside the pool.
 
-#include "combat/pathfinding/WrapInt.h"
 #include "math/Fix64Vector2.h"
 
+#include <array>
 #include <span>
 
 namespace FindPath {
 
 class PathMap;
-
-// One step to a neighbour cell and its cost (left unset when made: the search makes eight of them for
-// every cell it expands).
-struct NeighbourStep {
-    int wide;
-    int high;
-    int G;
-};
 
 class PathNode {
 public:
@@ -92,54 +84,34 @@ public:
 
     // Writes the walkable neighbours, as new pooled nodes with this node as parent, to connects from
     // index 0 and returns their number: west, north, east, south (G 4), then north-west, north-east,
-    // south-west, south-east (G 9), a diagonal only when both straight cells beside it are walkable.
+    // south-west, south-east (G 9), a diagonal only when both straight cells beside it are walkable
+    // (NeighbourRules below).
     int GetConnects(const PathMap& map, std::span<PathNode*, 8> connects);
-    // The same neighbours of cell (w, h) as steps, in the same order, without making nodes;
-    // walk(w, h) answers whether a cell is walkable (false outside the grid).
-    template <typename Walk>
-    static int Neighbours(const Walk& walk, int w, int h, std::span<NeighbourStep, 8> steps);
 
 private:
     bool mPooled = false; // made by the pool, so Release may hand it back
 };
 
-// In the header: the search calls it for every cell it expands.
-template <typename Walk>
-int PathNode::Neighbours(const Walk& walk, int w, int h, std::span<NeighbourStep, 8> steps) {
-    const int west = WrapAdd(w, -1);
-    const int east = WrapAdd(w, 1);
-    const int north = WrapAdd(h, -1);
-    const int south = WrapAdd(h, 1);
-    const bool toWest = walk(west, h);
-    const bool toNorth = walk(w, north);
-    const bool toEast = walk(east, h);
-    const bool toSouth = walk(w, south);
-    int n = 0;
-    if (toWest) {
-        steps[n++] = {west, h, StraightCost};
-    }
-    if (toNorth) {
-        steps[n++] = {w, north, StraightCost};
-    }
-    if (toEast) {
-        steps[n++] = {east, h, StraightCost};
-    }
-    if (toSouth) {
-        steps[n++] = {w, south, StraightCost};
-    }
-    if (toWest && toNorth && walk(west, north)) {
-        steps[n++] = {west, north, DiagonalCost};
-    }
-    if (toEast && toNorth && walk(east, north)) {
-        steps[n++] = {east, north, DiagonalCost};
-    }
-    if (toSouth && toWest && walk(west, south)) {
-        steps[n++] = {west, south, DiagonalCost};
-    }
-    if (toEast && toSouth && walk(east, south)) {
-        steps[n++] = {east, south, DiagonalCost};
-    }
-    return n;
-}
+// The eight steps from a cell, in the order they are generated: the four straight ones (west, north,
+// east, south; G 4), then the four diagonal ones (north-west, north-east, south-west, south-east;
+// G 9), a diagonal only when the two straight steps beside it (given by their places in this list)
+// lead to walkable cells, so that no step cuts a blocked corner.
+struct NeighbourRule {
+    int dw;
+    int dh;
+    int G;
+    int besideA; // -1 for a straight step
+    int besideB;
+};
+inline constexpr std::array<NeighbourRule, 8> NeighbourRules = {{
+    {-1, 0, PathNode::StraightCost, -1, -1},
+    {0, -1, PathNode::StraightCost, -1, -1},
+    {1, 0, PathNode::StraightCost, -1, -1},
+    {0, 1, PathNode::StraightCost, -1, -1},
+    {-1, -1, PathNode::DiagonalCost, 0, 1},
+    {1, -1, PathNode::DiagonalCost, 2, 1},
+    {-1, 1, PathNode::DiagonalCost, 3, 0},
+    {1, 1, PathNode::DiagonalCost, 2, 3},
+}};
 
 } // namespace FindPath
