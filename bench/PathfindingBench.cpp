@@ -2,9 +2,10 @@
 // - straight: an open row across the whole map (the shortcut test's straight line);
 // - one_turn: a request answered by the shortcut test's single corner;
 // - full: base to base, a full search with tracing;
-// - worst: the end walled in, so the search runs into its pop limit.
-// Every search is timed on its own: p50_ns, p99_ns and mean_ns are per search. allocs_per_search counts the
-// allocations of the process during the timed searches, after a warm-up (steady state).
+// - worst: the end walled in, so the search runs into its pop limit (19,999 pops).
+// Every search is timed on its own: p50_ns, p99_ns and mean_ns are per search. allocs_per_search counts
+// the allocations of the process during the timed searches, after a warm-up (steady state).
+// Goals: base to base p50 at most 20 us, and no allocation in any of them.
 
 #include "AllocationCount.h"
 #include "combat/pathfinding/AstarPath.h"

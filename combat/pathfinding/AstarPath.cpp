@@ -269,13 +269,16 @@ void AstarPath::Open(const Path& path, PathNode* node, PriorityQueue& priorityQu
 }
 
 OpenListMap& AstarPath::GetOpenListMap(const PathMap& map) {
-    const std::pair<int, int> size{map.wide(), map.high()};
+    // Sized by the grid itself, so that it always has the grid copy's layout.
+    const int wide = map.grid().wide();
+    const int high = map.grid().high();
+    const std::pair<int, int> size{wide, high};
     auto it = tOpenLists.find(size);
     if (it == tOpenLists.end()) {
-        it = tOpenLists.emplace(size, OpenListMap(map.wide(), map.high())).first;
+        it = tOpenLists.emplace(size, OpenListMap(wide, high)).first;
     }
-    tScratch.minW = map.wide();
-    tScratch.minH = map.high();
+    tScratch.minW = wide;
+    tScratch.minH = high;
     tScratch.maxW = 0;
     tScratch.maxH = 0;
     return it->second;
