@@ -64,6 +64,10 @@ thread_local SearchScratch tSearch;
 template <typename Lines>
 PathData TraceOn(const Lines& lines, const Path& path, PathNode* from);
 
+constexpr int Bit(bool b) {
+    return b ? 1 : 0;
+}
+
 PathNode MadeNode(int w, int h) {
     PathNode node;
     node.wide = w;
@@ -171,13 +175,15 @@ std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) 
         // foresee. The taken ones are pushed in the reverse of their generation order.
         const SearchRecord from = records[static_cast<std::size_t>(node)];
         const int at = cells.Index(from.wide, from.high);
-        std::array<bool, 8> open{};
+        // 1 or 0 rather than bools, combined with & and |, so that nothing short-circuits.
+        std::array<int, 8> open{};
         std::array<Taken, 8> taken;
         for (std::size_t i = 0; i < NeighbourRules.size(); ++i) {
             const NeighbourRule& rule = NeighbourRules[i];
-            const bool beside = rule.besideA < 0 || (open[static_cast<std::size_t>(rule.besideA)] &
-                                                     open[static_cast<std::size_t>(rule.besideB)]);
-            open[i] = beside & cells.WalkAt(at + rule.dh * stride + rule.dw);
+            const int beside = rule.besideA < 0 ? 1
+                                                : open[static_cast<std::size_t>(rule.besideA)] &
+                                                      open[static_cast<std::size_t>(rule.besideB)];
+            open[i] = beside & Bit(cells.WalkAt(at + rule.dh * stride + rule.dw));
         }
         int n = 0;
         for (std::size_t r = NeighbourRules.size(); r-- > 0;) {
@@ -190,10 +196,10 @@ std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) 
             int& v = values[at + rule.dh * stride + rule.dw];
             // Taken when unseen (0) or improved; a value that wrapped below zero is neither improved nor
             // replaced. The border always holds 0 and is never walkable.
-            const bool take = open[r] & ((v == 0) | ((v >= 1) & (f1 < v)));
-            v = take ? f1 : v;
+            const int take = open[r] & (Bit(v == 0) | (Bit(v >= 1) & Bit(f1 < v)));
+            v = take != 0 ? f1 : v;
             taken[static_cast<std::size_t>(n)] = {cw, ch, f};
-            n += take ? 1 : 0;
+            n += take;
         }
         for (int t = 0; t < n; ++t) {
             const Taken& c = taken[static_cast<std::size_t>(t)];

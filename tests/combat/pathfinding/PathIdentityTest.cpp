@@ -243,8 +243,10 @@ TEST(PathIdentity, PopLimitRequestsKeepTheirPinnedAnswers) {
     std::vector<Request> requests;
     for (int i = 0; i < 6; ++i) {
         const Fix64Vector2 from = RandomWalkablePoint(random, map);
-        const Fix64Vector2 to(Fix64(55) + Fix64::FromRaw(static_cast<std::int64_t>(random())),
-                              Fix64(54) + Fix64::FromRaw(static_cast<std::int64_t>(random())));
+        // Drawn in separate statements: the order of the draws is part of the pinned requests.
+        const auto yFraction = static_cast<std::int64_t>(random());
+        const auto xFraction = static_cast<std::int64_t>(random());
+        const Fix64Vector2 to(Fix64(55) + Fix64::FromRaw(xFraction), Fix64(54) + Fix64::FromRaw(yFraction));
         requests.push_back({from, to});
     }
     CheckOrPrint("PopLimit", map, requests, kPopLimitPins);
