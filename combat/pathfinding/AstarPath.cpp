@@ -64,6 +64,20 @@ thread_local SearchScratch tSearch;
 template <typename Lines>
 PathData TraceOn(const Lines& lines, const Path& path, PathNode* from);
 
+// Zeroes the open list after a search: cell by cell for the cells pushed when they are few next to
+// the touched box, otherwise the box row by row.
+void ClearOpenList(OpenListMap& openList, const std::vector<SearchRecord>& records, const TouchedBox& box) {
+    const std::int64_t boxCells = std::int64_t{std::max(box.maxW - box.minW + 1, 0)} *
+                                  std::int64_t{std::max(box.maxH - box.minH + 1, 0)};
+    if (static_cast<std::int64_t>(records.size()) * 8 < boxCells) {
+        for (const SearchRecord& r : records) {
+            openList(r.wide, r.high) = 0;
+        }
+    } else {
+        AstarPath::ResetOpenListMap(openList);
+    }
+}
+
 constexpr int Bit(bool b) {
     return b ? 1 : 0;
 }
@@ -218,7 +232,7 @@ std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) 
         if (count == 0) {
             Util::Log("失败");
             tScratch = box;
-            ResetOpenListMap(openList);
+            ClearOpenList(openList, records, box);
             return std::nullopt;
         }
         node = HeapPop(heap.data(), count).record;
@@ -227,7 +241,7 @@ std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) 
         }
     }
     tScratch = box;
-    ResetOpenListMap(openList);
+    ClearOpenList(openList, records, box);
 
     // The chain as nodes for the tracing, each linked to the one it was reached from.
     std::vector<PathNode>& chain = tSearch.chain;
