@@ -51,22 +51,4 @@ void AstarPathGrid::Make(const PathGrid& grid) {
     }
 }
 
-bool AstarPathGrid::ColumnClear(int c, int h0, int h1) const {
-    if (c < 0 || c >= mWide || h0 < 0 || h1 >= mHigh) {
-        return false;
-    }
-    const auto column = static_cast<std::size_t>(c) * static_cast<std::size_t>(mHigh + 1);
-    return mColumnBlocked[column + static_cast<std::size_t>(h1 + 1)] ==
-           mColumnBlocked[column + static_cast<std::size_t>(h0)];
-}
-
-bool AstarPathGrid::RowClear(int h, int w0, int w1) const {
-    if (h < 0 || h >= mHigh || w0 < 0 || w1 >= mWide) {
-        return false;
-    }
-    const auto row = static_cast<std::size_t>(h) * static_cast<std::size_t>(mWide + 1);
-    return mRowBlocked[row + static_cast<std::size_t>(w1 + 1)] ==
-           mRowBlocked[row + static_cast<std::size_t>(w0)];
-}
-
 } // namespace FindPath

@@ -11,6 +11,7 @@
 
 #include "combat/pathfinding/PathMap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,9 +33,23 @@ public:
     bool Walk(int w, int h) const { return WalkAt(Index(w, h)); }
 
     // Whether every cell (c, h), h0 <= h <= h1, is walkable; false when one lies outside the grid.
-    bool ColumnClear(int c, int h0, int h1) const;
+    bool ColumnClear(int c, int h0, int h1) const {
+        if (c < 0 || c >= mWide || h0 < 0 || h1 >= mHigh) {
+            return false;
+        }
+        const std::size_t column = static_cast<std::size_t>(c) * static_cast<std::size_t>(mHigh + 1);
+        return mColumnBlocked[column + static_cast<std::size_t>(h1 + 1)] ==
+               mColumnBlocked[column + static_cast<std::size_t>(h0)];
+    }
     // Whether every cell (w, h), w0 <= w <= w1, is walkable; false when one lies outside the grid.
-    bool RowClear(int h, int w0, int w1) const;
+    bool RowClear(int h, int w0, int w1) const {
+        if (h < 0 || h >= mHigh || w0 < 0 || w1 >= mWide) {
+            return false;
+        }
+        const std::size_t row = static_cast<std::size_t>(h) * static_cast<std::size_t>(mWide + 1);
+        return mRowBlocked[row + static_cast<std::size_t>(w1 + 1)] ==
+               mRowBlocked[row + static_cast<std::size_t>(w0)];
+    }
 
 private:
     void Make(const PathGrid& grid);
