@@ -18,7 +18,8 @@ namespace {
 // The open-list grids of this thread by map size.
 thread_local std::map<std::pair<int, int>, OpenListMap> tOpenLists;
 
-// The box of cells the current search touched (plain thread-locals: read for every neighbour).
+// The box of cells the current search touched (the search widens a copy of its own and stores it
+// back when it ends).
 struct TouchedBox {
     int minW = 0;
     int minH = 0;
@@ -76,6 +77,46 @@ void ClearOpenList(OpenListMap& openList, const std::vector<SearchRecord>& recor
     } else {
         AstarPath::ResetOpenListMap(openList);
     }
+}
+
+// H is twice the squared cell distance to the end cell, wrapping, so it is the sum of a part for the
+// column and a part for the row: tSearch.columnH[w + 1] and tSearch.rowH[h + 1], border included.
+void FillHParts(const Path& path, int wide, int high) {
+    std::vector<int>& columnH = tSearch.columnH;
+    std::vector<int>& rowH = tSearch.rowH;
+    columnH.resize(static_cast<std::size_t>(wide) + 2);
+    rowH.resize(static_cast<std::size_t>(high) + 2);
+    PathNode probe;
+    probe.high = path.endNode.high;
+    for (std::size_t w = 0; w < columnH.size(); ++w) {
+        probe.wide = static_cast<int>(w) - 1;
+        columnH[w] = path.CalculateHScore(probe);
+    }
+    probe.wide = path.endNode.wide;
+    for (std::size_t h = 0; h < rowH.size(); ++h) {
+        probe.high = static_cast<int>(h) - 1;
+        rowH[h] = path.CalculateHScore(probe);
+    }
+}
+
+// The chain that ends at record `last`, as nodes for the tracing (in tSearch.chain), each linked to the
+// one it was reached from; the node of `last` comes first.
+PathNode* ChainTo(const std::vector<SearchRecord>& records, int last) {
+    std::vector<PathNode>& chain = tSearch.chain;
+    std::size_t length = 0;
+    for (int r = last; r >= 0; r = records[static_cast<std::size_t>(r)].parent) {
+        ++length;
+    }
+    chain.resize(length);
+    std::size_t i = 0;
+    for (int r = last; r >= 0; r = records[static_cast<std::size_t>(r)].parent, ++i) {
+        PathNode& n = chain[i];
+        n = PathNode();
+        n.wide = records[static_cast<std::size_t>(r)].wide;
+        n.high = records[static_cast<std::size_t>(r)].high;
+        n.parent = i + 1 < length ? &chain[i + 1] : nullptr;
+    }
+    return chain.data();
 }
 
 constexpr int Bit(bool b) {
@@ -159,23 +200,9 @@ std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) 
     records.push_back({path.startNode.wide, path.startNode.high, -1});
     int count = 0;
     TouchedBox box = tScratch;
-    // H is twice the squared cell distance, wrapping, so it is the sum of a column's part and a row's part.
-    std::vector<int>& columnH = tSearch.columnH;
-    std::vector<int>& rowH = tSearch.rowH;
-    // Both include the border: columnH[w + 1], rowH[h + 1].
-    columnH.resize(static_cast<std::size_t>(map.grid().wide()) + 2);
-    rowH.resize(static_cast<std::size_t>(map.grid().high()) + 2);
-    PathNode probe;
-    probe.high = path.endNode.high;
-    for (std::size_t w = 0; w < columnH.size(); ++w) {
-        probe.wide = static_cast<int>(w) - 1;
-        columnH[w] = path.CalculateHScore(probe);
-    }
-    probe.wide = path.endNode.wide;
-    for (std::size_t h = 0; h < rowH.size(); ++h) {
-        probe.high = static_cast<int>(h) - 1;
-        rowH[h] = path.CalculateHScore(probe);
-    }
+    FillHParts(path, map.grid().wide(), map.grid().high());
+    const std::vector<int>& columnH = tSearch.columnH;
+    const std::vector<int>& rowH = tSearch.rowH;
     const int endW = path.endNode.wide;
     const int endH = path.endNode.high;
 
@@ -243,22 +270,7 @@ std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) 
     tScratch = box;
     ClearOpenList(openList, records, box);
 
-    // The chain as nodes for the tracing, each linked to the one it was reached from.
-    std::vector<PathNode>& chain = tSearch.chain;
-    std::size_t length = 0;
-    for (int r = node; r >= 0; r = records[static_cast<std::size_t>(r)].parent) {
-        ++length;
-    }
-    chain.resize(length);
-    std::size_t i = 0;
-    for (int r = node; r >= 0; r = records[static_cast<std::size_t>(r)].parent, ++i) {
-        PathNode& n = chain[i];
-        n = PathNode();
-        n.wide = records[static_cast<std::size_t>(r)].wide;
-        n.high = records[static_cast<std::size_t>(r)].high;
-        n.parent = i + 1 < length ? &chain[i + 1] : nullptr;
-    }
-    return TraceOn(cells, path, chain.data());
+    return TraceOn(cells, path, ChainTo(records, node));
 }
 
 void AstarPath::Open(const Path& path, PathNode* node, PriorityQueue& priorityQueue, OpenListMap& openList,
