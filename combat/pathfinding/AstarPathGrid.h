@@ -28,9 +28,8 @@ public:
 
     // The position of cell (w, h), for w in [-1, wide] and h in [-1, high] (the grid and its border).
     int Index(int w, int h) const { return (h + 1) * mStride + (w + 1); }
+    // Whether the cell at a position is walkable; false on the border.
     bool WalkAt(int index) const { return mWalk[static_cast<std::size_t>(index)] != 0; }
-    // For w in [-1, wide] and h in [-1, high]: false on the border.
-    bool Walk(int w, int h) const { return WalkAt(Index(w, h)); }
 
     // Whether every cell (c, h), h0 <= h <= h1, is walkable; false when one lies outside the grid.
     bool ColumnClear(int c, int h0, int h1) const {
