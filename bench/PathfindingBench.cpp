@@ -2,9 +2,10 @@
 // - straight: an open row across the whole map (the shortcut test's straight line);
 // - one_turn: a request answered by the shortcut test's single corner;
 // - full: base to base, a full search with tracing;
-// - worst: the end walled in, so the search runs into its pop limit.
-// Every search is timed on its own: mean_ns and p99_ns are per search. allocs_per_search counts the
-// allocations of the process during the timed searches, after a warm-up (steady state).
+// - worst: the end walled in, so the search runs into its pop limit (19,999 pops).
+// Every search is timed on its own: p50_ns, p99_ns and mean_ns are per search. allocs_per_search counts
+// the allocations of the process during the timed searches, after a warm-up (steady state).
+// Goals: base to base p50 at most 20 us, and no allocation in any of them.
 
 #include "AllocationCount.h"
 #include "combat/pathfinding/AstarPath.h"
@@ -85,9 +86,13 @@ void Search(benchmark::State& state, const PathMap& map, Fix64Vector2 from, Fix6
     std::sort(times.begin(), times.end());
     const double mean = static_cast<double>(std::accumulate(times.begin(), times.end(), std::int64_t{0})) /
                         static_cast<double>(std::max<std::size_t>(times.size(), 1));
-    const std::size_t p99 = times.empty() ? 0 : std::min(times.size() - 1, times.size() * 99 / 100);
+    const auto percentile = [&](std::size_t p) {
+        return times.empty() ? 0.0
+                             : static_cast<double>(times[std::min(times.size() - 1, times.size() * p / 100)]);
+    };
+    state.counters["p50_ns"] = percentile(50);
+    state.counters["p99_ns"] = percentile(99);
     state.counters["mean_ns"] = mean;
-    state.counters["p99_ns"] = times.empty() ? 0.0 : static_cast<double>(times[p99]);
     state.counters["allocs_per_search"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["points"] = points;

@@ -1,6 +1,7 @@
 #include "combat/pathfinding/AstarPath.h"
 
 #include "combat/GameUtil.h"
+#include "combat/pathfinding/AstarPathGrid.h"
 #include "combat/pathfinding/WrapInt.h"
 #include "foundation/Util.h"
 
@@ -17,7 +18,8 @@ namespace {
 // The open-list grids of this thread by map size.
 thread_local std::map<std::pair<int, int>, OpenListMap> tOpenLists;
 
-// The box of cells the current search touched (plain thread-locals: read for every neighbour).
+// The box of cells the current search touched (the search widens a copy of its own and stores it
+// back when it ends).
 struct TouchedBox {
     int minW = 0;
     int minH = 0;
@@ -26,13 +28,100 @@ struct TouchedBox {
 };
 constinit thread_local TouchedBox tScratch;
 
-// Hands every pooled node of the search back when it ends, however it ends.
+// Hands every pooled node back when a search ends, however it ends.
 struct SearchScope {
     SearchScope() = default;
     SearchScope(const SearchScope&) = delete;
     SearchScope& operator=(const SearchScope&) = delete;
     ~SearchScope() { PathNode::ReclaimAll(); }
 };
+
+// The search keeps its nodes compact: every push makes a record (the cell and the record it was
+// reached from), and the heap holds (F, record) pairs. A record is made only for a push that the open
+// list accepts, and nothing is handed back until the search ends. The arrays stay with the thread at
+// their largest size so far (bounded by the pop limit), so a search of a size already seen allocates
+// nothing.
+struct SearchRecord {
+    int wide;
+    int high;
+    int parent; // index of the record it was reached from; -1 for the start
+};
+
+struct SearchEntry {
+    int F;
+    int record;
+};
+
+struct SearchScratch {
+    std::vector<SearchRecord> records;
+    std::vector<SearchEntry> heap;
+    std::vector<PathNode> chain; // the traced chain as nodes, the last record first
+    std::vector<int> columnH;    // H of the cells (w, end row) by column
+    std::vector<int> rowH;       // H of the cells (end column, h) by row
+};
+thread_local SearchScratch tSearch;
+
+// Trace with the shortcut test reading the grid through `lines` (GridLines or an AstarPathGrid).
+template <typename Lines>
+PathData TraceOn(const Lines& lines, const Path& path, PathNode* from);
+
+// Zeroes the open list after a search: cell by cell for the cells pushed when they are few next to
+// the touched box, otherwise the box row by row.
+void ClearOpenList(OpenListMap& openList, const std::vector<SearchRecord>& records, const TouchedBox& box) {
+    const std::int64_t boxCells = std::int64_t{std::max(box.maxW - box.minW + 1, 0)} *
+                                  std::int64_t{std::max(box.maxH - box.minH + 1, 0)};
+    if (static_cast<std::int64_t>(records.size()) * 8 < boxCells) {
+        for (const SearchRecord& r : records) {
+            openList(r.wide, r.high) = 0;
+        }
+    } else {
+        AstarPath::ResetOpenListMap(openList);
+    }
+}
+
+// H is twice the squared cell distance to the end cell, wrapping, so it is the sum of a part for the
+// column and a part for the row: tSearch.columnH[w + 1] and tSearch.rowH[h + 1], border included.
+void FillHParts(const Path& path, int wide, int high) {
+    std::vector<int>& columnH = tSearch.columnH;
+    std::vector<int>& rowH = tSearch.rowH;
+    columnH.resize(static_cast<std::size_t>(wide) + 2);
+    rowH.resize(static_cast<std::size_t>(high) + 2);
+    PathNode probe;
+    probe.high = path.endNode.high;
+    for (std::size_t w = 0; w < columnH.size(); ++w) {
+        probe.wide = static_cast<int>(w) - 1;
+        columnH[w] = path.CalculateHScore(probe);
+    }
+    probe.wide = path.endNode.wide;
+    for (std::size_t h = 0; h < rowH.size(); ++h) {
+        probe.high = static_cast<int>(h) - 1;
+        rowH[h] = path.CalculateHScore(probe);
+    }
+}
+
+// The chain that ends at record `last`, as nodes for the tracing (in tSearch.chain), each linked to the
+// one it was reached from; the node of `last` comes first.
+PathNode* ChainTo(const std::vector<SearchRecord>& records, int last) {
+    std::vector<PathNode>& chain = tSearch.chain;
+    std::size_t length = 0;
+    for (int r = last; r >= 0; r = records[static_cast<std::size_t>(r)].parent) {
+        ++length;
+    }
+    chain.resize(length);
+    std::size_t i = 0;
+    for (int r = last; r >= 0; r = records[static_cast<std::size_t>(r)].parent, ++i) {
+        PathNode& n = chain[i];
+        n = PathNode();
+        n.wide = records[static_cast<std::size_t>(r)].wide;
+        n.high = records[static_cast<std::size_t>(r)].high;
+        n.parent = i + 1 < length ? &chain[i + 1] : nullptr;
+    }
+    return chain.data();
+}
+
+constexpr int Bit(bool b) {
+    return b ? 1 : 0;
+}
 
 PathNode MadeNode(int w, int h) {
     PathNode node;
@@ -53,7 +142,7 @@ int SquaredCellDistance(int w1, int h1, int w2, int h2) {
 OpenListMap::OpenListMap(int wide, int high)
     : mWide(std::max(wide, 0))
     , mHigh(std::max(high, 0))
-    , mValues(static_cast<std::size_t>(mWide) * static_cast<std::size_t>(mHigh), 0) {}
+    , mValues((static_cast<std::size_t>(mWide) + 2) * (static_cast<std::size_t>(mHigh) + 2), 0) {}
 
 bool OpenListMap::IsClear() const {
     return std::all_of(mValues.begin(), mValues.end(), [](int v) { return v == 0; });
@@ -88,28 +177,100 @@ std::optional<PathData> AstarPath::CalculatePath(Path path) {
                         : PathData(map, path.start, path.end, nullptr, 2);
     }
 
+    return Search(path, map);
+}
+
+std::optional<PathData> AstarPath::Search(const Path& path, const PathMap& map) {
     const SearchScope scope;
-    PriorityQueue queue(256);
     OpenListMap& openList = GetOpenListMap(map);
-    std::array<PathNode*, 8> connects{};
-    PathNode* node = PathNode::Create(nullptr, path.startNode.wide, path.startNode.high, 0);
+    const AstarPathGrid& cells = AstarPathGrid::For(map.grid());
+    int* const values = openList.data();
+    const int stride = map.grid().wide() + 2;
+    struct Taken {
+        int wide;
+        int high;
+        int F;
+    };
+    std::vector<SearchRecord>& records = tSearch.records;
+    std::vector<SearchEntry>& heap = tSearch.heap;
+    if (heap.size() < 256) {
+        heap.resize(256);
+    }
+    records.clear();
+    records.push_back({path.startNode.wide, path.startNode.high, -1});
+    int count = 0;
+    TouchedBox box = tScratch;
+    FillHParts(path, map.grid().wide(), map.grid().high());
+    const std::vector<int>& columnH = tSearch.columnH;
+    const std::vector<int>& rowH = tSearch.rowH;
+    const int endW = path.endNode.wide;
+    const int endH = path.endNode.high;
+
+    int node = 0;
     int pops = 0;
-    while (!(*node == path.endNode)) {
-        Open(path, node, queue, openList, connects);
-        if (queue.Count() == 0) {
+    while (!(records[static_cast<std::size_t>(node)].wide == endW &&
+             records[static_cast<std::size_t>(node)].high == endH)) {
+        // Expand the node. Its eight neighbours lie at fixed distances from it in the grid copy and in
+        // the open list (both have the same layout); which are walkable and which the open list takes
+        // is computed for all eight without branching on the cells, whose pattern the processor cannot
+        // foresee. The taken ones are pushed in the reverse of their generation order.
+        const SearchRecord from = records[static_cast<std::size_t>(node)];
+        const int at = cells.Index(from.wide, from.high);
+        // 1 or 0 rather than bools, combined with & and |, so that nothing short-circuits.
+        std::array<int, 8> open{};
+        std::array<Taken, 8> taken;
+        for (std::size_t i = 0; i < NeighbourRules.size(); ++i) {
+            const NeighbourRule& rule = NeighbourRules[i];
+            const int beside = rule.besideA < 0 ? 1
+                                                : open[static_cast<std::size_t>(rule.besideA)] &
+                                                      open[static_cast<std::size_t>(rule.besideB)];
+            open[i] = beside & Bit(cells.WalkAt(at + rule.dh * stride + rule.dw));
+        }
+        int n = 0;
+        for (std::size_t r = NeighbourRules.size(); r-- > 0;) {
+            const NeighbourRule& rule = NeighbourRules[r];
+            const int cw = from.wide + rule.dw;
+            const int ch = from.high + rule.dh;
+            const int f = WrapAdd(rule.G, WrapAdd(columnH[static_cast<std::size_t>(cw + 1)],
+                                                  rowH[static_cast<std::size_t>(ch + 1)]));
+            const int f1 = WrapAdd(f, 1);
+            int& v = values[at + rule.dh * stride + rule.dw];
+            // Taken when unseen (0) or improved; a value that wrapped below zero is neither improved nor
+            // replaced. The border always holds 0 and is never walkable.
+            const int take = open[r] & (Bit(v == 0) | (Bit(v >= 1) & Bit(f1 < v)));
+            v = take != 0 ? f1 : v;
+            taken[static_cast<std::size_t>(n)] = {cw, ch, f};
+            n += take;
+        }
+        for (int t = 0; t < n; ++t) {
+            const Taken& c = taken[static_cast<std::size_t>(t)];
+            // A cell seen before already lies in the box.
+            box.minW = std::min(box.minW, c.wide);
+            box.minH = std::min(box.minH, c.high);
+            box.maxW = std::max(box.maxW, c.wide);
+            box.maxH = std::max(box.maxH, c.high);
+            if (count == static_cast<int>(heap.size())) {
+                heap.resize(heap.size() * 2);
+            }
+            const int record = static_cast<int>(records.size());
+            records.push_back({c.wide, c.high, node});
+            HeapPush(heap.data(), count, SearchEntry{c.F, record});
+        }
+        if (count == 0) {
             Util::Log("失败");
-            ResetOpenListMap(openList);
-            queue.Release();
+            tScratch = box;
+            ClearOpenList(openList, records, box);
             return std::nullopt;
         }
-        node = queue.Pop();
+        node = HeapPop(heap.data(), count).record;
         if (++pops >= MaxPops) {
             break;
         }
     }
-    ResetOpenListMap(openList);
-    queue.Release();
-    return Trace(path, node);
+    tScratch = box;
+    ClearOpenList(openList, records, box);
+
+    return TraceOn(cells, path, ChainTo(records, node));
 }
 
 void AstarPath::Open(const Path& path, PathNode* node, PriorityQueue& priorityQueue, OpenListMap& openList,
@@ -140,13 +301,16 @@ void AstarPath::Open(const Path& path, PathNode* node, PriorityQueue& priorityQu
 }
 
 OpenListMap& AstarPath::GetOpenListMap(const PathMap& map) {
-    const std::pair<int, int> size{map.wide(), map.high()};
+    // Sized by the grid itself, so that it always has the grid copy's layout.
+    const int wide = map.grid().wide();
+    const int high = map.grid().high();
+    const std::pair<int, int> size{wide, high};
     auto it = tOpenLists.find(size);
     if (it == tOpenLists.end()) {
-        it = tOpenLists.emplace(size, OpenListMap(map.wide(), map.high())).first;
+        it = tOpenLists.emplace(size, OpenListMap(wide, high)).first;
     }
-    tScratch.minW = map.wide();
-    tScratch.minH = map.high();
+    tScratch.minW = wide;
+    tScratch.minH = high;
     tScratch.maxW = 0;
     tScratch.maxH = 0;
     return it->second;
@@ -155,10 +319,13 @@ OpenListMap& AstarPath::GetOpenListMap(const PathMap& map) {
 void AstarPath::ResetOpenListMap(OpenListMap& openList) {
     const int w1 = std::min(tScratch.maxW, openList.wide() - 1);
     const int h1 = std::min(tScratch.maxH, openList.high() - 1);
+    const int w0 = std::max(tScratch.minW, 0);
+    if (w0 > w1) {
+        return;
+    }
     for (int h = std::max(tScratch.minH, 0); h <= h1; ++h) {
-        for (int w = std::max(tScratch.minW, 0); w <= w1; ++w) {
-            openList(w, h) = 0;
-        }
+        int* row = &openList(w0, h);
+        std::fill(row, row + (w1 - w0 + 1), 0);
     }
 }
 
@@ -230,27 +397,58 @@ std::optional<PathNode> AstarPath::GetNearest(const PathMap& map, const PathNode
 
 // --- shortcut test ----------------------------------------------------------------------------------------
 
-bool AstarPath::CanThrough(const PathMap& map, const PathNode& startNode, const PathNode& endNode,
-                           std::optional<PathNode>& n) {
+namespace {
+
+// The grid as the shortcut test reads it: whole columns and rows of a box, with cells outside the grid
+// blocked.
+class GridLines {
+public:
+    explicit GridLines(const PathGrid& grid)
+        : mGrid(grid) {}
+
+    bool ColumnClear(int c, int h0, int h1) const {
+        if (c < 0 || c >= mGrid.wide() || h0 < 0 || h1 >= mGrid.high()) {
+            return false;
+        }
+        for (int h = h0; h <= h1; ++h) {
+            if (mGrid.Get(c, h) != 1) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool RowClear(int h, int w0, int w1) const {
+        if (h < 0 || h >= mGrid.high() || w0 < 0 || w1 >= mGrid.wide()) {
+            return false;
+        }
+        for (int w = w0; w <= w1; ++w) {
+            if (mGrid.Get(w, h) != 1) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    const PathGrid& mGrid;
+};
+
+// CanThrough over anything that answers ColumnClear and RowClear like GridLines.
+template <typename Lines>
+bool CanThroughOn(const Lines& lines, const PathNode& startNode, const PathNode& endNode,
+                  std::optional<PathNode>& n) {
     n.reset();
     const int minW = std::min(startNode.wide, endNode.wide);
     const int maxW = std::max(startNode.wide, endNode.wide);
     const int minH = std::min(startNode.high, endNode.high);
     const int maxH = std::max(startNode.high, endNode.high);
 
-    const auto columnClear = [&](int c) {
-        for (int h = minH; h <= maxH; ++h) {
-            if (!map.Walk(c, h)) {
-                return false;
-            }
-        }
-        return true;
-    };
-    bool allWalkable = true;
-    for (int w = minW; w <= maxW && allWalkable; ++w) {
-        allWalkable = columnClear(w);
+    // The first column from minW that is not clear; none means the whole box is walkable.
+    int firstBlocked = minW;
+    while (firstBlocked <= maxW && lines.ColumnClear(firstBlocked, minH, maxH)) {
+        ++firstBlocked;
     }
-    if (allWalkable) {
+    if (firstBlocked > maxW) {
         return true;
     }
     if (minW == maxW || minH == maxH) {
@@ -258,38 +456,24 @@ bool AstarPath::CanThrough(const PathMap& map, const PathNode& startNode, const 
     }
 
     // Some cell of the box is blocked, so each of these scans stops inside the box.
-    int left = minW - 1;
-    for (int c = minW; c <= maxW; ++c) {
-        if (!columnClear(c)) {
-            left = c - 1;
-            break;
-        }
-    }
+    const int left = firstBlocked - 1;
     int right = maxW + 1;
     for (int c = maxW; c >= left; --c) {
-        if (!columnClear(c)) {
+        if (!lines.ColumnClear(c, minH, maxH)) {
             right = c + 1;
             break;
         }
     }
-    const auto rowClear = [&](int h) {
-        for (int w = left; w <= right; ++w) {
-            if (!map.Walk(w, h)) {
-                return false;
-            }
-        }
-        return true;
-    };
     int low = minH - 1;
     for (int h = minH; h <= maxH; ++h) {
-        if (!rowClear(h)) {
+        if (!lines.RowClear(h, left, right)) {
             low = h - 1;
             break;
         }
     }
     int high = maxH + 1;
     for (int h = maxH; h >= low; --h) {
-        if (!rowClear(h)) {
+        if (!lines.RowClear(h, left, right)) {
             high = h + 1;
             break;
         }
@@ -331,9 +515,19 @@ bool AstarPath::CanThrough(const PathMap& map, const PathNode& startNode, const 
     return false;
 }
 
+} // namespace
+
+bool AstarPath::CanThrough(const PathMap& map, const PathNode& startNode, const PathNode& endNode,
+                           std::optional<PathNode>& n) {
+    return CanThroughOn(GridLines(map.grid()), startNode, endNode, n);
+}
+
 // --- the answer -----------------------------------------------------------------------------------------
 
-PathData AstarPath::Trace(const Path& path, PathNode* from) {
+namespace {
+
+template <typename Lines>
+PathData TraceOn(const Lines& lines, const Path& path, PathNode* from) {
     PathNode* first = from;
     int i = 1;
     while (first->parent != nullptr) {
@@ -374,7 +568,7 @@ PathData AstarPath::Trace(const Path& path, PathNode* from) {
         PathNode* a = first;
         while (a != nullptr) {
             PathNode* c = a->next;
-            while (c != nullptr && CanThrough(*path.map, *a, *c, waypoint) && !waypoint) {
+            while (c != nullptr && CanThroughOn(lines, *a, *c, waypoint) && !waypoint) {
                 a->next = c;
                 c = c->next;
             }
@@ -388,6 +582,12 @@ PathData AstarPath::Trace(const Path& path, PathNode* from) {
         count = m + 1;
     }
     return PathData(*path.map, path.start, path.end, first, count);
+}
+
+} // namespace
+
+PathData AstarPath::Trace(const Path& path, PathNode* from) {
+    return TraceOn(GridLines(path.map->grid()), path, from);
 }
 
 } // namespace FindPath

@@ -11,9 +11,14 @@
 //    the queue runs empty (logged "失败") and stops after MaxPops pops, tracing from the last pop.
 // 4. The chain is thinned to its turning points and shortened with the shortcut test (Trace).
 //
-// Scratch state (the open-list grids, the box of cells a search touched, the node and heap pools)
-// belongs to the calling thread, so searches on different threads never meet. One open-list grid is
-// kept per map size and reused by every map of that size.
+// The search keeps what it expands compact: a record per push (the cell and the record it came
+// from) and a heap of (F, record) pairs under PriorityQueue's sift rules, so equal F values pop in
+// the same order as with the node queue. It reads the grid through its own copy (AstarPathGrid).
+//
+// Scratch state (the open-list grids, the box of cells a search touched, the records and the heap,
+// the grid copies, the node and heap pools) belongs to the calling thread, so searches on different
+// threads never meet; it keeps its largest size, so a search of a size already seen allocates
+// nothing. One open-list grid is kept per map size and reused by every map of that size.
 
 #include "combat/pathfinding/Path.h"
 #include "combat/pathfinding/PathData.h"
@@ -29,21 +34,22 @@
 namespace FindPath {
 
 // The open list of a search: for every cell generated so far, F + 1 of its best push; 0 unseen.
+// It is laid out like AstarPathGrid, with a border of cells around the grid that always hold 0, so
+// that the search reads a cell and its neighbours at fixed distances in memory.
 class OpenListMap {
 public:
     OpenListMap(int wide, int high);
 
     int wide() const { return mWide; }
     int high() const { return mHigh; }
-    int& operator()(int w, int h) { return mValues[Index(w, h)]; }
-    int operator()(int w, int h) const { return mValues[Index(w, h)]; }
+    int& operator()(int w, int h) { return mValues[static_cast<std::size_t>(Index(w, h))]; }
+    int operator()(int w, int h) const { return mValues[static_cast<std::size_t>(Index(w, h))]; }
     // Every cell 0 (as between searches).
     bool IsClear() const;
 
-private:
-    std::size_t Index(int w, int h) const {
-        return static_cast<std::size_t>(h) * static_cast<std::size_t>(mWide) + static_cast<std::size_t>(w);
-    }
+    // The position of cell (w, h), for w in [-1, wide] and h in [-1, high], as AstarPathGrid::Index.
+    int Index(int w, int h) const { return (h + 1) * (mWide + 2) + (w + 1); }
+    int* data() { return mValues.data(); }
 
     int mWide;
     int mHigh;
@@ -90,6 +96,10 @@ public:
     static void ResetOpenListMap(OpenListMap& openList);
     // Open-list grids kept by this thread.
     static int OpenListMapCount();
+
+private:
+    // The best-first search between two walkable cells that the shortcut test could not join.
+    static std::optional<PathData> Search(const Path& path, const PathMap& map);
 };
 
 } // namespace FindPath

@@ -3,6 +3,7 @@
 #include "combat/pathfinding/PathMap.h"
 #include "combat/pathfinding/WrapInt.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -122,40 +123,18 @@ void PathNode::ReclaimAll() {
 }
 
 int PathNode::GetConnects(const PathMap& map, std::span<PathNode*, 8> connects) {
-    const int w = wide;
-    const int h = high;
-    const int west = WrapAdd(w, -1);
-    const int east = WrapAdd(w, 1);
-    const int north = WrapAdd(h, -1);
-    const int south = WrapAdd(h, 1);
-    const bool toWest = map.Walk(west, h);
-    const bool toNorth = map.Walk(w, north);
-    const bool toEast = map.Walk(east, h);
-    const bool toSouth = map.Walk(w, south);
+    std::array<bool, 8> open{};
     int n = 0;
-    if (toWest) {
-        connects[n++] = Create(this, west, h, StraightCost);
-    }
-    if (toNorth) {
-        connects[n++] = Create(this, w, north, StraightCost);
-    }
-    if (toEast) {
-        connects[n++] = Create(this, east, h, StraightCost);
-    }
-    if (toSouth) {
-        connects[n++] = Create(this, w, south, StraightCost);
-    }
-    if (toWest && toNorth && map.Walk(west, north)) {
-        connects[n++] = Create(this, west, north, DiagonalCost);
-    }
-    if (toEast && toNorth && map.Walk(east, north)) {
-        connects[n++] = Create(this, east, north, DiagonalCost);
-    }
-    if (toSouth && toWest && map.Walk(west, south)) {
-        connects[n++] = Create(this, west, south, DiagonalCost);
-    }
-    if (toEast && toSouth && map.Walk(east, south)) {
-        connects[n++] = Create(this, east, south, DiagonalCost);
+    for (std::size_t i = 0; i < NeighbourRules.size(); ++i) {
+        const NeighbourRule& rule = NeighbourRules[i];
+        const int w = WrapAdd(wide, rule.dw);
+        const int h = WrapAdd(high, rule.dh);
+        const bool beside = rule.besideA < 0 || (open[static_cast<std::size_t>(rule.besideA)] &&
+                                                 open[static_cast<std::size_t>(rule.besideB)]);
+        open[i] = beside && map.Walk(w, h);
+        if (open[i]) {
+            connects[static_cast<std::size_t>(n++)] = Create(this, w, h, rule.G);
+        }
     }
     return n;
 }

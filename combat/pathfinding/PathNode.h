@@ -2,14 +2,17 @@
 
 // PathNode: one cell of the grid search, with the link to the node it was reached from.
 //
-// Nodes of a search come from a pool of this thread (filled by InitPool, growing when drained).
-// Pooled nodes stay valid until released or until the search that runs next on this thread ends:
-// every search hands all the nodes it made back to the pool when it finishes, so nodes left in its
-// queue or on its chain are never lost. Nodes made from a point (the request's start and end, the
-// answers of the shortcut test and of GetNearest) are plain values outside the pool.
+// Nodes made with a parent (Create, GetConnects) come from a pool of this thread (filled by
+// InitPool, growing when drained). Pooled nodes stay valid until released or until the grid search
+// that runs next on this thread ends: every search that expands cells hands the pool's nodes back
+// when it finishes, so nodes left in a queue or on a chain are never lost. The search itself keeps
+// its cells as compact records and makes plain nodes only for the chain it traces. Nodes made from
+// a point (the request's start and end, the answers of the shortcut test and of GetNearest) are
+// plain values outside the pool.
 
 #include "math/Fix64Vector2.h"
 
+#include <array>
 #include <span>
 
 namespace FindPath {
@@ -81,11 +84,34 @@ public:
 
     // Writes the walkable neighbours, as new pooled nodes with this node as parent, to connects from
     // index 0 and returns their number: west, north, east, south (G 4), then north-west, north-east,
-    // south-west, south-east (G 9), a diagonal only when both straight cells beside it are walkable.
+    // south-west, south-east (G 9), a diagonal only when both straight cells beside it are walkable
+    // (NeighbourRules below).
     int GetConnects(const PathMap& map, std::span<PathNode*, 8> connects);
 
 private:
     bool mPooled = false; // made by the pool, so Release may hand it back
 };
+
+// The eight steps from a cell, in the order they are generated: the four straight ones (west, north,
+// east, south; G 4), then the four diagonal ones (north-west, north-east, south-west, south-east;
+// G 9), a diagonal only when the two straight steps beside it (given by their places in this list)
+// lead to walkable cells, so that no step cuts a blocked corner.
+struct NeighbourRule {
+    int dw;
+    int dh;
+    int G;
+    int besideA; // -1 for a straight step
+    int besideB;
+};
+inline constexpr std::array<NeighbourRule, 8> NeighbourRules = {{
+    {-1, 0, PathNode::StraightCost, -1, -1},
+    {0, -1, PathNode::StraightCost, -1, -1},
+    {1, 0, PathNode::StraightCost, -1, -1},
+    {0, 1, PathNode::StraightCost, -1, -1},
+    {-1, -1, PathNode::DiagonalCost, 0, 1},
+    {1, -1, PathNode::DiagonalCost, 2, 1},
+    {-1, 1, PathNode::DiagonalCost, 3, 0},
+    {1, 1, PathNode::DiagonalCost, 2, 3},
+}};
 
 } // namespace FindPath

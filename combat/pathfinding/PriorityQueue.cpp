@@ -77,47 +77,14 @@ void PriorityQueue::Push(PathNode* node) {
     if (mCount == Capacity()) {
         Grow();
     }
-    const PriorityQueueElem elem{node->F(), node};
-    int i = mCount++;
-    mHeap[static_cast<std::size_t>(i)] = elem;
-    while (i > 0) {
-        const int parent = i / 2;
-        if (!(mHeap[static_cast<std::size_t>(i)].F < mHeap[static_cast<std::size_t>(parent)].F)) {
-            break;
-        }
-        std::swap(mHeap[static_cast<std::size_t>(i)], mHeap[static_cast<std::size_t>(parent)]);
-        i = parent;
-    }
+    HeapPush(mHeap.data(), mCount, PriorityQueueElem{node->F(), node});
 }
 
 PathNode* PriorityQueue::Pop() {
     if (mCount == 0) {
         return nullptr;
     }
-    PathNode* top = mHeap[0].node;
-    --mCount;
-    const PriorityQueueElem moving = mHeap[static_cast<std::size_t>(mCount)];
-    mHeap[0] = moving;
-    if (mCount > 0) {
-        int i = 0;
-        while (true) {
-            int c = 2 * i;
-            if (c >= mCount) {
-                break;
-            }
-            if (c + 1 < mCount &&
-                mHeap[static_cast<std::size_t>(c + 1)].F < mHeap[static_cast<std::size_t>(c)].F) {
-                ++c;
-            }
-            if (!(mHeap[static_cast<std::size_t>(c)].F < moving.F)) {
-                break;
-            }
-            mHeap[static_cast<std::size_t>(i)] = mHeap[static_cast<std::size_t>(c)];
-            i = c;
-        }
-        mHeap[static_cast<std::size_t>(i)] = moving;
-    }
-    return top;
+    return HeapPop(mHeap.data(), mCount).node;
 }
 
 void PriorityQueue::Release() {

@@ -418,6 +418,53 @@ TEST(CalculatePath, ScratchGridsAreKeptPerMapSizeAndLeftClear) {
     }).join();
 }
 
+// The search keeps copies of the grids it searched last, found by their cells: a grid edited in place
+// and more grids than it keeps, taken in turns, are searched as they are now, as a thread that never
+// searched before sees them.
+TEST(CalculatePath, EditedAndAlternatingGridsAreSearchedAsTheyAreNow) {
+    LogCapture capture;
+    std::vector<PathMap> maps;
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        std::mt19937 random(seed);
+        PathGrid grid(40, 30);
+        for (int w = 0; w < 40; ++w) {
+            for (int h = 0; h < 30; ++h) {
+                grid.Set(w, h, random() % 100 < 25 ? 0 : 1);
+            }
+        }
+        maps.emplace_back(Fix64(0), Fix64Vector2(Fix64(-20), Fix64(-15)), Fix64Vector2(Fix64(20), Fix64(15)),
+                          grid);
+    }
+    std::vector<std::pair<Fix64Vector2, Fix64Vector2>> requests;
+    for (int i = 0; i < 12; ++i) {
+        requests.emplace_back(P(-19.5 + i, -14.5 + 2 * i), P(19.5 - 2 * i, 14.5 - i));
+    }
+    const auto answers = [&](const PathMap& map) {
+        std::vector<std::vector<Fix64Vector2>> out;
+        for (const auto& [from, to] : requests) {
+            out.push_back(Points(AstarPath::CalculatePath(Path(map, from, to))));
+        }
+        return out;
+    };
+    const auto answersOfANewThread = [&](const PathMap& map) {
+        std::vector<std::vector<Fix64Vector2>> out;
+        std::thread([&] { out = answers(map); }).join();
+        return out;
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        for (const PathMap& map : maps) {
+            EXPECT_EQ(answers(map), answersOfANewThread(map)) << round;
+        }
+    }
+    const auto before = answers(maps[0]);
+    // A wall across the middle with one gap at its top.
+    maps[0].CreateImpede(P(-0.5, 11.5), P(0.5, -14.5));
+    const auto after = answers(maps[0]);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, answersOfANewThread(maps[0]));
+}
+
 TEST(CalculatePath, ParallelSearchesAgreeWithSerialOnes) {
     LogCapture capture;
     std::mt19937 random(77);
