@@ -5,6 +5,10 @@
 #include "foundation/Util.h"
 #include "net/ConnAgent.h"
 #include "net/FakeClientConnection.h"
+#include "net/NetworkDelegate.h"
+#include "net/SocketThreads.h"
+#include "net/TcpClientLink.h"
+#include "net/UdpConnection.h"
 #include "net/messages/Msg.h"
 #include "net/messages/MsgHandle.h"
 
@@ -18,16 +22,199 @@ ClientConnection::ClientConnection()
     CSThreadCoroutine::StartCoroutine(Dispatch(), CSWeakRef<CSObject>(this));
 }
 
-ClientConnection::~ClientConnection() = default;
+ClientConnection::~ClientConnection() {
+    if (mSocketThreads) {
+        mSocketThreads->Stop();
+    }
+}
 
 void ClientConnection::Destroy() {
     if (isDestroyed()) {
         return;
     }
-    if (IsAlive(mFakeConnection)) {
-        mFakeConnection->Destroy();
-    }
+    const auto destroy = [](const std::shared_ptr<Connection>& link) {
+        if (IsAlive(link)) {
+            link->Destroy();
+        }
+    };
+    destroy(mTcpConnection);
+    destroy(mUdpConnection);
+    destroy(mTcpGameModeConnection);
+    destroy(mFakeConnection);
     CSObject::Destroy();
+    if (mSocketThreads) {
+        mSocketThreads->Stop(); // every link is closed: the socket threads run out of work and end
+    }
+}
+
+std::shared_ptr<SocketThreads> ClientConnection::Sockets() {
+    if (!mSocketThreads) {
+        mSocketThreads = std::make_shared<SocketThreads>(2);
+    }
+    return mSocketThreads;
+}
+
+void ClientConnection::SetTcpDelegateDst(DestinationSource source) {
+    mTcpDelegateDst = std::move(source);
+}
+
+void ClientConnection::SetTcpDelegateFactory(TcpDelegateFactory factory) {
+    mTcpDelegateFactory = std::move(factory);
+}
+
+std::optional<IPEndPoint> ClientConnection::Destination(const std::string& ip, int port) {
+    auto dst = IPEndPoint::Parse(ip, port);
+    if (!dst) {
+        Util::LogError("NetworkClient: " + ip + ":" + std::to_string(port) + " is no IP end point.");
+    }
+    return dst;
+}
+
+CSRef<NetworkDelegate> ClientConnection::MakeDelegate(const IPEndPoint& dst, NetworkDelegateType type) {
+    return mTcpDelegateFactory ? mTcpDelegateFactory(dst, type, Sockets()->context()) : nullptr;
+}
+
+void ClientConnection::ClearTcpConnection(const std::shared_ptr<TcpClientLink>& old) {
+    if (IsAlive(old)) {
+        old->SetOnReceiveMsg(nullptr);
+        old->SetOnDisconnect(nullptr);
+        old->SetOnConnectResult(nullptr);
+        old->Destroy();
+    }
+}
+
+void ClientConnection::ClearUdpConnection(const std::shared_ptr<UdpClientConnection>& old) {
+    if (IsAlive(old)) {
+        old->SetOnReceiveMsg(nullptr);
+    }
+}
+
+void ClientConnection::StartTcp(const std::shared_ptr<TcpClientLink>& link, bool gameMode) {
+    link->SetOnReceiveMsg([this](const std::shared_ptr<Msg>& msg) { OnReceiveMsg(msg); });
+    if (gameMode) {
+        link->SetOnDisconnect([this](const std::shared_ptr<Connection>& c) { OnTcpGameModeDisconnect(c); });
+        link->SetOnConnectResult([this](bool result) { _TcpGameModeConnectResult(result); });
+        mTcpGameModeFlags.connected.store(false, std::memory_order_release);
+    } else {
+        link->SetOnDisconnect([this](const std::shared_ptr<Connection>& c) { OnTcpDisconnect(c); });
+        link->SetOnConnectResult([this](bool result) { _TcpConnectResult(result); });
+        mTcpFlags.connected.store(false, std::memory_order_release);
+    }
+    link->Connection();
+}
+
+void ClientConnection::ConnectTcpDelegateTo(const std::optional<IPEndPoint>& dst) {
+    ClearTcpConnection(mTcpConnection);
+    mTcpConnection.reset();
+    if (!dst) {
+        _TcpConnectResult(false);
+        return;
+    }
+    CSRef<NetworkDelegate> chooser = MakeDelegate(*dst, NetworkDelegateType::TCP);
+    mTcpConnection = chooser ? std::make_shared<TcpClientConnection>(Sockets(), std::move(chooser))
+                             : std::make_shared<TcpClientConnection>(Sockets(), *dst);
+    StartTcp(mTcpConnection, false);
+}
+
+void ClientConnection::ConnectTcpDelegate() {
+    std::optional<IPEndPoint> dst = mTcpDelegateDst ? mTcpDelegateDst() : std::nullopt;
+    if (!dst) {
+        Util::LogError("NetworkClient ConnectTcpDelegate: no main-server destination.");
+    }
+    ConnectTcpDelegateTo(dst);
+}
+
+void ClientConnection::ConnectTcpDelegate(const std::string& dstIp, int dstPort) {
+    ConnectTcpDelegateTo(Destination(dstIp, dstPort));
+}
+
+void ClientConnection::ConnectTcp(const std::string& ip, int port) {
+    const auto dst = Destination(ip, port);
+    ClearTcpConnection(mTcpConnection);
+    mTcpConnection.reset();
+    if (!dst) {
+        _TcpConnectResult(false);
+        return;
+    }
+    mTcpConnection = std::make_shared<TcpClientConnection>(Sockets(), *dst);
+    StartTcp(mTcpConnection, false);
+}
+
+void ClientConnection::ConnectTcpGameModeTo(const std::optional<IPEndPoint>& dst) {
+    ClearTcpConnection(mTcpGameModeConnection);
+    mTcpGameModeConnection.reset();
+    if (!dst) {
+        _TcpGameModeConnectResult(false);
+        return;
+    }
+    CSRef<NetworkDelegate> chooser = MakeDelegate(*dst, NetworkDelegateType::GameModeTCP);
+    mTcpGameModeConnection =
+        chooser ? std::make_shared<TcpGameModeClientConnection>(Sockets(), std::move(chooser))
+                : std::make_shared<TcpGameModeClientConnection>(Sockets(), *dst);
+    StartTcp(mTcpGameModeConnection, true);
+}
+
+void ClientConnection::ConnectTcpGameMode(const std::string& ip, int port) {
+    ConnectTcpGameModeTo(Destination(ip, port));
+}
+
+void ClientConnection::ConnectTcpGameModeDelegate() {
+    std::optional<IPEndPoint> dst = mTcpDelegateDst ? mTcpDelegateDst() : std::nullopt;
+    if (!dst) {
+        Util::LogError("NetworkClient ConnectTcpGameModeDelegate: no main-server destination.");
+    }
+    ConnectTcpGameModeTo(dst);
+}
+
+void ClientConnection::ConnectTcpGameModeDelegate(const std::string& dstIp, int dstPort) {
+    ConnectTcpGameModeTo(Destination(dstIp, dstPort));
+}
+
+void ClientConnection::ConnectUdp(const IPEndPoint& localEndPoint, const IPEndPoint& remoteEndPoint) {
+    ClearUdpConnection(mUdpConnection);
+    try {
+        mUdpConnection =
+            std::make_shared<UdpClientConnection>(self(), Sockets(), localEndPoint, remoteEndPoint);
+    } catch (const std::exception& e) {
+        Util::LogException(e);
+        mUdpConnection.reset();
+        _UdpConnectResult(false);
+        return;
+    }
+    mUdpConnection->SetOnReceiveMsg([this](const std::shared_ptr<Msg>& msg) { OnReceiveMsg(msg); });
+    mUdpConnection->Start();
+}
+
+void ClientConnection::Send(const std::shared_ptr<Msg>& msg) {
+    if (!IsAlive(mTcpConnection)) {
+        Util::Log("未连接！");
+        return;
+    }
+    mTcpConnection->Send(msg);
+}
+
+void ClientConnection::_TcpConnectResult(bool result) {
+    mTcpFlags.ReportResult(result);
+}
+
+void ClientConnection::_TcpGameModeConnectResult(bool result) {
+    mTcpGameModeFlags.ReportResult(result);
+}
+
+void ClientConnection::_UdpConnectResult(bool result) {
+    mUdpFlags.ReportResult(result);
+}
+
+void ClientConnection::OnTcpDisconnect(const std::shared_ptr<Connection>&) {
+    mTcpFlags.disconnected.store(true, std::memory_order_release);
+}
+
+void ClientConnection::OnTcpGameModeDisconnect(const std::shared_ptr<Connection>&) {
+    mTcpGameModeFlags.disconnected.store(true, std::memory_order_release);
+}
+
+void ClientConnection::_UdpDisconnected() {
+    mUdpFlags.disconnected.store(true, std::memory_order_release);
 }
 
 std::shared_ptr<ClientConnection> ClientConnection::self() {
@@ -119,6 +306,9 @@ void ClientConnection::RaiseEvents(PendingFlags& flags, const std::shared_ptr<Co
 }
 
 void ClientConnection::DispatchPass() {
+    RaiseEvents(mTcpFlags, mTcpConnection, onTcpConnected, onTcpDisconnected);
+    RaiseEvents(mTcpGameModeFlags, mTcpGameModeConnection, onTcpGameModeConnected, onTcpGameModeDisconnected);
+    RaiseEvents(mUdpFlags, mUdpConnection, onUdpConnected, onUdpDisconnected);
     RaiseEvents(mFakeFlags, mFakeConnection, onFakeConnected, onFakeDisconnected);
     DispatchQueue();
 }

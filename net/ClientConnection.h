@@ -20,15 +20,30 @@
 #include "foundation/CSRoutine.h"
 #include "foundation/ListenEvent.h"
 #include "net/Connection.h"
+#include "net/IPEndPoint.h"
+#include "net/messages/NetworkDelegateType.h"
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 class FakeClientConnection;
 class Msg;
+class NetworkDelegate;
+class SocketThreads;
+class TcpClientConnection;
+class TcpClientLink;
+class TcpGameModeClientConnection;
+class UdpClientConnection;
+
+namespace asio {
+class io_context;
+} // namespace asio
 
 class ClientConnection : public CSObject {
 public:
@@ -43,13 +58,44 @@ public:
     // the routine).
     void Destroy() override;
 
+    LinkRef<TcpClientConnection> tcpConnection() const { return mTcpConnection; }
+    LinkRef<TcpGameModeClientConnection> tcpGameModeConnection() const { return mTcpGameModeConnection; }
+    LinkRef<UdpClientConnection> udpConnection() const { return mUdpConnection; }
     LinkRef<FakeClientConnection> fakeConnection() const { return mFakeConnection; }
 
-    // Replaces the loopback link with a new, started one. The hub must be owned by a shared_ptr.
+    // Hooks of the relay code. The destination of the main-server links (the relay explorer's
+    // destination); without it the delegate connects report failure. The factory of relay choosers for
+    // a destination and relay type; without it the links connect directly to the destination.
+    using DestinationSource = std::function<std::optional<IPEndPoint>()>;
+    using TcpDelegateFactory = std::function<CSRef<NetworkDelegate>(
+        const IPEndPoint& dst, NetworkDelegateType type, asio::io_context& sockets)>;
+    void SetTcpDelegateDst(DestinationSource source);
+    void SetTcpDelegateFactory(TcpDelegateFactory factory);
+
+    // Each replaces its slot's link by a new one and begins connecting; the replaced link is closed
+    // without a disconnected event. The hub must be owned by a shared_ptr. The result comes as the
+    // kind's connected event on a later pass.
+    void ConnectTcpDelegate();
+    void ConnectTcpDelegate(const std::string& dstIp, int dstPort);
+    void ConnectTcp(const std::string& ip, int port);
+    void ConnectTcpGameMode(const std::string& ip, int port);
+    void ConnectTcpGameModeDelegate();
+    void ConnectTcpGameModeDelegate(const std::string& dstIp, int dstPort);
+    void ConnectUdp(const IPEndPoint& localEndPoint, const IPEndPoint& remoteEndPoint);
+    // Replaces the loopback link with a new, started one.
     void ConnectFake();
 
+    // Sends on the main-server link; without a connected one the message is dropped with "未连接！".
+    void Send(const std::shared_ptr<Msg>& msg);
+
     // Connect results and disconnects, from any thread.
+    void _TcpConnectResult(bool result);
+    void _TcpGameModeConnectResult(bool result);
+    void _UdpConnectResult(bool result);
     void _FakeConnectResult(bool result);
+    void OnTcpDisconnect(const std::shared_ptr<Connection>& link);
+    void OnTcpGameModeDisconnect(const std::shared_ptr<Connection>& link);
+    void _UdpDisconnected();
     void _FakeDisconnected();
 
     // Appends a received message to the queue; any thread.
@@ -95,9 +141,25 @@ protected:
 private:
     CSRoutine Dispatch();
     void DispatchQueue();
+    std::shared_ptr<SocketThreads> Sockets();
+    // Hooks a new TCP link to the hub and begins its connect.
+    void StartTcp(const std::shared_ptr<TcpClientLink>& link, bool gameMode);
+    std::optional<IPEndPoint> Destination(const std::string& ip, int port);
+    CSRef<NetworkDelegate> MakeDelegate(const IPEndPoint& dst, NetworkDelegateType type);
+    void ConnectTcpDelegateTo(const std::optional<IPEndPoint>& dst);
+    void ConnectTcpGameModeTo(const std::optional<IPEndPoint>& dst);
+    static void ClearTcpConnection(const std::shared_ptr<TcpClientLink>& old);
+    static void ClearUdpConnection(const std::shared_ptr<UdpClientConnection>& old);
     static void ClearFakeConnection(const std::shared_ptr<FakeClientConnection>& old);
 
+    std::shared_ptr<TcpClientConnection> mTcpConnection;
+    std::shared_ptr<TcpGameModeClientConnection> mTcpGameModeConnection;
+    std::shared_ptr<UdpClientConnection> mUdpConnection;
     std::shared_ptr<FakeClientConnection> mFakeConnection;
+
+    DestinationSource mTcpDelegateDst;
+    TcpDelegateFactory mTcpDelegateFactory;
+    std::shared_ptr<SocketThreads> mSocketThreads; // made at the first socket link
 
     std::mutex mReceiveLock;
     std::vector<std::shared_ptr<Msg>> mReceiveQueue;

@@ -9,6 +9,7 @@
 #include "net/ClientConnection.h"
 
 #include <memory>
+#include <string>
 
 class Msg;
 
@@ -22,7 +23,28 @@ public:
 
     static const CSRef<ClientConnection>& clientConnection();
 
+    static LinkRef<TcpClientConnection> tcpConnection();
+    static LinkRef<TcpGameModeClientConnection> tcpGameModeConnection();
+    static LinkRef<UdpClientConnection> udpConnection();
     static LinkRef<FakeClientConnection> fakeConnection();
+
+    // The hub's events.
+    static ListenEvent<bool>& onTcpConnected();
+    static ListenEvent<>& onTcpDisconnected();
+    static ListenEvent<bool>& onTcpGameModeConnected();
+    static ListenEvent<>& onTcpGameModeDisconnected();
+    static ListenEvent<bool>& onUdpConnected();
+    static ListenEvent<>& onUdpDisconnected();
+    static ListenEvent<bool>& onFakeConnected();
+    static ListenEvent<>& onFakeDisconnected();
+
+    static void ConnectTcpDelegate();
+    static void ConnectTcp(const std::string& ip, int port);
+    // True only when the hub lives and its main-server link is alive and connected.
+    static bool IsTcpConnected();
+    static void ConnectTcpGameMode(const std::string& ip, int port);
+    static void ConnectTcpGameModeDelegate();
+    static void ConnectUdp(const IPEndPoint& localEndPoint, const IPEndPoint& remoteEndPoint);
     static void ConnectFake();
 
     // Sends on the main-server link; without a connected one the message is dropped with "未连接！".
