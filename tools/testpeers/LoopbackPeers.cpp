@@ -120,6 +120,50 @@ void TcpPeer::Close() {
     mConnection.close(ignored);
 }
 
+TcpEchoPeer::TcpEchoPeer(const std::string& address)
+    : mAcceptor(mContext, asio::ip::tcp::endpoint(asio::ip::make_address(address), 0)) {
+    mPort = mAcceptor.local_endpoint().port();
+    mAcceptor.non_blocking(true);
+    mThread = std::thread([this] { Run(); });
+}
+
+TcpEchoPeer::~TcpEchoPeer() {
+    mStop = true;
+    mThread.join();
+}
+
+void TcpEchoPeer::Run() {
+    asio::ip::tcp::socket connection(mContext);
+    while (!mStop) {
+        asio::error_code error;
+        mAcceptor.accept(connection, error);
+        if (!error) {
+            break;
+        }
+        Nap();
+    }
+    connection.non_blocking(true);
+    std::vector<std::uint8_t> buffer(65536);
+    while (!mStop) {
+        asio::error_code error;
+        const std::size_t n = connection.read_some(asio::buffer(buffer), error);
+        if (error == asio::error::would_block) {
+            std::this_thread::yield();
+            continue;
+        }
+        if (error || n == 0) {
+            return;
+        }
+        std::size_t at = 0;
+        while (at < n && !mStop) {
+            at += connection.write_some(asio::buffer(buffer.data() + at, n - at), error);
+            if (error && error != asio::error::would_block) {
+                return;
+            }
+        }
+    }
+}
+
 UdpPeer::UdpPeer(const std::string& address)
     : mSocket(mContext, asio::ip::udp::endpoint(asio::ip::make_address(address), 0)) {
     mSocket.non_blocking(true);

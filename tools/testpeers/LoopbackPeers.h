@@ -11,12 +11,14 @@
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/ip/udp.hpp>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testpeers {
@@ -53,6 +55,27 @@ private:
     asio::ip::tcp::acceptor mAcceptor;
     asio::ip::tcp::socket mConnection;
     StreamReceiveBuffer mBuffer{16384};
+};
+
+// A TCP peer that sends back every byte it receives, on a thread of its own, until the client closes
+// or the peer goes (benchmarks: the frames come back unchanged).
+class TcpEchoPeer {
+public:
+    explicit TcpEchoPeer(const std::string& address = "127.0.0.1");
+    ~TcpEchoPeer();
+    TcpEchoPeer(const TcpEchoPeer&) = delete;
+    TcpEchoPeer& operator=(const TcpEchoPeer&) = delete;
+
+    int port() const { return mPort; }
+
+private:
+    void Run();
+
+    asio::io_context mContext;
+    asio::ip::tcp::acceptor mAcceptor;
+    int mPort = 0;
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
 };
 
 class UdpPeer {
