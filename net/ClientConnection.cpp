@@ -155,7 +155,13 @@ void ClientConnection::ConnectTcpGameModeTo(const std::optional<IPEndPoint>& dst
 }
 
 void ClientConnection::ConnectTcpGameMode(const std::string& ip, int port) {
-    ConnectTcpGameModeTo(Destination(ip, port));
+    // The destination is read first: a bad address leaves the current link as it is.
+    const auto dst = Destination(ip, port);
+    if (!dst) {
+        _TcpGameModeConnectResult(false);
+        return;
+    }
+    ConnectTcpGameModeTo(dst);
 }
 
 void ClientConnection::ConnectTcpGameModeDelegate() {

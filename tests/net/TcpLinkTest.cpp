@@ -292,6 +292,21 @@ TEST_P(TcpLinkTest, FailedConnectsRaiseTheirEvents) {
     EXPECT_EQ(log.Count(Util::LogLevel::日志, "开始连接服务器 "), 1);
 }
 
+TEST_P(TcpLinkTest, ABadGameModeAddressReportsFailureAndKeepsTheCurrentLink) {
+    TcpPeer peer(GetParam());
+    hub->ConnectTcpGameMode(peer.address(), peer.port());
+    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(PassUntilEvent("gamemode connected"));
+    events.clear();
+    LogCapture log;
+    hub->ConnectTcpGameMode("not-an-address", peer.port());
+    Pass();
+    EXPECT_EQ(events, (std::vector<std::string>{"gamemode failed"}));
+    EXPECT_TRUE(hub->tcpGameModeConnection() != nullptr);
+    EXPECT_TRUE(hub->tcpGameModeConnection()->IsConnected());
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "not-an-address"), 1);
+}
+
 TEST_P(TcpLinkTest, ReplacingAnOpenLinkRaisesNoDisconnectForTheOldOne) {
     TcpPeer first(GetParam());
     ConnectTo(first);
