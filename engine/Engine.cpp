@@ -3,6 +3,7 @@
 #include "engine/Console.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/PresentationPhases.h"
+#include "engine/StringMessages.h"
 
 #include <atomic>
 #include <exception>
@@ -107,6 +108,8 @@ void Engine::RunFrame(float deltaSeconds) {
 void Engine::RunPhase(FramePhase phase) {
     switch (phase) {
     case FramePhase::PostedMessages:
+        StringMessages::DeliverPosted();
+        break;
     case FramePhase::Layout:
         break;
     case FramePhase::Input:

@@ -29,11 +29,6 @@ std::mutex sMutex;
 std::vector<Message> sQueue; // posting order
 std::atomic<std::thread::id> sMainThread{};
 
-class StringMessagePump final : public Component {
-protected:
-    void Update() override { StringMessages::DeliverPosted(); }
-};
-
 void Deliver(const Message& message) {
     const Handle<GameObject> object = GameObject::Find(message.objectName);
     if (!object) {
@@ -96,24 +91,6 @@ void StringMessages::DeliverPosted() {
     for (const Message& message : due) {
         Deliver(message);
     }
-}
-
-void StringMessages::StartPump() {
-    Engine* engine = Engine::TryCurrent();
-    if (engine == nullptr) {
-        Console::Error("StringMessages.StartPump: no running engine");
-        return;
-    }
-    sMainThread.store(std::this_thread::get_id());
-    for (const auto& root : engine->GetSceneManager().GetPersistentScene().GetRootObjects()) {
-        if (root && !root->IsBeingDestroyed() && root->GetName() == kPumpObjectName &&
-            root->GetComponent<StringMessagePump>()) {
-            return;
-        }
-    }
-    Handle<GameObject> object = GameObject::Create(std::string(kPumpObjectName));
-    object->AddComponent<StringMessagePump>();
-    object->DontDestroyOnLoad();
 }
 
 std::size_t StringMessages::PendingCount() {

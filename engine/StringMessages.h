@@ -34,18 +34,13 @@ class StringMessages {
 public:
     StringMessages() = delete;
 
-    // The persistent object whose component runs the delivery once per frame.
-    static constexpr std::string_view kPumpObjectName = "StringMessages";
-
     // Queues one message. Any thread.
     static void Post(std::string objectName, std::string method, std::string text);
 
-    // Delivers the messages posted before the current frame began. Main thread, once per frame; the
-    // pump calls it in the Update pass, and a second call in the same frame delivers nothing new.
+    // Delivers the messages posted before the current frame began. Main thread, once per frame: the
+    // engine calls it in its first phase (engine/FramePhase.h); a second call in the same frame
+    // delivers nothing new.
     static void DeliverPosted();
-
-    // Makes the persistent pump object of the running engine, unless it exists. Main thread.
-    static void StartPump();
 
     // Messages posted and not delivered yet.
     static std::size_t PendingCount();

@@ -2,10 +2,9 @@
 
 // The persistent receiver objects of the platform bridges' answers ("OAuthStringer", ...): a root
 // object named after the receiver class, with the receiver component and the persistence marker,
-// kept across scene loads. Making one also starts the engine's delivery of string messages.
+// kept across scene loads. The engine delivers the string messages to it at the start of every frame.
 
 #include "engine/Handle.h"
-#include "engine/StringMessages.h"
 #include "foundation/DestroyDontDestroy.h"
 
 #include <string>
@@ -15,7 +14,6 @@
 // thread, with a running engine.
 template <class T>
 engine::Handle<T> CreateBridgeReceiver(std::string name) {
-    engine::StringMessages::StartPump();
     engine::Handle<engine::GameObject> object = DestroyDontDestroy::Create(std::move(name));
     if (engine::Handle<T> existing = object->GetComponent<T>()) {
         return existing;

@@ -72,10 +72,7 @@ private:
 
 class StringMessagesTest : public ::testing::Test {
 protected:
-    StringMessagesTest() {
-        StringMessages::StartPump();
-        AddReceiver("Receiver");
-    }
+    StringMessagesTest() { AddReceiver("Receiver"); }
     ~StringMessagesTest() override {
         host.Step(2); // nothing left over for the next test
     }
@@ -196,18 +193,6 @@ TEST_F(StringMessagesTest, PostsFromOtherThreadsArriveOnceEachInTheirOrder) {
         const int t = std::stoi(d.text.substr(0, colon));
         EXPECT_EQ(std::stoi(d.text.substr(colon + 1)), next[t]++) << d.text;
     }
-}
-
-TEST_F(StringMessagesTest, StartingThePumpAgainMakesNoSecondOne) {
-    StringMessages::StartPump();
-    StringMessages::Post("Receiver", "Take", "one");
-    host.Step();
-    int pumps = 0;
-    for (const auto& root : host.GetEngine().GetSceneManager().GetPersistentScene().GetRootObjects()) {
-        pumps += root->GetName() == StringMessages::kPumpObjectName ? 1 : 0;
-    }
-    EXPECT_EQ(pumps, 1);
-    EXPECT_EQ(deliveries->size(), 1u);
 }
 
 } // namespace
