@@ -44,8 +44,14 @@ CSRef<SceneObject> SceneObject::parent() const {
 
 // --- transform ---------------------------------------------------------------------------------
 
+// The live parent, read in place: the transform walks hold no handle to it.
+const SceneObject* SceneObject::LiveParent() const {
+    const SceneObject* p = mParent.get();
+    return p != nullptr && !p->isDestroyed() ? p : nullptr;
+}
+
 void SceneObject::UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged) {
-    if (const CSRef<SceneObject> p = mParent.lock(); Alive(p)) {
+    if (const SceneObject* p = LiveParent(); p != nullptr) {
         if (scaChanged) {
             mScale = p->mScale * mLocalScale;
         }
@@ -64,7 +70,7 @@ void SceneObject::UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged)
 }
 
 void SceneObject::UpdateLocal(bool posChanged, bool rotChanged, bool scaChanged) {
-    if (const CSRef<SceneObject> p = mParent.lock(); Alive(p)) {
+    if (const SceneObject* p = LiveParent(); p != nullptr) {
         if (scaChanged) {
             mLocalScale = mScale / p->mScale;
         } else if (posChanged || rotChanged) {

@@ -48,7 +48,9 @@ CSRef<Hero> HeroRobot::hero() const {
 
 CSRef<GameMode> HeroRobot::gameMode() const {
     const CSRef<GamePlayer> player = gamePlayer();
-    return player ? CSDynamicCast<GameMode>(player->gameMode()) : CSRef<GameMode>();
+    const CSRef<IMatchRules> rules = player ? player->gameMode() : CSRef<IMatchRules>();
+    GameMode* gm = rules.get() != nullptr ? rules->AsGameMode() : nullptr;
+    return gm != nullptr ? CSRef<GameMode>(std::shared_ptr<GameMode>(rules.shared(), gm)) : CSRef<GameMode>();
 }
 
 bool HeroRobot::IsHeroAlive() const {
@@ -191,7 +193,7 @@ void HeroRobot::ChooseTarget() {
             if (!unit || unit->isDead()) {
                 continue;
             }
-            const CSRef<Hero> enemy = CSDynamicCast<Hero>(unit);
+            const CSRef<Hero> enemy = Hero::From(unit);
             if (!enemy || inOwnBase(*enemy)) {
                 continue;
             }

@@ -150,8 +150,9 @@ void PhyBody::OnSceneObjectPositionChanged() {
     if (!mSyncTransFromScene || mBody == nullptr) {
         return;
     }
-    const CSRef<SceneObject> owner = mSceneObject.lock();
-    if (owner.get() == nullptr) {
+    // Called by the owner itself (or while it is held): no owning handle is needed.
+    const SceneObject* owner = mSceneObject.get();
+    if (owner == nullptr) {
         return;
     }
     const b2Vec2 pos = PhyUtil::V3ConvertV2(owner->position());
@@ -163,8 +164,9 @@ void PhyBody::OnSceneObjectRotationChanged() {
     if (!mSyncTransFromScene || mBody == nullptr) {
         return;
     }
-    const CSRef<SceneObject> owner = mSceneObject.lock();
-    if (owner.get() == nullptr) {
+    // Called by the owner itself (or while it is held): no owning handle is needed.
+    const SceneObject* owner = mSceneObject.get();
+    if (owner == nullptr) {
         return;
     }
     // The heading: degrees counter-clockwise from the plane's x axis, turned so that facing the
@@ -268,9 +270,9 @@ void PhyBody::_BeginContact(b2Contact* contact, b2Fixture* other) {
     b2WorldManifold manifold;
     contact->GetWorldManifold(&manifold);
     c.normal = Util::FixAccuracy(PhyUtil::ConvertFix64(manifold.normal));
+    static_assert(ContactPoints::kCapacity >= b2_maxManifoldPoints, "every point of a manifold is kept");
     const int count = contact->GetManifold()->pointCount;
     c.points.emplace();
-    c.points->reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         c.points->push_back(Util::FixAccuracy(PhyUtil::ConvertFix64(manifold.points[i])));
     }
