@@ -189,6 +189,7 @@ void HeroRobot::ChooseTarget() {
         const Fix64Vector2 heroGround = Util::V3ConvertV2(h->position());
         CSRef<Hero> best;
         Fix64 bestSqrDistance;
+        PathPoints path;
         for (const CSRef<CombatUnit>& unit : c->GetHostilityCombatUnitsByCamp(h->campId())) {
             if (!unit || unit->isDead()) {
                 continue;
@@ -201,9 +202,10 @@ void HeroRobot::ChooseTarget() {
             if (sqrDistance >= kChooseSqrDistance) {
                 continue;
             }
-            const std::vector<Fix64Vector2> path =
-                astar ? astar->GetPath(Util::V3ConvertV2(enemy->position()), heroGround)
-                      : std::vector<Fix64Vector2>();
+            path.clear();
+            if (astar) {
+                FindPathInto(*astar, Util::V3ConvertV2(enemy->position()), heroGround, path);
+            }
             if (GetPathesDistance(path) >= kChoosePathDistance) {
                 continue;
             }
