@@ -17,6 +17,11 @@ bool Alive(const T& handle) {
     return static_cast<bool>(handle);
 }
 
+// Component by component (the quaternion's own == also calls q and -q equal).
+bool SameBits(const Fix64Quaternion& a, const Fix64Quaternion& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
 } // namespace
 
 SceneObject::SceneObject()
@@ -50,6 +55,19 @@ const SceneObject* SceneObject::LiveParent() const {
     return p != nullptr && !p->isDestroyed() ? p : nullptr;
 }
 
+const Fix64Vector3& SceneObject::ParentOffset(const SceneObject& parent) {
+    OffsetMemo& m = mOffsetMemo;
+    if (!m.valid || !SameBits(m.rotation, parent.mRotation) || !(m.scale == parent.mScale) ||
+        !(m.local == mLocalPosition)) {
+        m.rotation = parent.mRotation;
+        m.scale = parent.mScale;
+        m.local = mLocalPosition;
+        m.offset = parent.mRotation * (parent.mScale * mLocalPosition);
+        m.valid = true;
+    }
+    return m.offset;
+}
+
 void SceneObject::UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged) {
     if (const SceneObject* p = LiveParent(); p != nullptr) {
         if (scaChanged) {
@@ -59,7 +77,7 @@ void SceneObject::UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged)
             mRotation = p->mRotation * mLocalRotation;
         }
         if (posChanged) {
-            mPosition = p->mPosition + p->mRotation * (p->mScale * mLocalPosition);
+            mPosition = p->mPosition + ParentOffset(*p);
         }
     } else {
         mPosition = mLocalPosition;

@@ -143,6 +143,7 @@ protected:
 
 private:
     const SceneObject* LiveParent() const;
+    const Fix64Vector3& ParentOffset(const SceneObject& parent);
     void UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged);
     void UpdateLocal(bool posChanged, bool rotChanged, bool scaChanged);
     void UpdateToChild(bool posChanged, bool rotChanged, bool scaChanged);
@@ -164,6 +165,16 @@ private:
     std::vector<CSRef<SceneObject>> mChildren;
     std::any mUserData;
     Layer mLayer = Layer::All;
+    // The last parent-relative offset of the position, P.rotation . (P.scale (*) localPosition), with
+    // the values it was made from: while they stay, a child of a moving parent reuses it.
+    struct OffsetMemo {
+        Fix64Quaternion rotation;
+        Fix64Vector3 scale;
+        Fix64Vector3 local;
+        Fix64Vector3 offset;
+        bool valid = false;
+    };
+    OffsetMemo mOffsetMemo;
     bool mHasBeforStep = false;
     bool mHasAfterStep = false;
     CSRef<PhyBody> mPhyBody;

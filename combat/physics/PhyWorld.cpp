@@ -94,7 +94,7 @@ void PhyWorld::Step(Fix64 deltaTime) {
     // A hook or a report may drop the last owners of the scene and of this world.
     const CSRef<PhyWorld> keepAlive = CSWeakRef<PhyWorld>(this).lock();
     const CSRef<Scene> scene = mScene.lock();
-    if (scene) {
+    if (scene && scene->beforStepHookCount() > 0) {
         Walk(*scene, false);
     }
     ++mBusy;
