@@ -16,6 +16,7 @@
 #include "foundation/Util.h"
 #include "math/Fix64Quaternion.h"
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -133,21 +134,23 @@ void HeroRobot::BuyWeapon() {
     if (!record || record->money <= 0) {
         return;
     }
-    std::vector<WeaponType> candidates;
+    // Every kind at most once (the player's weapon data has one entry per kind): held in place.
+    std::array<WeaponType, static_cast<std::size_t>(WeaponType::Max)> candidates{};
+    std::size_t count = 0;
     for (const auto& [kind, level] : player->weaponDatas()) {
         if (level == 0) {
             continue;
         }
         const CSRef<Weapon> tmpl = Weapon::GetWeaponTemplateByType(kind);
-        if (tmpl && tmpl->price() > 0 && tmpl->price() <= record->money) {
-            candidates.push_back(kind);
+        if (tmpl && tmpl->price() > 0 && tmpl->price() <= record->money && count < candidates.size()) {
+            candidates[count++] = kind;
         }
     }
     const CSRef<Combat> c = combat();
-    if (candidates.empty() || !c) {
+    if (count == 0 || !c) {
         return;
     }
-    const int index = c->random().Next(0, static_cast<int>(candidates.size()));
+    const int index = c->random().Next(0, static_cast<int>(count));
     gm->BuyWeapon(player, candidates[static_cast<std::size_t>(index)]);
 }
 
