@@ -43,7 +43,11 @@ HeroRobot::HeroRobot(const CSRef<GamePlayer>& player, HeroRobotDifficulty diff)
 
 CSRef<Hero> HeroRobot::hero() const {
     const CSRef<GamePlayer> player = gamePlayer();
-    const CSRef<CombatPlayer> cp = player ? player->combatPlayer() : CSRef<CombatPlayer>();
+    if (!player) {
+        return nullptr;
+    }
+    // Read in place: the player, held here, keeps its combat player for this call.
+    const CSRef<CombatPlayer>& cp = player->combatPlayer();
     return cp ? cp->hero() : CSRef<Hero>();
 }
 

@@ -49,7 +49,11 @@ CSRef<GamePlayer> Robot::gamePlayer() const {
 
 CSRef<Combat> Robot::combat() const {
     const CSRef<GamePlayer> player = gamePlayer();
-    const CSRef<CombatPlayer> cp = player ? player->combatPlayer() : CSRef<CombatPlayer>();
+    if (!player) {
+        return nullptr;
+    }
+    // Read in place: the player, held here, keeps its combat player for this call.
+    const CSRef<CombatPlayer>& cp = player->combatPlayer();
     return cp ? cp->combat() : CSRef<Combat>();
 }
 
