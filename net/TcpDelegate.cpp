@@ -3,49 +3,26 @@
 #include "foundation/Util.h"
 #include "net/ClientConnection.h"
 #include "net/DelegateAuthConnection.h"
-#include "net/IPv6Support.h"
 #include "net/NetworkDelegateExplorer.h"
+#include "net/RelayConnect.h"
 #include "net/WorkerPool.h"
 #include "net/messages/MatchMsgs.h"
 
-#include <asio/bind_executor.hpp>
-#include <asio/post.hpp>
-#include <asio/steady_timer.hpp>
-#include <asio/strand.hpp>
 #include <exception>
 #include <stdexcept>
-#include <system_error>
 
 namespace {
 
 std::atomic<std::chrono::milliseconds::rep> sAttemptTimeoutMs{10'000};
 
-} // namespace
-
-// One connect (and, through a relay, its handshake). Its strand runs the connect's completion and the
-// time-out; `over` is set by whichever ends the attempt first.
-struct TcpDelegate::Attempt {
-    explicit Attempt(asio::io_context& sockets, bool direct_)
-        : strand(asio::make_strand(sockets))
-        , socket(strand)
-        , timer(strand)
-        , direct(direct_) {}
-
-    asio::strand<asio::io_context::executor_type> strand;
-    asio::ip::tcp::socket socket;
-    asio::steady_timer timer;
-    const bool direct;
-    std::weak_ptr<DelegateAuthConnection> auth; // set before the handshake starts
-    bool over = false;                          // strand only
-
-    // Ends the attempt's time-out (any thread).
-    static void End(const std::shared_ptr<Attempt>& attempt) {
-        asio::post(attempt->strand, [attempt] {
-            attempt->over = true;
-            attempt->timer.cancel();
-        });
+void Close(std::unique_ptr<asio::ip::tcp::socket>& socket) {
+    if (socket) {
+        asio::error_code ignored;
+        socket->close(ignored);
     }
-};
+}
+
+} // namespace
 
 void TcpDelegate::SetAttemptTimeout(std::chrono::milliseconds timeout) {
     sAttemptTimeoutMs.store(timeout.count());
@@ -55,8 +32,7 @@ std::chrono::milliseconds TcpDelegate::attemptTimeout() {
     return std::chrono::milliseconds(sAttemptTimeoutMs.load());
 }
 
-TcpDelegate::TcpDelegate(asio::io_context& sockets, const IPEndPoint& dstEndPoint,
-                         NetworkDelegateType delegateType)
+TcpDelegate::TcpDelegate(asio::io_context& sockets, const IPEndPoint& dstEndPoint, NetworkDelegateType delegateType)
     : mSockets(sockets)
     , mDstEndPoint(dstEndPoint)
     , mDelegateType(delegateType) {}
@@ -68,11 +44,6 @@ std::optional<IPEndPoint> TcpDelegate::GetLocalEndPoint() const {
 std::optional<IPEndPoint> TcpDelegate::GetRemoteEndPoint() const {
     std::lock_guard lock(mRemoteLock);
     return mRemoteEndPoint;
-}
-
-bool TcpDelegate::IsDirect() const {
-    std::lock_guard lock(mRemoteLock);
-    return mRemoteEndPoint == mDstEndPoint;
 }
 
 void TcpDelegate::ChooseOptimum(ChooseOptimumDoneCallBack callBack) {
@@ -93,113 +64,68 @@ void TcpDelegate::ChooseOptimum(ChooseOptimumDoneCallBack callBack) {
 }
 
 void TcpDelegate::_ChooseOptimum() {
-    try {
-        const auto relay = NetworkDelegateExplorer::GetTcpDelegate();
-        {
-            std::lock_guard lock(mRemoteLock);
-            mRemoteEndPoint = relay ? *relay : mDstEndPoint;
-        }
-        Connect();
-    } catch (const std::exception& e) {
-        Util::LogException(e);
-        HandOver(nullptr);
+    const auto relay = NetworkDelegateExplorer::GetTcpDelegate();
+    {
+        std::lock_guard lock(mRemoteLock);
+        mRemoteEndPoint = relay ? *relay : mDstEndPoint;
     }
+    Connect();
 }
 
 void TcpDelegate::Connect() {
     const IPEndPoint remote = *GetRemoteEndPoint();
     const bool direct = remote == mDstEndPoint;
-    auto attempt = std::make_shared<Attempt>(mSockets, direct);
+    std::weak_ptr<TcpDelegate> weak = self();
     try {
-        const IPEndPoint mapped = IPv6Support::TryConvToIPv6(remote);
-        const asio::ip::tcp::endpoint target(mapped.address, mapped.port);
-        attempt->socket.open(target.protocol());
-        attempt->socket.set_option(asio::socket_base::linger(false, 0));
-        attempt->socket.set_option(asio::ip::tcp::no_delay(true));
-        Util::Log("开始连接服务器 " + mapped.ToString());
-        std::weak_ptr<TcpDelegate> weak = self();
-        asio::post(attempt->strand, [weak, attempt, target] {
-            attempt->timer.expires_after(attemptTimeout());
-            attempt->timer.async_wait([attempt](const asio::error_code& error) {
-                if (error || attempt->over) {
-                    return;
-                }
-                // No connect, or no reply, in time: the attempt has failed.
-                attempt->over = true;
-                Util::LogWarning("TcpDelegate: no answer from the server in time.");
-                if (const auto auth = attempt->auth.lock()) {
-                    auth->Destroy();
-                } else {
-                    asio::error_code ignored;
-                    attempt->socket.close(ignored);
-                }
-            });
-            attempt->socket.async_connect(target, [weak, attempt](const asio::error_code& error) {
-                const auto chooser = weak.lock();
-                if (!chooser) {
-                    asio::error_code ignored;
-                    attempt->socket.close(ignored);
-                    return;
-                }
-                if (error) {
-                    attempt->over = true;
-                    attempt->timer.cancel();
-                    if (error != asio::error::operation_aborted) {
-                        Util::LogException(std::system_error(error));
-                    }
-                    if (attempt->direct) {
-                        chooser->HandOver(nullptr);
-                    } else {
-                        chooser->FallBackDirect();
-                    }
-                    return;
-                }
-                chooser->OnConnected(attempt);
-            });
-        });
+        RelayConnect::Connect(mSockets, remote, true, attemptTimeout(),
+                              [weak, direct, remote](std::unique_ptr<asio::ip::tcp::socket> socket) {
+                                  const auto chooser = weak.lock();
+                                  if (!chooser) {
+                                      Close(socket);
+                                      return;
+                                  }
+                                  if (!socket) {
+                                      if (direct) {
+                                          chooser->HandOver(nullptr);
+                                      } else {
+                                          chooser->FallBackDirect();
+                                      }
+                                      return;
+                                  }
+                                  Util::Log("成功连接服务器 " + remote.ToString());
+                                  if (direct) {
+                                      chooser->HandOver(std::move(socket));
+                                  } else {
+                                      chooser->Handshake(std::move(socket));
+                                  }
+                              });
     } catch (const std::exception& e) {
+        // Nothing is under way: the link learns of the failure at once.
         Util::LogException(e);
         HandOver(nullptr);
     }
 }
 
-void TcpDelegate::OnConnected(const std::shared_ptr<Attempt>& attempt) {
-    Util::Log("成功连接服务器 " + GetRemoteEndPoint()->ToString());
-    if (attempt->direct) {
-        attempt->over = true;
-        attempt->timer.cancel();
-        HandOver(std::make_unique<asio::ip::tcp::socket>(std::move(attempt->socket)));
-        return;
-    }
-    Handshake(attempt);
-}
-
-void TcpDelegate::Handshake(const std::shared_ptr<Attempt>& attempt) {
-    auto auth = std::make_shared<DelegateAuthConnection>(std::move(attempt->socket));
+void TcpDelegate::Handshake(std::unique_ptr<asio::ip::tcp::socket> socket) {
     std::weak_ptr<TcpDelegate> weak = self();
-    std::weak_ptr<DelegateAuthConnection> weakAuth = auth;
-    auth->onReceiveMsg = [weak, weakAuth, attempt](const std::shared_ptr<Msg>& msg) {
-        const auto chooser = weak.lock();
-        const auto link = weakAuth.lock();
-        if (chooser && link) {
-            chooser->OnReply(attempt, *link, msg);
-        }
-    };
-    auth->onDisconnect = [weak, attempt](Connection* link) {
-        Attempt::End(attempt);
-        const auto chooser = weak.lock();
-        if (chooser && !static_cast<DelegateAuthConnection*>(link)->SocketIsRelease()) {
-            chooser->FallBackDirect();
-        }
-    };
-    attempt->auth = auth;
-    auth->Start();
-    auth->Send(std::make_shared<Msgs::ReqNetworkDelegate>(mDstEndPoint.address.to_string(), mDstEndPoint.port,
-                                                          mDelegateType));
+    RelayConnect::Handshake(
+        mSockets, std::move(socket),
+        std::make_shared<Msgs::ReqNetworkDelegate>(mDstEndPoint.address.to_string(), mDstEndPoint.port,
+                                                   mDelegateType),
+        attemptTimeout(),
+        [weak](DelegateAuthConnection& auth, const std::shared_ptr<Msg>& msg) {
+            if (const auto chooser = weak.lock()) {
+                chooser->OnReply(auth, msg);
+            }
+        },
+        [weak] {
+            if (const auto chooser = weak.lock()) {
+                chooser->FallBackDirect();
+            }
+        });
 }
 
-void TcpDelegate::OnReply(const std::shared_ptr<Attempt>& attempt, DelegateAuthConnection& auth,
-                          const std::shared_ptr<Msg>& msg) {
+void TcpDelegate::OnReply(DelegateAuthConnection& auth, const std::shared_ptr<Msg>& msg) {
     const auto reply = std::dynamic_pointer_cast<Msgs::ResNetworkDelegate>(msg);
     if (!reply) {
         Util::LogError("TcpDelegate: the relay answered with a message that is no relay answer.");
@@ -212,9 +138,7 @@ void TcpDelegate::OnReply(const std::shared_ptr<Attempt>& attempt, DelegateAuthC
         auth.Destroy();
         return;
     }
-    std::unique_ptr<asio::ip::tcp::socket> socket = auth.ReleaseSocket();
-    Attempt::End(attempt);
-    if (socket) {
+    if (auto socket = auth.ReleaseSocket()) {
         HandOver(std::move(socket));
     }
 }
@@ -233,10 +157,7 @@ void TcpDelegate::FallBackDirect() {
 
 void TcpDelegate::HandOver(std::unique_ptr<asio::ip::tcp::socket> socket) {
     if (mHandedOver.exchange(true)) {
-        if (socket) {
-            asio::error_code ignored;
-            socket->close(ignored);
-        }
+        Close(socket);
         return;
     }
     if (mCallBack) {
@@ -246,11 +167,11 @@ void TcpDelegate::HandOver(std::unique_ptr<asio::ip::tcp::socket> socket) {
 
 void InstallRelayChoosers(ClientConnection& hub) {
     hub.SetTcpDelegateDst([] { return NetworkDelegateExplorer::GetTcpDelegateDst(); });
-    hub.SetTcpDelegateFactory([](const IPEndPoint& dst, NetworkDelegateType type,
-                                 asio::io_context& sockets) -> CSRef<NetworkDelegate> {
-        if (type == NetworkDelegateType::GameModeTCP) {
-            return CSNew<GameModeTcpDelegate>(sockets, dst);
-        }
-        return CSNew<TcpDelegate>(sockets, dst, type);
-    });
+    hub.SetTcpDelegateFactory(
+        [](const IPEndPoint& dst, NetworkDelegateType type, asio::io_context& sockets) -> CSRef<NetworkDelegate> {
+            if (type == NetworkDelegateType::GameModeTCP) {
+                return CSNew<GameModeTcpDelegate>(sockets, dst);
+            }
+            return CSNew<TcpDelegate>(sockets, dst, type);
+        });
 }

@@ -40,20 +40,15 @@ public:
     static void SetAttemptTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds attemptTimeout();
 
-    struct Attempt;
-
 private:
     void _ChooseOptimum();
     // Connects to the current remote end point.
     void Connect();
-    void OnConnected(const std::shared_ptr<Attempt>& attempt);
-    void Handshake(const std::shared_ptr<Attempt>& attempt);
-    void OnReply(const std::shared_ptr<Attempt>& attempt, DelegateAuthConnection& auth,
-                 const std::shared_ptr<Msg>& msg);
+    void Handshake(std::unique_ptr<asio::ip::tcp::socket> socket);
+    void OnReply(DelegateAuthConnection& auth, const std::shared_ptr<Msg>& msg);
     // Moves from the relay to the destination, at most once.
     void FallBackDirect();
     void HandOver(std::unique_ptr<asio::ip::tcp::socket> socket);
-    bool IsDirect() const;
     std::shared_ptr<TcpDelegate> self() { return std::static_pointer_cast<TcpDelegate>(shared_from_this()); }
 
     asio::io_context& mSockets;
