@@ -67,22 +67,24 @@ void RelayConnect::Connect(asio::io_context& sockets, const IPEndPoint& remote, 
         socket->close(ignored);
     });
     asio::post(strand, [socket, target, deadline, done = std::move(done)]() mutable {
-        socket->async_connect(target, [socket, deadline, done = std::move(done)](const asio::error_code& error) {
-            deadline->Cancel();
-            if (error || !socket->is_open()) {
-                if (error && error != asio::error::operation_aborted) {
-                    Util::LogException(std::system_error(error));
-                }
-                done(nullptr);
-                return;
-            }
-            done(std::make_unique<asio::ip::tcp::socket>(std::move(*socket)));
-        });
+        socket->async_connect(target,
+                              [socket, deadline, done = std::move(done)](const asio::error_code& error) {
+                                  deadline->Cancel();
+                                  if (error || !socket->is_open()) {
+                                      if (error && error != asio::error::operation_aborted) {
+                                          Util::LogException(std::system_error(error));
+                                      }
+                                      done(nullptr);
+                                      return;
+                                  }
+                                  done(std::make_unique<asio::ip::tcp::socket>(std::move(*socket)));
+                              });
     });
 }
 
-void RelayConnect::Handshake(asio::io_context& sockets, std::unique_ptr<asio::ip::tcp::socket> socket, const std::shared_ptr<Msg>& request,
-                             std::chrono::milliseconds timeout, ReplyAction onReply, LossAction onLost) {
+void RelayConnect::Handshake(asio::io_context& sockets, std::unique_ptr<asio::ip::tcp::socket> socket,
+                             const std::shared_ptr<Msg>& request, std::chrono::milliseconds timeout,
+                             ReplyAction onReply, LossAction onLost) {
     auto deadline = std::make_shared<Deadline>(asio::make_strand(sockets));
     auto auth = std::make_shared<DelegateAuthConnection>(std::move(*socket));
     std::weak_ptr<DelegateAuthConnection> weakAuth = auth;

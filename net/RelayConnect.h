@@ -24,13 +24,14 @@ using LossAction = std::function<void()>;
 // "开始连接服务器 {0}" and begins connecting. `done` gets the connected socket, or null when the connect
 // failed or did not complete within `timeout` (logged); it runs on a socket thread. Throws when the
 // connect cannot begin (the mapping, the socket).
-void Connect(asio::io_context& sockets, const IPEndPoint& remote, bool noDelay, std::chrono::milliseconds timeout,
-             ConnectDone done);
+void Connect(asio::io_context& sockets, const IPEndPoint& remote, bool noDelay,
+             std::chrono::milliseconds timeout, ConnectDone done);
 
 // Wraps `socket` in a started DelegateAuthConnection and sends `request` on it. `onReply` gets the
 // first message (on the link's strand); `onLost` is told when the link closes before its socket was
 // released, also when no reply came within `timeout` (the link is then destroyed).
-void Handshake(asio::io_context& sockets, std::unique_ptr<asio::ip::tcp::socket> socket, const std::shared_ptr<Msg>& request,
-               std::chrono::milliseconds timeout, ReplyAction onReply, LossAction onLost);
+void Handshake(asio::io_context& sockets, std::unique_ptr<asio::ip::tcp::socket> socket,
+               const std::shared_ptr<Msg>& request, std::chrono::milliseconds timeout, ReplyAction onReply,
+               LossAction onLost);
 
 } // namespace RelayConnect

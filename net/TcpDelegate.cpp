@@ -32,7 +32,8 @@ std::chrono::milliseconds TcpDelegate::attemptTimeout() {
     return std::chrono::milliseconds(sAttemptTimeoutMs.load());
 }
 
-TcpDelegate::TcpDelegate(asio::io_context& sockets, const IPEndPoint& dstEndPoint, NetworkDelegateType delegateType)
+TcpDelegate::TcpDelegate(asio::io_context& sockets, const IPEndPoint& dstEndPoint,
+                         NetworkDelegateType delegateType)
     : mSockets(sockets)
     , mDstEndPoint(dstEndPoint)
     , mDelegateType(delegateType) {}
@@ -167,11 +168,11 @@ void TcpDelegate::HandOver(std::unique_ptr<asio::ip::tcp::socket> socket) {
 
 void InstallRelayChoosers(ClientConnection& hub) {
     hub.SetTcpDelegateDst([] { return NetworkDelegateExplorer::GetTcpDelegateDst(); });
-    hub.SetTcpDelegateFactory(
-        [](const IPEndPoint& dst, NetworkDelegateType type, asio::io_context& sockets) -> CSRef<NetworkDelegate> {
-            if (type == NetworkDelegateType::GameModeTCP) {
-                return CSNew<GameModeTcpDelegate>(sockets, dst);
-            }
-            return CSNew<TcpDelegate>(sockets, dst, type);
-        });
+    hub.SetTcpDelegateFactory([](const IPEndPoint& dst, NetworkDelegateType type,
+                                 asio::io_context& sockets) -> CSRef<NetworkDelegate> {
+        if (type == NetworkDelegateType::GameModeTCP) {
+            return CSNew<GameModeTcpDelegate>(sockets, dst);
+        }
+        return CSNew<TcpDelegate>(sockets, dst, type);
+    });
 }

@@ -9,6 +9,7 @@
 #include "net/Packet.h"
 #include "net/SocketThreads.h"
 #include "net/TcpClientLink.h"
+#include "net/UdpDelegate.h"
 #include "net/WorkerPool.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,81 @@ TEST_F(RelayConnectionTest, HubLinksConnectThroughTheInstalledChoosers) {
     hub->Send(Notice("hello"));
     ASSERT_TRUE(PassUntil([&] { return !mDestination.received().empty(); }));
     hub->Destroy();
+}
+
+} // namespace
+
+namespace {
+
+// Runs one UDP ChooseOptimum and records every hand-over.
+class UdpChooserRun {
+public:
+    UdpChooserRun(asio::io_context& sockets, const IPEndPoint& dst)
+        : mChooser(CSNew<UdpDelegate>(sockets, *IPEndPoint::Parse("127.0.0.1", 0), dst)) {
+        mChooser->ChooseOptimum([this](std::unique_ptr<asio::ip::udp::socket> socket) {
+            std::lock_guard lock(mLock);
+            mSockets.push_back(std::move(socket));
+        });
+    }
+    int HandOvers() {
+        const auto giveUp = std::chrono::steady_clock::now() + 5s;
+        while (Count() == 0 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(2ms);
+        }
+        std::this_thread::sleep_for(150ms);
+        return Count();
+    }
+    asio::ip::udp::socket* socket() {
+        std::lock_guard lock(mLock);
+        return mSockets.empty() ? nullptr : mSockets.front().get();
+    }
+    UdpDelegate& chooser() { return *mChooser; }
+
+private:
+    int Count() {
+        std::lock_guard lock(mLock);
+        return static_cast<int>(mSockets.size());
+    }
+
+    CSRef<UdpDelegate> mChooser;
+    std::mutex mLock;
+    std::vector<std::unique_ptr<asio::ip::udp::socket>> mSockets;
+};
+
+const IPEndPoint kUdpDestination = *IPEndPoint::Parse("127.0.0.1", 9500);
+
+TEST_F(RelayConnectionTest, UdpChooserWithoutRelaysBindsForTheDestination) {
+    UdpChooserRun run(mThreads.context(), kUdpDestination);
+    ASSERT_EQ(run.HandOvers(), 1);
+    ASSERT_NE(run.socket(), nullptr);
+    EXPECT_EQ(run.socket()->local_endpoint().address().to_string(), "127.0.0.1");
+    EXPECT_NE(run.socket()->local_endpoint().port(), 0);
+    EXPECT_EQ(run.chooser().GetRemoteEndPoint(), kUdpDestination);
+    EXPECT_EQ(run.chooser().GetLocalEndPoint()->port, 0);
+}
+
+TEST_F(RelayConnectionTest, UdpChooserTakesTheRelaysUdpEndPoint) {
+    TestRelay relay({});
+    UseRelay(relay);
+    UdpChooserRun run(mThreads.context(), kUdpDestination);
+    ASSERT_EQ(run.HandOvers(), 1);
+    ASSERT_NE(run.socket(), nullptr);
+    EXPECT_EQ(run.chooser().GetRemoteEndPoint(), IPEndPoint::Parse("127.0.0.1", relay.pingPort()));
+    EXPECT_EQ(run.chooser().GetDstEndPoint(), kUdpDestination);
+    EXPECT_EQ(relay.authenticated(), 1);
+}
+
+TEST_F(RelayConnectionTest, UdpChooserHandsOverNullWhenTheRelayPathFails) {
+    TcpDelegate::SetAttemptTimeout(400ms);
+    for (const auto behaviour : {TestRelay::Behaviour::CloseWithoutAnswer, TestRelay::Behaviour::Silent,
+                                 TestRelay::Behaviour::Reject}) {
+        TestRelay relay({.behaviour = behaviour});
+        UseRelay(relay);
+        UdpChooserRun run(mThreads.context(), kUdpDestination);
+        EXPECT_EQ(run.HandOvers(), 1);
+        EXPECT_EQ(run.socket(), nullptr);
+        NetworkDelegateExplorer::Reset();
+    }
 }
 
 } // namespace

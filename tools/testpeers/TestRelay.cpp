@@ -103,7 +103,10 @@ struct TestRelay::Session : std::enable_shared_from_this<Session> {
         }
         switch (relay.mOptions.behaviour) {
         case Behaviour::Accept:
-            if (passes) {
+            if (passes && request->delegateType == NetworkDelegateType::UDP) {
+                // A UDP relay names the end point that forwards the client's datagrams: its ping port.
+                AnswerFrame(Msgs::ResNetworkDelegate("127.0.0.1", relay.mPingPort));
+            } else if (passes) {
                 Join(*request);
             } else {
                 Answer(FrameOf(*Msgs::ResNetworkDelegate::Reject()), false);
@@ -134,6 +137,8 @@ struct TestRelay::Session : std::enable_shared_from_this<Session> {
         }
         }
     }
+
+    void AnswerFrame(const Msg& msg) { Answer(FrameOf(msg), false); }
 
     void WaitForClose() {
         auto self = shared_from_this();

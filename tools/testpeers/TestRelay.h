@@ -19,7 +19,8 @@
 class TestRelay {
 public:
     enum class Behaviour {
-        Accept,             // join the destination (a request that fails the check is rejected)
+        Accept,             // join the destination, or for a UDP request name the ping port as the UDP
+                            // end point (a request that fails the check is rejected)
         Reject,             // answer with a rejection
         CloseWithoutAnswer, // close the connection after the request
         OversizeReply,      // answer with a frame longer than a handshake reply may be
