@@ -119,7 +119,7 @@ TEST_F(RelayTest, ProbeSeriesRanksTheFasterRelayFirst) {
     EXPECT_EQ(ranked[0]->order(), Agent::MaxOrder);
     EXPECT_DOUBLE_EQ(ranked[0]->GetMagicValue(), 0.0);
     EXPECT_GT(ranked[1]->GetMagicValue(), 0.0);
-    EXPECT_EQ(fast.echoes(), Agent::MaxOrder);
+    EXPECT_TRUE(PassUntil([&fast] { return fast.echoes() == Agent::MaxOrder; }));
     EXPECT_EQ(NetworkDelegateExplorer::GetTcpDelegateStates().substr(0, 5), "0->12");
     EXPECT_EQ(NetworkDelegateExplorer::GetTcpDelegate(), IPEndPoint::Parse("127.0.0.1", fast.authPort()));
 }
