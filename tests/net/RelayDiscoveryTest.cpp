@@ -109,7 +109,7 @@ TEST_F(RelayTest, ProbeSeriesRanksTheFasterRelayFirst) {
     NetworkDelegateExplorer::Init(ServerConfig(Entry(slow) + "," + Entry(fast)));
     // Frames about 16 ms apart, as a rendered frame would be, so the slow relay's echoes arrive during
     // the series.
-    ASSERT_TRUE(PassUntil([this] {
+    ASSERT_TRUE(PassUntil([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
         return NetworkDelegateExplorer::rawDelegateAgents().empty();
     }));
