@@ -8,11 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +45,19 @@ std::optional<std::array<std::uint8_t, 4>> FirstGateway() {
 
 } // namespace
 
+std::string NetworkUtil::PickLocalIP(const std::optional<std::array<std::uint8_t, 4>>& gateway,
+                                     std::span<const std::array<std::uint8_t, 4>> hostAddresses) {
+    if (gateway) {
+        for (const auto& bytes : hostAddresses) {
+            if (bytes[0] == (*gateway)[0] && bytes[1] == (*gateway)[1] && bytes[2] == (*gateway)[2]) {
+                return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
+                       std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
+            }
+        }
+    }
+    return "127.0.0.1";
+}
+
 std::string NetworkUtil::GetLocalIP() {
     std::optional<std::array<std::uint8_t, 4>> gateway;
     try {
@@ -63,19 +78,15 @@ std::string NetworkUtil::GetLocalIP() {
     if (getaddrinfo(host.data(), nullptr, &hints, &found) != 0) {
         return "127.0.0.1";
     }
-    std::string result = "127.0.0.1";
+    std::vector<std::array<std::uint8_t, 4>> addresses;
     for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_family != AF_INET) {
-            continue;
-        }
-        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&address->sin_addr.s_addr);
-        if (bytes[0] == (*gateway)[0] && bytes[1] == (*gateway)[1] && bytes[2] == (*gateway)[2]) {
-            result = std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
-                     std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
-            break;
+        if (entry->ai_family == AF_INET) {
+            const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+            std::array<std::uint8_t, 4> bytes{};
+            std::memcpy(bytes.data(), &address->sin_addr.s_addr, bytes.size());
+            addresses.push_back(bytes);
         }
     }
     freeaddrinfo(found);
-    return result;
+    return PickLocalIP(gateway, addresses);
 }

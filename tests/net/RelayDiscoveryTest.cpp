@@ -103,6 +103,24 @@ TEST_F(RelayTest, MainServerDestinationAndItsDefaults) {
     EXPECT_EQ(NetworkDelegateExplorer::GetTcpDelegateDst()->address.to_string(), "127.0.0.6");
 }
 
+TEST(NetworkUtil, LocalAddressIsTheFirstOnTheGatewaysSubnet) {
+    using Bytes = std::array<std::uint8_t, 4>;
+    struct Case {
+        std::optional<Bytes> gateway;
+        std::vector<Bytes> host;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, {{192, 168, 1, 20}}, "127.0.0.1"},
+        {Bytes{192, 168, 1, 1}, {{10, 0, 0, 5}, {192, 168, 1, 20}, {192, 168, 1, 30}}, "192.168.1.20"},
+        {Bytes{192, 168, 1, 1}, {{192, 168, 2, 20}}, "127.0.0.1"},
+        {Bytes{192, 168, 1, 1}, {}, "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NetworkUtil::PickLocalIP(c.gateway, c.host), c.expected);
+    }
+}
+
 TEST_F(RelayTest, ProbeSeriesRanksTheFasterRelayFirst) {
     TestRelay slow({.echoDelay = std::chrono::milliseconds(120)});
     TestRelay fast({});
