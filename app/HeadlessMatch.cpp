@@ -8,10 +8,24 @@
 #include "combat/match/GamePlayer.h"
 #include "combat/match/MatchStateHash.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 // Extra ticks past the match's length before a match without a result counts as broken.
 constexpr int TickMargin = 600;
+
+// The most ticks a match of that length may take: its ticks plus the margin, at most INT_MAX.
+int TickLimitOf(Fix64 matchLength) {
+    // The time-out decides on the first tick n with n * deltaTime >= the length; counted on the raw
+    // values in 64 bits, so that a very long match gives the largest limit rather than a wrapped one.
+    const std::int64_t length = std::max<std::int64_t>(matchLength.RawValue(), 0);
+    const std::int64_t tick = Combat::deltaTime.RawValue();
+    const std::int64_t ticks = length / tick + (length % tick != 0 ? 1 : 0);
+    return static_cast<int>(std::min<std::int64_t>(ticks + TickMargin, std::numeric_limits<int>::max()));
+}
 
 } // namespace
 
@@ -29,8 +43,7 @@ HeadlessMatch::HeadlessMatch(const MatchOptions& options, CSRef<GVG> match)
     , mEmptyFrame(std::make_shared<Frame>()) {
     mMatch->Init(mOptions.seed);
     mMatch->combat()->onCombatUnitDead.Add({this, &HeadlessMatch::OnUnitDead});
-    const Fix64 length = mMatch->remainTime();
-    mTickLimit = (length / Combat::deltaTime).AsInt() + TickMargin;
+    mTickLimit = TickLimitOf(mMatch->remainTime());
 }
 
 HeadlessMatch::~HeadlessMatch() {

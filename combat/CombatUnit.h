@@ -18,6 +18,13 @@
 // sight, or else takes the nearest hostile unit in range and in sight (ties: the first in the camp
 // table's order). Sight is a ray through the physics world that only Layer::SceneObstacle blocks.
 //
+// Where the unit keeps a sound state that plain formulas would break (every peer must do the same):
+// - a zero direction never turns a unit: a MoveToPosition step onto the spot where it stands, and
+//   Hero::ShootToPosition at the hero's own ground point, keep the facing. LookRotation of the zero
+//   vector is the quaternion (0.5, 0, 0, 0), which is no rotation.
+// - the current target is kept only while it is still hostile: a unit that changed over to this
+//   unit's camp is dropped at the next choice.
+//
 // Templates read "最大HP", "高度", "移动速度" and one collision shape element, in that order.
 
 #include "combat/CampId.h"
@@ -144,6 +151,6 @@ protected:
 
 private:
     CSRoutine WaitRevive(Fix64 reviveTime, Fix64Vector3 revivePosition, Fix64Quaternion reviveRotation);
-    // Faces a direction on the ground; a zero direction keeps the rotation.
+    // Faces a direction on the ground; a zero direction keeps the rotation (see the top of the file).
     void FaceDirection(Fix64Vector2 direction);
 };

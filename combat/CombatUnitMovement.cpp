@@ -23,7 +23,8 @@ void CombatUnit::ChangeCampId(CampId campId) {
 }
 
 void CombatUnit::FaceDirection(Fix64Vector2 direction) {
-    // LookRotation has no answer for a zero direction; the unit keeps its facing then.
+    // LookRotation of a zero direction is (0.5, 0, 0, 0), no rotation at all: the unit keeps its
+    // facing instead (a zero-length MoveToPosition step).
     if (direction == Fix64Vector2::zero()) {
         return;
     }

@@ -261,7 +261,8 @@ void Hero::ShootToPosition(Fix64Vector2 toPos) {
         return;
     }
     const Fix64Vector2 dir = (toPos - Util::V3ConvertV2(position())).normalized();
-    // A point under the hero gives no direction to face; the hero keeps its facing then.
+    // A point under the hero gives no direction to face: LookRotation would give (0.5, 0, 0, 0), no
+    // rotation at all, so the hero keeps its facing (see CombatUnit.h).
     if (!(dir == Fix64Vector2::zero())) {
         rotation(Fix64Quaternion::LookRotation(Fix64Vector3(dir.x, Fix64::Zero, dir.y)));
     }

@@ -100,7 +100,10 @@ public:
 
 private:
     CSRef<Scene> Self();
-    CSRef<SceneObject> ReadXmlSceneObject(platform::XmlReader& reader);
+    // Reads one entry and its children. `parent` is the object made by the enclosing entry (null for a
+    // root entry or under an entry that made none); `depth` counts the entries around this one.
+    CSRef<SceneObject> ReadXmlSceneObject(platform::XmlReader& reader, const CSRef<SceneObject>& parent,
+                                          int depth);
     void WriteXmlSceneObject(platform::XmlWriter& writer, const SceneObject& sobj) const;
 
     std::string mName = "场景名字";

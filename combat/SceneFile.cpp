@@ -17,17 +17,31 @@
 #include "platform/XmlWriter.h"
 
 #include <stdexcept>
+#include <string>
+
+namespace {
+
+// Deeper nesting than any map needs is refused: the hierarchy's own walks (moving, destroying,
+// writing) go down it recursively.
+constexpr int kMaxSceneObjectDepth = 64;
+
+} // namespace
 
 void Scene::ReadXml(platform::XmlReader& reader) {
     reader.ReadStartElement("场景");
     name(reader.ReadElementString("场景名字"));
     while (reader.IsStartElement("场景物体")) {
-        ReadXmlSceneObject(reader);
+        ReadXmlSceneObject(reader, nullptr, 1);
     }
     reader.ReadEndElement();
 }
 
-CSRef<SceneObject> Scene::ReadXmlSceneObject(platform::XmlReader& reader) {
+CSRef<SceneObject> Scene::ReadXmlSceneObject(platform::XmlReader& reader, const CSRef<SceneObject>& parent,
+                                             int depth) {
+    if (depth > kMaxSceneObjectDepth) {
+        throw std::runtime_error("scene \"" + mName + "\": 场景物体 entries nested deeper than " +
+                                 std::to_string(kMaxSceneObjectDepth) + " levels");
+    }
     reader.ReadStartElement("场景物体");
     const std::string resType = reader.ReadElementString("资源类型");
 
@@ -67,15 +81,18 @@ CSRef<SceneObject> Scene::ReadXmlSceneObject(platform::XmlReader& reader) {
         object->position(pos);
         object->rotation(rot);
         object->scale(sca);
+        // Attached before its own children are read, so the attachment walks no subtree: loading
+        // stays linear in the number of entries. The child snaps onto its parent as before.
+        if (parent) {
+            object->parent(parent);
+        }
+    } else if (depth > 1) {
+        throw std::runtime_error("scene entry of type \"" + resType +
+                                 "\" is a child entry that made no object");
     }
 
     while (reader.IsStartElement("场景物体")) {
-        const CSRef<SceneObject> child = ReadXmlSceneObject(reader);
-        if (!child) {
-            throw std::runtime_error("scene entry of type \"" + resType +
-                                     "\" holds a child entry that made no object");
-        }
-        child->parent(object);
+        ReadXmlSceneObject(reader, object, depth + 1);
     }
     reader.ReadEndElement();
     return object;

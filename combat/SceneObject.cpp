@@ -181,6 +181,9 @@ void SceneObject::localScale(const Fix64Vector3& value) {
 }
 
 bool SceneObject::IsSelfOrAncestorOf(const SceneObject* other) const {
+    if (mChildren.empty()) {
+        return other == this; // a leaf is nobody's ancestor: no walk up a long chain
+    }
     for (const SceneObject* o = other; o != nullptr;) {
         if (o == this) {
             return true;

@@ -45,6 +45,14 @@ void ShootWeapon::ReadXml(platform::XmlReader& reader) {
     mShootPoint = Fix64Vector3::ReadXml(reader, "射击点");
 }
 
+std::string ShootWeapon::TemplateFault() const {
+    if (mMagazineAmmoNumber < 0) {
+        return "弹匣中的弹药数量 is " + std::to_string(mMagazineAmmoNumber) +
+               ": a magazine cannot hold less than 0";
+    }
+    return Weapon::TemplateFault();
+}
+
 void ShootWeapon::CloneTo(ShootWeapon& w) const {
     Weapon::CloneTo(w);
     w.mTrackTargetDistance = mTrackTargetDistance;

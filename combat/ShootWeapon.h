@@ -75,6 +75,8 @@ public:
     const CSRef<SceneObject>& shootPointObject() const { return mShootPointObject; }
 
     void ReadXml(platform::XmlReader& reader) override;
+    // A negative "弹匣中的弹药数量".
+    std::string TemplateFault() const override;
 
     // The weapon copy, fields 1 to 7 and a new muzzle object at the shoot point.
     void CloneTo(ShootWeapon& w) const;

@@ -48,9 +48,15 @@ template <typename T>
 void Weapon::LoadResources() {
     const std::string path = "Weapons/" + XmlResourceType::Of<T>().name + ".xml";
     const CSRef<T> w = XmlResource::LoadXmlResource<T>(Resource::LoadAsBinary(path));
-    if (w) {
-        WeaponTemplates()[w->weaponType()] = w;
+    if (!w) {
+        return;
     }
+    if (const std::string fault = w->TemplateFault(); !fault.empty()) {
+        Util::LogError(path + ": " + fault + "; the weapon has no template");
+        w->Destroy();
+        return;
+    }
+    WeaponTemplates()[w->weaponType()] = w;
 }
 
 void Weapon::InitResources() {

@@ -43,7 +43,8 @@ public:
     explicit Weapon(const CSRef<Scene>& scene);
 
     // Clears the table, then loads Revolver, Rifle, Crossbow, LaserGun, Slugger, Shotgun, SniperGun
-    // and GuardShotgun (a missing or broken file leaves its kind without a template), and installs
+    // and GuardShotgun (a missing or broken file, or one with a TemplateFault, which is logged naming
+    // the file, leaves its kind without a template), and installs
     // CreateWeaponByType as the heroes' weapon factory.
     static void InitResources();
     // The kind's template, or null. Callers read it and never change it.
@@ -69,6 +70,8 @@ public:
 
     // "购买价格", "掉落次数".
     void ReadXml(platform::XmlReader& reader) override;
+    // What makes a template that read well unusable, naming the element; empty when it is sound.
+    virtual std::string TemplateFault() const { return {}; }
     // Templates are authored as files; nothing is written back.
     void WriteXml(platform::XmlWriter& writer) const override;
 

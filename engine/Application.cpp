@@ -1,8 +1,10 @@
 #include "engine/Application.h"
 
 #include "engine/Console.h"
+#include "engine/Engine.h"
 #include "engine/EngineConfig.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -16,6 +18,26 @@ Application::Application(const EngineConfig& config)
     if (!error) {
         mPersistentDataPath = absolute.lexically_normal();
     }
+}
+
+bool Application::OpenURL(std::string_view url) {
+    const bool web = url.starts_with("http://") || url.starts_with("https://");
+    const bool clean = std::none_of(url.begin(), url.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte == 0x7F;
+    });
+    const std::size_t hostStart = url.find("//") + 2;
+    if (!web || !clean || url.size() <= hostStart) {
+        Console::Error("Application.OpenURL: '" + std::string(url) +
+                       "' is not an http or https address; it is not opened");
+        return false;
+    }
+    Engine* engine = Engine::TryCurrent();
+    if (engine == nullptr) {
+        Console::Error("Application.OpenURL: no engine is running");
+        return false;
+    }
+    return engine->GetWindow().OpenUrl(url);
 }
 
 std::filesystem::path Application::DefaultDataPath(const std::string& applicationName) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -20,6 +21,11 @@ public:
     // The writable folder of the game's data: the --data-dir option, else the XDG data folder. It is created
     // when something is first saved into it.
     const std::filesystem::path& GetPersistentDataPath() const { return mPersistentDataPath; }
+
+    // Opens an http or https address in the system browser (through the window back end). Anything else,
+    // or an address with spaces or control characters, is refused with an error: the address comes from
+    // server texts and must not become another kind of request.
+    bool OpenURL(std::string_view url);
 
     // Asks the main loop to end after the current frame.
     void Quit() { mQuitRequested = true; }

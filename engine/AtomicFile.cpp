@@ -1,10 +1,14 @@
 #include "engine/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 namespace engine {
@@ -23,12 +27,57 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
+// The process id of a temporary name "<target name>.tmp.<pid>.<count>", or 0 for a name of another kind.
+long long TempWriter(std::string_view name, std::string_view targetName) {
+    const std::string_view prefix = ".tmp.";
+    if (!name.starts_with(targetName) || !name.substr(targetName.size()).starts_with(prefix)) {
+        return 0;
+    }
+    const std::string_view rest = name.substr(targetName.size() + prefix.size());
+    long long pid = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (ec != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != '.') {
+        return 0;
+    }
+    return pid;
+}
+
+bool ProcessRuns(long long pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
 } // namespace
 
 std::filesystem::path AtomicTempPath(const std::filesystem::path& target) {
+    static std::atomic<unsigned long long> count{0};
     std::filesystem::path temp = target;
-    temp += ".tmp";
+    temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(count.fetch_add(1));
     return temp;
+}
+
+std::vector<std::filesystem::path> RemoveAbandonedAtomicTemps(const std::filesystem::path& target) {
+    std::vector<std::filesystem::path> removed;
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string targetName = target.filename().string();
+    std::error_code code;
+    std::filesystem::directory_iterator it(folder, code);
+    if (code) {
+        return removed;
+    }
+    for (const std::filesystem::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        const bool legacy = name == targetName + ".tmp";
+        const long long pid = TempWriter(name, targetName);
+        if (!legacy && (pid == 0 || ProcessRuns(pid))) {
+            continue;
+        }
+        if (std::error_code ignored;
+            entry.is_regular_file(ignored) && std::filesystem::remove(entry.path(), ignored)) {
+            removed.push_back(entry.path());
+        }
+    }
+    return removed;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, std::string& error) {

@@ -14,9 +14,18 @@ Component::Component() = default;
 
 Component::Component(const Component& other)
     : Object(other)
-    , mEnabled(other.mEnabled) {}
+    , mCloner(other.mCloner)
+    , mEnabled(other.mEnabled)
+    , mExecutionOrder(other.mExecutionOrder)
+    , mSystemTypes(other.mSystemTypes) {}
 
-Component::~Component() = default;
+Component::~Component() {
+    // Normally left at disable or destroy; a component freed while still a member (its world went first)
+    // must not be left behind as a dangling member.
+    while (!mMemberships.empty()) {
+        mMemberships.back().system->Forget(*this);
+    }
+}
 
 GameObject* Component::Owner() const {
     return mGameObject.lock().get();
@@ -50,7 +59,7 @@ bool Component::IsBeingDestroyed() const {
         return true;
     }
     const GameObject* owner = Owner();
-    return owner != nullptr && owner->IsBeingDestroyed();
+    return owner != nullptr && owner->mPendingDestroy;
 }
 
 void Component::SetEnabled(bool enabled) {

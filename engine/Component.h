@@ -21,15 +21,24 @@
 // its hooks but not its routines; deactivating or destroying the object stops both.
 //
 // Components are copied when their object is cloned (GameObject::Instantiate), through their copy
-// constructor; a component that holds references into its own hierarchy overrides RemapReferences so that
-// a clone points at the cloned objects. A component type that cannot be copied is left out of clones.
+// constructor. A component that holds handles to other engine objects shows them to the engine in
+// VisitReferences: a clone then points at the cloned objects, and a destroyed component lets go of what it
+// held. A component type that cannot be copied is left out of clones.
+//
+// Engine component types name the systems they belong to (JoinsSystem); the engine adds a component to
+// them when it becomes enabled and active and removes it when that ends. A type may give its Update and
+// LateUpdate a place before or after the others with `static constexpr int kExecutionOrder` (lower first,
+// 0 by default; creation order among equals).
 
+#include "engine/ComponentSystem.h"
 #include "engine/Coroutine.h"
 #include "engine/Handle.h"
 #include "engine/Object.h"
+#include "engine/ReferenceVisitor.h"
 #include "engine/Routine.h"
 #include "engine/RoutineRunner.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,7 +46,6 @@
 
 namespace engine {
 
-class CloneMap;
 class GameObject;
 class Transform;
 
@@ -90,11 +98,19 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-    // Called on a fresh clone, after the whole hierarchy was copied and before any hook of the clone runs.
-    virtual void RemapReferences(const CloneMap& map) { static_cast<void>(map); }
+    // Shows every Handle this component holds to `visit`. Called on a fresh clone after the whole hierarchy
+    // was copied and before any hook of the clone runs, and on a destroyed component after its OnDestroy.
+    virtual void VisitReferences(ReferenceVisitor& visit) { static_cast<void>(visit); }
+
+    // Names a system this component type belongs to; called from the type's constructor.
+    template <class S>
+    void JoinsSystem() {
+        mSystemTypes.push_back(&SystemTypeOf<S>());
+    }
 
 private:
     friend class GameObject;
+    friend class SystemBase;
     friend class World;
     using Cloner = std::shared_ptr<Component> (*)(const Component&);
 
@@ -108,6 +124,14 @@ private:
     bool mEnableCalled = false; // OnEnable ran and OnDisable has not since
     bool mStarted = false;
     bool mDestroyPending = false;
+    int mExecutionOrder = 0;     // set by AddComponent<T> from T::kExecutionOrder
+    std::uint64_t mSequence = 0; // when the world took it in; later arrivals skip the running pass
+    std::vector<const SystemType*> mSystemTypes;
+    struct Membership {
+        SystemBase* system;
+        std::size_t index;
+    };
+    std::vector<Membership> mMemberships;
     RoutineRunner mRoutines{*this};
 };
 

@@ -1,9 +1,13 @@
 #include "engine/Engine.h"
 
 #include "engine/Console.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/PresentationPhases.h"
 
 #include <atomic>
+#include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace engine {
 namespace {
@@ -12,6 +16,26 @@ std::atomic<Engine*> sCurrent{nullptr};
 
 std::shared_ptr<Clock> ClockOrDefault(std::shared_ptr<Clock> clock) {
     return clock ? std::move(clock) : std::make_shared<SteadyClock>();
+}
+
+// The back ends not given are served by one headless back end.
+EngineConfig WithBackends(EngineConfig config) {
+    if (!config.renderer || !config.audioDevice || !config.input || !config.window) {
+        const auto headless = std::make_shared<HeadlessBackend>();
+        if (!config.renderer) {
+            config.renderer = headless;
+        }
+        if (!config.audioDevice) {
+            config.audioDevice = headless;
+        }
+        if (!config.input) {
+            config.input = headless;
+        }
+        if (!config.window) {
+            config.window = headless;
+        }
+    }
+    return config;
 }
 
 } // namespace
@@ -27,15 +51,23 @@ Engine::Registration::~Registration() {
     sCurrent.store(nullptr);
 }
 
-Engine::Engine(EngineConfig config)
+Engine::Engine(EngineConfig given)
+    : Engine(WithBackends(std::move(given)), 0) {}
+
+Engine::Engine(EngineConfig config, int)
     : mRegistration(this)
     , mClock(ClockOrDefault(std::move(config.clock)))
+    , mRenderer(std::move(config.renderer))
+    , mAudioDevice(std::move(config.audioDevice))
+    , mInputSource(std::move(config.input))
+    , mWindow(std::move(config.window))
+    , mRandom(config.randomSeed ? Random(*config.randomSeed) : Random())
     , mTime(*mClock)
     , mApplication(config)
     , mPlayerPrefs(mApplication.GetPersistentDataPath() / PlayerPrefs::kFileName)
     , mWorld(mTime)
     , mScenes(mWorld)
-    , mResources(config.resourceDirectory, mWorld) {}
+    , mResources(config.resourceDirectory, config.presentationDirectory, mWorld) {}
 
 Engine::~Engine() {
     mScenes.DestroyAll();
@@ -63,11 +95,92 @@ void Engine::RunFrame(float deltaSeconds) {
     }
     mInFrame = true;
     mTime.BeginFrame(deltaSeconds);
-    mWorld.RunUpdatePasses();
-    mWorld.ProcessDestroyed();
-    mScenes.ApplyPendingLoads();
-    mPlayerPrefs.SaveIfChanged();
+    for (const FramePhase phase : kFramePhases) {
+        mPhase = phase;
+        RunPhase(phase);
+        RunCallbacks(phase);
+    }
+    mPhase.reset();
     mInFrame = false;
+}
+
+void Engine::RunPhase(FramePhase phase) {
+    switch (phase) {
+    case FramePhase::PostedMessages:
+    case FramePhase::Layout:
+        break;
+    case FramePhase::Input:
+        mInput.ReadFrame(*mInputSource);
+        break;
+    case FramePhase::Start:
+        mWorld.RunStartPass();
+        break;
+    case FramePhase::Update:
+        mWorld.RunUpdatePass();
+        break;
+    case FramePhase::Routines:
+        mWorld.RunRoutinePass();
+        break;
+    case FramePhase::Tweens:
+        mTweens.Step(mTime);
+        break;
+    case FramePhase::Animation:
+        RunAnimationPhase(*this);
+        break;
+    case FramePhase::LateUpdate:
+        mWorld.RunLateUpdatePass();
+        break;
+    case FramePhase::Destroy:
+        mWorld.ProcessDestroyed();
+        break;
+    case FramePhase::SceneLoads:
+        mScenes.ApplyPendingLoads();
+        break;
+    case FramePhase::Draw:
+        RunDrawPhase(*this);
+        break;
+    case FramePhase::Save:
+        mPlayerPrefs.SaveIfChanged();
+        break;
+    }
+}
+
+Engine::FrameCallbackId Engine::AddFrameCallback(FramePhase phase, std::function<void()> callback) {
+    if (!callback) {
+        Console::Error("Engine.AddFrameCallback: an empty callback for the phase " +
+                       std::string(FramePhaseName(phase)) + " is ignored");
+        return 0;
+    }
+    mCallbacks.push_back({++mLastCallbackId, phase, std::move(callback)});
+    return mLastCallbackId;
+}
+
+void Engine::RemoveFrameCallback(FrameCallbackId id) {
+    for (auto& entry : mCallbacks) {
+        if (entry.id == id) {
+            entry.callback = nullptr; // dropped after the walk, so a callback may remove itself
+        }
+    }
+}
+
+void Engine::RunCallbacks(FramePhase phase) {
+    const std::size_t count = mCallbacks.size(); // callbacks added now run from the next frame
+    for (std::size_t i = 0; i < count; ++i) {
+        if (mCallbacks[i].phase != phase || !mCallbacks[i].callback) {
+            continue;
+        }
+        const std::function<void()> callback = mCallbacks[i].callback; // a copy: the list may grow
+        try {
+            callback();
+        } catch (const std::exception& e) {
+            Console::Error("Engine: a callback of the phase " + std::string(FramePhaseName(phase)) +
+                           " failed: " + e.what());
+        } catch (...) {
+            Console::Error("Engine: a callback of the phase " + std::string(FramePhaseName(phase)) +
+                           " failed");
+        }
+    }
+    std::erase_if(mCallbacks, [](const FrameCallback& entry) { return !entry.callback; });
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -48,13 +49,63 @@ Handle<GameObject> FindActive(const std::vector<Handle<GameObject>>& objects, st
 
 } // namespace
 
-std::shared_ptr<Object> CloneMap::FindCopy(const Object* original) const {
-    const auto it =
-        std::lower_bound(mCopies.begin(), mCopies.end(), original, [](const auto& entry, const Object* key) {
-            return std::less<>()(entry.first, key);
-        });
-    return it != mCopies.end() && it->first == original ? it->second : nullptr;
-}
+// Points references into the copied subtree at the copies.
+class CloneRemap final : public ReferenceVisitor {
+public:
+    void Add(const Object* original, std::shared_ptr<Object> copy) {
+        mCopies.emplace_back(original, std::move(copy));
+    }
+    void Seal() {
+        std::sort(mCopies.begin(), mCopies.end(),
+                  [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+    }
+
+protected:
+    Decision Decide(const Object& target) override {
+        const auto it = std::lower_bound(
+            mCopies.begin(), mCopies.end(), &target,
+            [](const auto& entry, const Object* key) { return std::less<>()(entry.first, key); });
+        if (it != mCopies.end() && it->first == &target) {
+            return {Action::Replace, it->second};
+        }
+        return {};
+    }
+
+private:
+    std::vector<std::pair<const Object*, std::shared_ptr<Object>>> mCopies; // sorted by original
+};
+
+// Finds references that still point into a prefab template after a copy was made of it (a component of
+// the template that was left out, or a copy of another type).
+class TemplateReferenceCheck final : public ReferenceVisitor {
+public:
+    explicit TemplateReferenceCheck(const GameObject& root) { Collect(root); }
+    bool Found() const { return mFound; }
+    void Reset() { mFound = false; }
+
+protected:
+    Decision Decide(const Object& target) override {
+        if (std::binary_search(mTemplate.begin(), mTemplate.end(), &target, std::less<>())) {
+            mFound = true;
+        }
+        return {};
+    }
+
+private:
+    void Collect(const GameObject& object) {
+        mTemplate.push_back(&object);
+        for (const auto& component : object.GetComponents<Component>()) {
+            mTemplate.push_back(component.Get());
+        }
+        for (const auto& child : object.GetChildren()) {
+            Collect(*child);
+        }
+        std::sort(mTemplate.begin(), mTemplate.end(), std::less<>());
+    }
+
+    std::vector<const Object*> mTemplate;
+    bool mFound = false;
+};
 
 GameObject::GameObject(PassKey, std::string name, Scene& scene)
     : mName(std::move(name))
@@ -76,17 +127,76 @@ Handle<GameObject> GameObject::Create(std::string name, const Handle<GameObject>
     return object;
 }
 
+std::string GameObject::GetPath() const {
+    std::string path = mName;
+    for (const GameObject* at = GetParentObject(); at != nullptr; at = at->GetParentObject()) {
+        path = at->mName + "/" + path;
+    }
+    return path;
+}
+
 bool GameObject::IsLive() const {
     return mScene != nullptr && mScene->IsLive();
 }
 
 bool GameObject::IsBeingDestroyed() const {
-    for (const GameObject* object = this; object != nullptr; object = object->GetParentObject()) {
-        if (object->mDestroyPending) {
-            return true;
-        }
+    return mPendingDestroy;
+}
+
+void GameObject::RefreshPendingDestroy() {
+    const GameObject* parent = GetParentObject();
+    const bool pending = mDestroyPending || (parent != nullptr && parent->mPendingDestroy);
+    if (pending == mPendingDestroy) {
+        return;
     }
-    return false;
+    mPendingDestroy = pending;
+    for (const auto& child : mChildren) {
+        child->RefreshPendingDestroy();
+    }
+}
+
+std::vector<std::shared_ptr<GameObject>>& GameObject::Siblings() {
+    if (GameObject* parent = GetParentObject()) {
+        return parent->mChildren;
+    }
+    return mScene->mRoots;
+}
+
+std::size_t GameObject::GetSiblingIndex() const {
+    if (IsDestroyed() || mScene == nullptr) {
+        return 0;
+    }
+    const auto& siblings = const_cast<GameObject*>(this)->Siblings();
+    const auto it = std::find_if(siblings.begin(), siblings.end(),
+                                 [this](const auto& sibling) { return sibling.get() == this; });
+    return static_cast<std::size_t>(it - siblings.begin());
+}
+
+void GameObject::SetSiblingIndex(std::size_t index) {
+    if (IsDestroyed() || mScene == nullptr) {
+        return;
+    }
+    auto& siblings = Siblings();
+    const auto it = std::find_if(siblings.begin(), siblings.end(),
+                                 [this](const auto& sibling) { return sibling.get() == this; });
+    if (it == siblings.end()) {
+        return;
+    }
+    const auto from = static_cast<std::size_t>(it - siblings.begin());
+    const std::size_t to = std::min(index, siblings.size() - 1);
+    if (from < to) {
+        std::rotate(siblings.begin() + static_cast<std::ptrdiff_t>(from),
+                    siblings.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                    siblings.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+    } else if (to < from) {
+        std::rotate(siblings.begin() + static_cast<std::ptrdiff_t>(to),
+                    siblings.begin() + static_cast<std::ptrdiff_t>(from),
+                    siblings.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+    }
+}
+
+void GameObject::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<std::size_t>(-1));
 }
 
 void GameObject::SetActive(bool active) {
@@ -167,6 +277,8 @@ void GameObject::SetParent(const Handle<GameObject>& parent, bool worldPositionS
         mTransform.SetLocalScale({divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
                                   divide(worldScale.z, parentScale.z)});
     }
+    mTransform.MarkDirty();
+    RefreshPendingDestroy();
     mScene->mWorld.RefreshActivity(*this);
 }
 
@@ -255,8 +367,10 @@ void GameObject::Destroy() {
         return;
     }
     mDestroyPending = true;
-    // Routines end with the call, not at the end of the frame.
-    const auto stopRoutines = [](GameObject& object, auto& self) -> void {
+    // The whole subtree is marked once here, so that the per-frame tests need not walk ancestors; routines
+    // end with the call, not at the end of the frame.
+    const auto markSubtree = [](GameObject& object, auto& self) -> void {
+        object.mPendingDestroy = true;
         for (const auto& component : object.mComponents) {
             component->mRoutines.StopAll();
         }
@@ -264,7 +378,7 @@ void GameObject::Destroy() {
             self(*child, self);
         }
     };
-    stopRoutines(*this, stopRoutines);
+    markSubtree(*this, markSubtree);
     mScene->mWorld.QueueDestroy(shared_from_this());
 }
 
@@ -304,7 +418,7 @@ Handle<GameObject> GameObject::Instantiate(const Handle<GameObject>& original,
     Scene& scene = parent ? *parent->mScene : Engine::Current().GetSceneManager().GetCreationScene();
 
     // 1. Copy the subtree, detached and inactive, so that no hook runs on a half-made copy.
-    CloneMap map;
+    CloneRemap map;
     std::vector<std::shared_ptr<Component>> copiedComponents;
     const auto copyTree = [&](const GameObject& from, auto& self) -> std::shared_ptr<GameObject> {
         auto to = std::make_shared<GameObject>(PassKey{}, from.mName, scene);
@@ -313,7 +427,7 @@ Handle<GameObject> GameObject::Instantiate(const Handle<GameObject>& original,
         to->mLayer = from.mLayer;
         to->mTransform.SetLocalPose(from.mTransform.GetLocalPosition(), from.mTransform.GetLocalRotation(),
                                     from.mTransform.GetLocalScale());
-        map.mCopies.emplace_back(&from, to);
+        map.Add(&from, to);
         for (const auto& component : from.mComponents) {
             if (component->IsDestroyed()) {
                 continue;
@@ -324,11 +438,16 @@ Handle<GameObject> GameObject::Instantiate(const Handle<GameObject>& original,
                 continue;
             }
             std::shared_ptr<Component> copy = component->mCloner(*component);
+            // A copy constructor written without Component's own copy still makes a full engine copy.
             copy->mCloner = component->mCloner;
+            copy->mExecutionOrder = component->mExecutionOrder;
+            if (copy->mSystemTypes.empty()) {
+                copy->mSystemTypes = component->mSystemTypes;
+            }
             copy->mGameObject = to;
             to->mComponents.push_back(copy);
             copiedComponents.push_back(copy);
-            map.mCopies.emplace_back(component.get(), copy);
+            map.Add(component.get(), copy);
         }
         for (const auto& child : from.mChildren) {
             auto childCopy = self(*child, self);
@@ -339,18 +458,33 @@ Handle<GameObject> GameObject::Instantiate(const Handle<GameObject>& original,
     };
     const std::shared_ptr<GameObject> copy = copyTree(*original, copyTree);
     copy->mName += "(Clone)";
-    std::sort(map.mCopies.begin(), map.mCopies.end(),
-              [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+    map.Seal();
 
-    // 2. Point the copies' references at the copied objects.
-    for (const auto& component : copiedComponents) {
+    // 2. Point the copies' references at the copied objects. A copy of a prefab template must not keep a
+    //    reference into the template, which never runs and may be rebuilt.
+    std::optional<TemplateReferenceCheck> check;
+    if (!original->IsLive()) {
+        check.emplace(*original);
+    }
+    for (const auto& shared : copiedComponents) {
+        Component* const component = shared.get();
         try {
-            component->RemapReferences(map);
+            component->VisitReferences(map);
+            if (check) {
+                check->Reset();
+                component->VisitReferences(*check);
+                if (check->Found()) {
+                    Console::Error("GameObject.Instantiate: " + TypeName(typeid(*component)) +
+                                   " in the copy of '" + original->mName +
+                                   "' still points into its template");
+                }
+            }
         } catch (const std::exception& e) {
-            Console::Error("GameObject.Instantiate: RemapReferences of " + component->Describe() +
+            Console::Error("GameObject.Instantiate: VisitReferences of " + TypeName(typeid(*component)) +
                            " failed: " + e.what());
         } catch (...) {
-            Console::Error("GameObject.Instantiate: RemapReferences of " + component->Describe() + " failed");
+            Console::Error("GameObject.Instantiate: VisitReferences of " + TypeName(typeid(*component)) +
+                           " failed");
         }
     }
 
@@ -363,6 +497,7 @@ Handle<GameObject> GameObject::Instantiate(const Handle<GameObject>& original,
         copy->mTransform.SetLocalPose(from.GetPosition(), from.GetRotation(), from.GetLossyScale());
         scene.AddRoot(copy);
     }
+    copy->RefreshPendingDestroy();
     if (scene.IsLive()) {
         for (const auto& component : copiedComponents) {
             scene.mWorld.Register(component);

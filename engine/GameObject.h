@@ -38,7 +38,7 @@ public:
     // A new child of `parent` (in the parent's scene) at the parent's origin.
     static Handle<GameObject> Create(std::string name, const Handle<GameObject>& parent);
     // A copy of `original` and its whole subtree, components included. References that the copied
-    // components hold into the original subtree are remapped to the copies (Component::RemapReferences);
+    // components hold into the original subtree are remapped to the copies (Component::VisitReferences);
     // references elsewhere are kept. The copy is named "<name>(Clone)". With a parent it keeps the
     // original's local pose under that parent; without one it becomes a root at the original's world pose
     // in the scene being built or the active scene. Awake and OnEnable run once the whole copy exists.
@@ -53,6 +53,8 @@ public:
 
     const std::string& GetName() const { return mName; }
     void SetName(std::string name) { mName = std::move(name); }
+    // The names from the root down to this object, joined with '/': "Canvas/Panel/Button".
+    std::string GetPath() const;
 
     bool IsActiveSelf() const { return mActiveSelf; }
     // Active itself and under active parents.
@@ -76,6 +78,13 @@ public:
     // it would make a cycle, when either object is destroyed, or across prefab templates and live scenes.
     void SetParent(const Handle<GameObject>& parent, bool worldPositionStays = true);
     std::size_t GetChildCount() const { return mChildren.size(); }
+    // The place among the parent's children (or the scene's roots), which sets the drawing order of
+    // objects on the same sorting keys: earlier siblings are drawn first.
+    std::size_t GetSiblingIndex() const;
+    // Moves this object to `index` among its siblings (past the end means last).
+    void SetSiblingIndex(std::size_t index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
     Handle<GameObject> GetChild(std::size_t index) const;
     std::vector<Handle<GameObject>> GetChildren() const;
     // A descendant by a relative path of child names ("Panel/Button"), inactive ones included.
@@ -111,6 +120,7 @@ private:
     friend class Component;
     friend class Scene;
     friend class SceneManager;
+    friend class Transform;
     friend class World;
 
     Handle<GameObject> Self() {
@@ -119,6 +129,9 @@ private:
     bool AttachComponent(const std::shared_ptr<Component>& component);
     void SetSceneOfSubtree(Scene* scene);
     bool IsLive() const;
+    // Recomputes the pending-destroy flag of this subtree from its own Destroy calls and its parent's.
+    void RefreshPendingDestroy();
+    std::vector<std::shared_ptr<GameObject>>& Siblings();
 
     std::string mName;
     Scene* mScene;
@@ -129,33 +142,17 @@ private:
     int mLayer = 0;
     bool mActiveSelf = true;
     bool mActiveInHierarchy = true;
-    bool mDestroyPending = false;
-};
-
-// Copies made by one Instantiate call, from originals to copies, for Component::RemapReferences.
-class CloneMap {
-public:
-    // Points `reference` at the copy of its target when the target is inside the copied subtree.
-    template <class T>
-    void Remap(Handle<T>& reference) const {
-        if (const auto copy = FindCopy(reference.Get())) {
-            if (auto typed = std::dynamic_pointer_cast<T>(copy)) {
-                reference = Handle<T>(std::move(typed));
-            }
-        }
-    }
-    // The copy of `original`, or null when it was not copied.
-    std::shared_ptr<Object> FindCopy(const Object* original) const;
-
-private:
-    friend class GameObject;
-    std::vector<std::pair<const Object*, std::shared_ptr<Object>>> mCopies; // sorted by original
+    bool mDestroyPending = false; // Destroy was called on this object
+    bool mPendingDestroy = false; // on this object or an ancestor, until the end of the frame
 };
 
 template <class T, class... Args>
 Handle<T> GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    if constexpr (requires { T::kExecutionOrder; }) {
+        component->mExecutionOrder = T::kExecutionOrder;
+    }
     if constexpr (std::is_copy_constructible_v<T>) {
         component->mCloner = [](const Component& original) -> std::shared_ptr<Component> {
             return std::make_shared<T>(static_cast<const T&>(original));

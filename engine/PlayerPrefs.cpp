@@ -3,7 +3,9 @@
 #include "engine/AtomicFile.h"
 #include "engine/Console.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -155,6 +157,11 @@ bool PlayerPrefs::Save() {
         return true;
     }
     mChangedSinceAttempt = false;
+    if (mUnreadable) {
+        Console::Error("PlayerPrefs: the preferences are not saved: '" + mFile.string() +
+                       "' could not be read at start and is not replaced");
+        return false;
+    }
     std::string error;
     if (!WriteFileAtomically(mFile, Serialize(), error)) {
         Console::Error("PlayerPrefs: the preferences could not be saved: " + error);
@@ -241,29 +248,51 @@ bool PlayerPrefs::Parse(std::string_view text, std::map<std::string, Value, std:
 }
 
 void PlayerPrefs::Load() {
-    std::error_code code;
-    const std::filesystem::path temp = AtomicTempPath(mFile);
-    if (std::filesystem::exists(temp, code)) {
-        std::filesystem::remove(temp, code);
+    for (const std::filesystem::path& temp : RemoveAbandonedAtomicTemps(mFile)) {
         Console::Warning("PlayerPrefs: removed '" + temp.string() + "', left by a save that did not finish");
     }
-    if (!std::filesystem::exists(mFile, code)) {
+    std::error_code code;
+    const std::filesystem::file_status status = std::filesystem::status(mFile, code);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return;
+    }
+    // What cannot be read (a folder, a file without read rights) is no damaged file: it stays as it is,
+    // and the preferences start empty.
+    const auto unreadable = [this](const std::string& why) {
+        mUnreadable = true;
+        Console::Error("PlayerPrefs: '" + mFile.string() + "' cannot be read (" + why +
+                       "); it is left as it is and the preferences start empty");
+    };
+    if (code) {
+        unreadable(code.message());
+        return;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        unreadable("it is not a regular file");
         return;
     }
 
-    std::string error;
-    std::ifstream in(mFile, std::ios::binary);
     std::string text;
-    if (in) {
+    try {
+        std::ifstream in(mFile, std::ios::binary);
+        if (!in) {
+            unreadable(std::strerror(errno));
+            return;
+        }
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::map<std::string, Value, std::less<>> values;
-    if (!in.bad() && in.is_open() && Parse(text, values, error)) {
-        mValues = std::move(values);
+        if (in.bad()) {
+            unreadable("reading it failed");
+            return;
+        }
+    } catch (const std::exception& e) {
+        unreadable(e.what());
         return;
     }
-    if (error.empty()) {
-        error = "it cannot be read";
+    std::string error;
+    std::map<std::string, Value, std::less<>> values;
+    if (Parse(text, values, error)) {
+        mValues = std::move(values);
+        return;
     }
     std::filesystem::path aside = mFile;
     aside += ".damaged";

@@ -17,8 +17,10 @@ namespace engine {
 
 class PlayerPrefs {
 public:
-    // Reads the values saved in `file`, if any. A leftover temporary file of an interrupted save is
-    // removed; a damaged file is logged, kept aside as "<file>.damaged", and the values start empty.
+    // Reads the values saved in `file`, if any. Leftover temporary files of interrupted saves are
+    // removed; a damaged file is logged, kept aside as "<file>.damaged", and the values start empty. A
+    // path that cannot be read (a folder, no read rights) is logged and left untouched, and the values
+    // start empty; nothing here throws.
     explicit PlayerPrefs(std::filesystem::path file);
     PlayerPrefs(const PlayerPrefs&) = delete;
     PlayerPrefs& operator=(const PlayerPrefs&) = delete;
@@ -41,7 +43,8 @@ public:
     void DeleteAll();
 
     // Writes the values now when they changed since the last successful write. False (with an error
-    // logged) when the file could not be written; the values stay in memory and are written later.
+    // logged) when the file could not be written; the values stay in memory and are written later. A
+    // file that could not be read at start is never replaced: every save is then refused this way.
     bool Save();
     // Save, but only when something changed since the last attempt; the engine calls it after each frame,
     // so a failing disk is reported once per change rather than once per frame.
@@ -62,6 +65,7 @@ private:
     std::map<std::string, Value, std::less<>> mValues;
     bool mUnsaved = false;             // differs from the file
     bool mChangedSinceAttempt = false; // changed since the last write attempt
+    bool mUnreadable = false;          // the file could not be read: it is never replaced
 };
 
 } // namespace engine

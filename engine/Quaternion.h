@@ -25,6 +25,13 @@ struct Quaternion {
     // Rotation by z degrees about z, then x about x, then y about y.
     static Quaternion Euler(float xDegrees, float yDegrees, float zDegrees);
     static Quaternion Euler(Vector3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+    // The rotation that turns the z axis onto `forward` and the y axis as close to `up` as it can be. A zero
+    // forward gives the identity; an up along forward is replaced by another axis.
+    static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
+    // The shortest rotation that turns direction `from` onto direction `to` (the identity for a zero one).
+    static Quaternion FromToRotation(Vector3 from, Vector3 to);
+    // The rotation part way from `a` (t = 0) to `b` (t = 1) along the shorter arc; t is clamped to 0 to 1.
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t);
 
     static constexpr float Dot(Quaternion a, Quaternion b) {
         return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

@@ -1,7 +1,13 @@
 #include "engine/Resources.h"
 
+#include "engine/AnimatorSetup.h"
 #include "engine/Console.h"
+#include "engine/DataAsset.h"
+#include "engine/Font.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/SoundClip.h"
+#include "engine/Sprite.h"
 #include "engine/World.h"
 
 #include <algorithm>
@@ -41,10 +47,14 @@ std::string_view LastPart(std::string_view path) {
 
 } // namespace
 
-Resources::Resources(std::filesystem::path directory, World& world)
+Resources::Resources(std::filesystem::path directory, std::filesystem::path presentationDirectory,
+                     World& world)
     : mDirectory(std::move(directory))
+    , mPresentationDirectory(std::move(presentationDirectory))
     , mWorld(world)
-    , mTemplates("Templates", Scene::Kind::Templates, world) {}
+    , mTemplates("Templates", Scene::Kind::Templates, world) {
+    RegisterBuiltInLoaders();
+}
 
 Resources::~Resources() {
     mWorld.DestroySceneContents(mTemplates);
@@ -163,6 +173,114 @@ Handle<GameObject> Resources::LoadPrefab(std::string_view path) {
     }
     it->second.built = root;
     return root;
+}
+
+} // namespace engine
+
+namespace engine {
+
+void Resources::RegisterAssetLoader(std::type_index type, Loader loader) {
+    mLoaders[type] = std::move(loader);
+}
+
+void Resources::AddAsset(std::type_index type, std::string path, std::shared_ptr<Asset> asset) {
+    if (!Resolve(path, "Resources.Add")) {
+        return;
+    }
+    if (!asset) {
+        Console::Error("Resources.Add: no asset is given for '" + path + "'");
+        return;
+    }
+    mAssets[{type, std::move(path)}] = std::move(asset);
+}
+
+std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, std::string_view path) {
+    const std::pair<std::type_index, std::string> key{type, std::string(path)};
+    if (const auto it = mAssets.find(key); it != mAssets.end()) {
+        return it->second;
+    }
+    if (!IsAcceptablePath(path)) {
+        Console::Error("Resources.Load: '" + std::string(path) +
+                       "' is not a resource path (relative, '/' between non-empty parts, no '.' or '..')");
+        return nullptr;
+    }
+    const auto loader = mLoaders.find(type);
+    if (loader == mLoaders.end()) {
+        return nullptr;
+    }
+    const std::filesystem::path base = mPresentationDirectory / std::filesystem::path(path);
+    const std::string stem = base.filename().string();
+    std::error_code code;
+    std::vector<std::filesystem::path> candidates;
+    for (std::filesystem::directory_iterator it(base.parent_path(), code), end; !code && it != end;
+         it.increment(code)) {
+        const std::filesystem::path& file = it->path();
+        const std::string extension = file.extension().string();
+        if (file.stem() == stem && it->is_regular_file(code) &&
+            std::find(loader->second.extensions.begin(), loader->second.extensions.end(), extension) !=
+                loader->second.extensions.end()) {
+            candidates.push_back(file);
+        }
+    }
+    if (candidates.empty()) {
+        return nullptr;
+    }
+    std::sort(candidates.begin(), candidates.end());
+    AssetFile file{std::string(path), stem, candidates.front(), {}};
+    std::ifstream in(file.file, std::ios::binary);
+    if (in) {
+        file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!in.is_open() || in.bad()) {
+        Console::Error("Resources: '" + file.file.string() + "' cannot be read");
+        return nullptr;
+    }
+    std::shared_ptr<Asset> asset;
+    try {
+        asset = loader->second.load(file);
+    } catch (const std::exception& e) {
+        Console::Error("Resources: '" + file.file.string() + "' cannot be loaded: " + e.what());
+    }
+    if (asset) {
+        mAssets.emplace(key, asset);
+    }
+    return asset;
+}
+
+void Resources::RegisterBuiltInLoaders() {
+    RegisterLoader<Sprite>({".png"}, [](const AssetFile& file) -> std::shared_ptr<Sprite> {
+        const auto size = Sprite::ReadPngSize(file.bytes);
+        if (!size) {
+            Console::Error("Resources: '" + file.file.string() + "' is not a PNG picture");
+            return nullptr;
+        }
+        return std::make_shared<Sprite>(file.name, static_cast<int>(size->x), static_cast<int>(size->y),
+                                        file.file);
+    });
+    RegisterLoader<SoundClip>({".wav"}, [](const AssetFile& file) -> std::shared_ptr<SoundClip> {
+        const auto length = SoundClip::ReadWavLength(file.bytes);
+        if (!length) {
+            Console::Error("Resources: '" + file.file.string() + "' is not a readable WAV sound");
+            return nullptr;
+        }
+        return std::make_shared<SoundClip>(file.name, *length, file.file);
+    });
+    RegisterLoader<Font>({".ttf", ".otf"},
+                         [](const AssetFile& file) { return std::make_shared<Font>(file.name, file.file); });
+    RegisterLoader<Material>({".material"}, [](const AssetFile& file) {
+        return Material::Parse(file.name, file.Text(), file.file.string());
+    });
+    RegisterLoader<AnimatorSetup>({".controller"}, [](const AssetFile& file) {
+        return AnimatorSetup::Parse(file.name, file.Text(), file.file.string());
+    });
+    RegisterLoader<DataAsset>({".json"}, [](const AssetFile& file) -> std::shared_ptr<DataAsset> {
+        try {
+            return std::make_shared<DataAsset>(file.name, nlohmann::ordered_json::parse(file.Text()));
+        } catch (const std::exception& e) {
+            Console::Error("Resources: '" + file.file.string() + "' is not JSON: " + e.what());
+            return nullptr;
+        }
+    });
 }
 
 } // namespace engine

@@ -40,6 +40,18 @@ TestHost::TestHost(EngineConfig config)
         mOwnsDataDirectory = true;
     }
     mConfig.clock = mClock;
+    if (!mConfig.renderer) {
+        mConfig.renderer = mRecord;
+    }
+    if (!mConfig.audioDevice) {
+        mConfig.audioDevice = mRecord;
+    }
+    if (!mConfig.input) {
+        mConfig.input = mRecord;
+    }
+    if (!mConfig.window) {
+        mConfig.window = mRecord;
+    }
     mEngine = std::make_unique<Engine>(mConfig);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/EngineConfig.h"
+#include "engine/HeadlessBackend.h"
 
 #include <filesystem>
 #include <memory>
@@ -24,8 +25,8 @@ public:
 
     // A fresh temporary data folder; resources from "resources" under the working folder.
     TestHost();
-    // `config` as given, except that its clock is replaced by the host's manual clock and an empty data
-    // folder by a fresh temporary one.
+    // `config` as given, except that its clock is replaced by the host's manual clock, an empty data
+    // folder by a fresh temporary one, and empty back ends by the host's recording one.
     explicit TestHost(EngineConfig config);
     // Shuts the engine down, then removes the temporary data folder if the host made it.
     ~TestHost();
@@ -34,6 +35,9 @@ public:
 
     Engine& GetEngine() { return *mEngine; }
     ManualClock& GetClock() { return *mClock; }
+    // The headless back end that records what the frames draw and play (the back ends the config left
+    // empty).
+    HeadlessBackend& GetRecord() { return *mRecord; }
     const std::filesystem::path& GetDataDirectory() const { return mConfig.dataDirectory; }
 
     // Advances the clock and runs frames of `deltaSeconds` each.
@@ -47,6 +51,7 @@ public:
 private:
     EngineConfig mConfig;
     std::shared_ptr<ManualClock> mClock;
+    std::shared_ptr<HeadlessBackend> mRecord = std::make_shared<HeadlessBackend>();
     bool mOwnsDataDirectory = false;
     std::unique_ptr<Engine> mEngine;
 };

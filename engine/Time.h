@@ -23,6 +23,7 @@ public:
     // Scaled seconds since the previous frame.
     float GetDeltaTime() const { return mDeltaTime; }
     float GetUnscaledTime() const { return static_cast<float>(mUnscaledTime); }
+    double GetUnscaledTimeAsDouble() const { return mUnscaledTime; }
     float GetUnscaledDeltaTime() const { return mUnscaledDeltaTime; }
     // Real seconds since the engine started, read from the clock now.
     float GetRealtimeSinceStartup() const;

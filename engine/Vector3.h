@@ -19,6 +19,12 @@ struct Vector3 {
 
     static constexpr Vector3 Zero() { return {0.0f, 0.0f, 0.0f}; }
     static constexpr Vector3 One() { return {1.0f, 1.0f, 1.0f}; }
+    static constexpr Vector3 Up() { return {0.0f, 1.0f, 0.0f}; }
+    static constexpr Vector3 Down() { return {0.0f, -1.0f, 0.0f}; }
+    static constexpr Vector3 Right() { return {1.0f, 0.0f, 0.0f}; }
+    static constexpr Vector3 Left() { return {-1.0f, 0.0f, 0.0f}; }
+    static constexpr Vector3 Forward() { return {0.0f, 0.0f, 1.0f}; }
+    static constexpr Vector3 Back() { return {0.0f, 0.0f, -1.0f}; }
 
     constexpr Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr Vector3 operator-(Vector3 o) const { return {x - o.x, y - o.y, z - o.z}; }
@@ -39,6 +45,15 @@ struct Vector3 {
     // Component-wise product.
     static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
+    // a + (b - a) * t with t clamped to 0 to 1; LerpUnclamped takes t as it is.
+    static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+    static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) {
+        return LerpUnclamped(a, b, t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t));
+    }
+    // `v` mirrored about the plane with unit normal `normal`.
+    static constexpr Vector3 Reflect(Vector3 v, Vector3 normal) {
+        return v - normal * (2.0f * Dot(v, normal));
+    }
 
     constexpr float SqrMagnitude() const { return Dot(*this, *this); }
     float Magnitude() const { return std::sqrt(SqrMagnitude()); }

@@ -12,4 +12,12 @@ bool WaitForSeconds::IsDone(const Time& time) {
     return time.GetTimeAsDouble() >= mResumeAt;
 }
 
+void WaitForUnscaledSeconds::Begin(const Time& time) {
+    mResumeAt = time.GetUnscaledTimeAsDouble() + double(mSeconds);
+}
+
+bool WaitForUnscaledSeconds::IsDone(const Time& time) {
+    return time.GetUnscaledTimeAsDouble() >= mResumeAt;
+}
+
 } // namespace engine

@@ -65,51 +65,153 @@ void World::Invoke(Component& component, Hook hook) {
     }
 }
 
-void World::RunUpdatePasses() {
-    if (mInUpdatePasses) {
-        Console::Error("World: the update passes were entered again from inside a pass");
+World::World(const Time& time)
+    : mTime(time) {}
+
+World::~World() = default;
+
+template <class F>
+void World::ForEachComponent(std::uint64_t limit, F&& visit) {
+    // Buckets are map nodes and stay put when others are added; a bucket may grow while it is walked.
+    for (auto& [order, bucket] : mComponents) {
+        for (std::size_t i = 0; i < bucket.size(); ++i) {
+            const std::shared_ptr<Component> component = bucket[i];
+            if (component->mSequence <= limit) {
+                visit(*component);
+            }
+        }
+    }
+}
+
+namespace {
+
+// Marks a pass as running; refuses a pass entered from inside another.
+class PassScope {
+public:
+    explicit PassScope(bool& running)
+        : mRunning(running)
+        , mEntered(!running) {
+        if (!mEntered) {
+            Console::Error("World: a hook pass was entered again from inside a pass");
+        }
+        mRunning = true;
+    }
+    ~PassScope() {
+        if (mEntered) {
+            mRunning = false;
+        }
+    }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+    bool Entered() const { return mEntered; }
+
+private:
+    bool& mRunning;
+    bool mEntered;
+};
+
+} // namespace
+
+bool World::CanUpdate(const Component& c) {
+    return c.mStarted && c.mEnableCalled && !c.IsDestroyed() && !c.IsBeingDestroyed();
+}
+
+void World::RunStartPass() {
+    const PassScope scope(mInPass);
+    if (!scope.Entered()) {
         return;
     }
-    mInUpdatePasses = true;
-    const auto canUpdate = [](const Component& c) {
-        return c.mStarted && c.mEnableCalled && !c.IsDestroyed() && !c.IsBeingDestroyed();
-    };
+    ForEachComponent(UINT64_MAX, [](Component& c) {
+        if (!c.mStarted && c.mEnableCalled && !c.IsDestroyed() && !c.IsBeingDestroyed()) {
+            c.mStarted = true;
+            Invoke(c, Hook::Start);
+        }
+    });
+}
 
-    // Start: components enabled during this pass start in it too.
-    for (std::size_t i = 0; i < mComponents.size(); ++i) {
-        const std::shared_ptr<Component> c = mComponents[i];
-        if (!c->mStarted && c->mEnableCalled && !c->IsDestroyed() && !c->IsBeingDestroyed()) {
-            c->mStarted = true;
-            Invoke(*c, Hook::Start);
-        }
+void World::RunUpdatePass() {
+    const PassScope scope(mInPass);
+    if (!scope.Entered()) {
+        return;
     }
-    // The other passes leave out components that joined during them; those start in the next frame.
-    std::size_t count = mComponents.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::shared_ptr<Component> c = mComponents[i];
-        if (canUpdate(*c)) {
-            Invoke(*c, Hook::Update);
+    ForEachComponent(mLastSequence, [](Component& c) {
+        if (CanUpdate(c)) {
+            Invoke(c, Hook::Update);
         }
+    });
+}
+
+void World::RunRoutinePass() {
+    const PassScope scope(mInPass);
+    if (!scope.Entered()) {
+        return;
     }
-    count = mComponents.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::shared_ptr<Component> c = mComponents[i];
-        if (!c->IsDestroyed()) {
-            c->mRoutines.Step(mTime);
+    ForEachComponent(mLastSequence, [this](Component& c) {
+        if (!c.IsDestroyed()) {
+            c.mRoutines.Step(mTime);
         }
+    });
+}
+
+void World::RunLateUpdatePass() {
+    const PassScope scope(mInPass);
+    if (!scope.Entered()) {
+        return;
     }
-    count = mComponents.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::shared_ptr<Component> c = mComponents[i];
-        if (canUpdate(*c)) {
-            Invoke(*c, Hook::LateUpdate);
+    ForEachComponent(mLastSequence, [](Component& c) {
+        if (CanUpdate(c)) {
+            Invoke(c, Hook::LateUpdate);
         }
+    });
+}
+
+std::size_t World::GetComponentCount() const {
+    std::size_t count = 0;
+    for (const auto& [order, bucket] : mComponents) {
+        count += bucket.size();
     }
-    mInUpdatePasses = false;
+    return count;
 }
 
 void World::Register(const std::shared_ptr<Component>& component) {
-    mComponents.push_back(component);
+    component->mSequence = ++mLastSequence;
+    mComponents[component->mExecutionOrder].push_back(component);
+}
+
+SystemBase& World::SystemFor(const SystemType& type) {
+    for (const auto& [key, system] : mSystems) {
+        if (key == &type) {
+            return *system;
+        }
+    }
+    mSystems.emplace_back(&type, type.make());
+    return *mSystems.back().second;
+}
+
+void World::JoinSystems(Component& component) {
+    for (const SystemType* type : component.mSystemTypes) {
+        SystemFor(*type).Add(component);
+    }
+}
+
+void World::LeaveSystems(Component& component) {
+    while (!component.mMemberships.empty()) {
+        component.mMemberships.back().system->Remove(component);
+    }
+}
+
+void World::ClearReferences(Component& component) {
+    class ClearAll final : public ReferenceVisitor {
+    protected:
+        Decision Decide(const Object&) override { return {Action::Clear, nullptr}; }
+    } clear;
+    try {
+        component.VisitReferences(clear);
+    } catch (const std::exception& e) {
+        Console::Error("VisitReferences of " + component.Describe() + " failed: " + e.what());
+    } catch (...) {
+        Console::Error("VisitReferences of " + component.Describe() + " failed");
+    }
 }
 
 void World::Activate(Component& component) {
@@ -126,6 +228,7 @@ void World::Activate(Component& component) {
     if (component.mEnabled && !component.mEnableCalled && owner != nullptr && owner->IsActiveInHierarchy() &&
         !component.IsDestroyed() && !component.IsBeingDestroyed()) {
         component.mEnableCalled = true;
+        JoinSystems(component);
         Invoke(component, Hook::OnEnable);
     }
 }
@@ -134,6 +237,7 @@ void World::Deactivate(Component& component) {
     if (component.mEnableCalled) {
         component.mEnableCalled = false;
         Invoke(component, Hook::OnDisable);
+        LeaveSystems(component);
     }
 }
 
@@ -230,10 +334,7 @@ void World::DestroyNow(GameObject& root, bool runHooks) {
     CollectSubtree(root, subtree); // hooks may have added children
     for (const auto& object : subtree) {
         for (const auto& component : object->mComponents) {
-            component->mRoutines.Clear();
-            component->mEnableCalled = false;
-            component->MarkDestroyed();
-            component->mGameObject.reset();
+            TearDown(*component);
         }
         object->mComponents.clear();
         object->mChildren.clear();
@@ -262,16 +363,27 @@ void World::DestroyNow(Component& component) {
     if (owner != nullptr) {
         std::erase_if(owner->mComponents, [&component](const auto& c) { return c.get() == &component; });
     }
+    TearDown(component);
+}
+
+void World::TearDown(Component& component) {
     component.mRoutines.Clear();
+    component.mEnableCalled = false;
+    LeaveSystems(component);
     component.MarkDestroyed();
+    // Two destroyed components that hold each other would otherwise keep each other alive for good.
+    ClearReferences(component);
     component.mGameObject.reset();
 }
 
 void World::Sweep() {
-    if (mInUpdatePasses) {
+    if (mInPass) {
         return;
     }
-    std::erase_if(mComponents, [](const std::shared_ptr<Component>& c) { return c->IsDestroyed(); });
+    for (auto it = mComponents.begin(); it != mComponents.end();) {
+        std::erase_if(it->second, [](const std::shared_ptr<Component>& c) { return c->IsDestroyed(); });
+        it = it->second.empty() && it->first != 0 ? mComponents.erase(it) : std::next(it);
+    }
 }
 
 } // namespace engine

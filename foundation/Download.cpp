@@ -1,9 +1,11 @@
 #include "foundation/Download.h"
 
+#include "engine/AtomicFile.h"
 #include "foundation/HttpHeaders.h"
 #include "foundation/HttpWorker.h"
 #include "foundation/Util.h"
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <mutex>
@@ -20,6 +22,34 @@ using Clock = std::chrono::steady_clock;
 // Each body read hands over at most this many bytes; each is written and flushed before the next.
 constexpr long kReadBufferBytes = 1024;
 
+struct SlistDeleter {
+    void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
+};
+
+// The validator a resume may send in If-Range: a strong ETag, else the Last-Modified date. A weak
+// ETag ("W/...") cannot guard a range.
+std::string ValidatorOf(const std::string& etag, const std::string& lastModified) {
+    if (!etag.empty() && !etag.starts_with("W/")) {
+        return etag;
+    }
+    return lastModified;
+}
+
+std::string ReadValidator(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    if (in) {
+        std::getline(in, text);
+    }
+    // Only what a header line may carry.
+    for (const char c : text) {
+        if (c == '\r' || c == '\n' || static_cast<unsigned char>(c) < 0x20) {
+            return {};
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 // What the worker thread and the polling thread share. Fields marked "worker" are touched by the
@@ -27,6 +57,9 @@ constexpr long kReadBufferBytes = 1024;
 struct Download::State final : HttpWorker::Transfer {
     std::string url;
     std::filesystem::path localFile;
+    std::filesystem::path validatorFile;
+    std::string heldValidator; // the validator kept beside the partial file, sent in If-Range
+    std::unique_ptr<curl_slist, SlistDeleter> requestHeaders;
     HttpWorker::TransferId id = 0;
     bool sent = false;           // caller thread
     bool existedAtStart = false; // set before the request is sent
@@ -56,7 +89,10 @@ struct Download::State final : HttpWorker::Transfer {
     std::int64_t contentLength = -1;
     std::optional<HttpHeaders::ContentRange> contentRange;
     bool hasLocation = false;
-    bool refused = false; // the transfer was ended on purpose: its end is no news
+    std::string etag;
+    std::string lastModified;
+    std::string malformedHeader; // the first length or range line that could not be read
+    bool refused = false;        // the transfer was ended on purpose: its end is no news
 
     // The speed window: set by StartDownload before `started`, then worker.
     Clock::time_point windowTime;
@@ -96,9 +132,19 @@ struct Download::State final : HttpWorker::Transfer {
             return true; // an interim reply, or a redirect that is being followed
         }
         const std::int64_t offset = localFileBytes.load();
+        if (!malformedHeader.empty()) {
+            Fail("Download: " + url + " answered with a malformed header, \"" + malformedHeader +
+                 "\"; the local file is kept");
+            isGetResponse.store(true);
+            return false;
+        }
         if (status == 416) {
             const std::int64_t remote = contentRange ? contentRange->total : -1;
-            if (remote >= 0 && remote == offset) {
+            if (remote < 0) {
+                // Nothing says whether the local file is complete or stale: keep it for a later try.
+                Fail("Download: " + url + " answered 416 for a local file of " + std::to_string(offset) +
+                     " bytes without the remote size; the local file is kept");
+            } else if (remote == offset) {
                 Util::Log("Download: " + localFile.string() + " is already complete (" +
                           std::to_string(remote) + " bytes)");
                 needDownloadBytes.store(0);
@@ -106,10 +152,10 @@ struct Download::State final : HttpWorker::Transfer {
             } else {
                 std::error_code ignored;
                 std::filesystem::remove(localFile, ignored);
+                std::filesystem::remove(validatorFile, ignored);
                 Fail("Download: " + url + " answered 416 for a local file of " + std::to_string(offset) +
-                     " bytes, but the remote file has " +
-                     (remote >= 0 ? std::to_string(remote) + " bytes" : std::string("an unknown size")) +
-                     "; the stale local file was removed");
+                     " bytes, but the remote file has " + std::to_string(remote) +
+                     " bytes; the stale local file was removed");
             }
             isGetResponse.store(true);
             return false;
@@ -136,6 +182,29 @@ struct Download::State final : HttpWorker::Transfer {
                 }
                 wholeFile = true;
             }
+            if (contentLength >= 0 && contentRange->last >= 0 &&
+                contentLength != contentRange->last - contentRange->first + 1) {
+                Fail("Download: " + url + " announced " + std::to_string(contentLength) +
+                     " bytes for the range " + std::to_string(contentRange->first) + "-" +
+                     std::to_string(contentRange->last));
+                isGetResponse.store(true);
+                return false;
+            }
+            if (!wholeFile && offset > 0 && !heldValidator.empty()) {
+                const std::string replied = ValidatorOf(etag, lastModified);
+                if (!replied.empty() && replied != heldValidator) {
+                    // The remote file is not the one the local bytes came from: splicing them would
+                    // make a file that matches neither. The next attempt starts over.
+                    std::error_code ignored;
+                    std::filesystem::remove(localFile, ignored);
+                    std::filesystem::remove(validatorFile, ignored);
+                    Fail("Download: " + url + " changed since " + localFile.string() +
+                         " was begun (validator " + heldValidator + ", now " + replied +
+                         "); the partial file was removed");
+                    isGetResponse.store(true);
+                    return false;
+                }
+            }
         } else if (rangeRequested) {
             wholeFile = true; // the range was ignored: the body is the whole file
         }
@@ -158,6 +227,16 @@ struct Download::State final : HttpWorker::Transfer {
         return true;
     }
 
+    void NoteMalformed(std::string_view line) {
+        if (malformedHeader.empty()) {
+            malformedHeader = std::string(line.substr(0, std::min<std::size_t>(line.size(), 200)));
+            while (!malformedHeader.empty() &&
+                   (malformedHeader.back() == '\r' || malformedHeader.back() == '\n')) {
+                malformedHeader.pop_back();
+            }
+        }
+    }
+
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
         State& s = *static_cast<State*>(self);
         const std::size_t n = size * count;
@@ -171,10 +250,25 @@ struct Download::State final : HttpWorker::Transfer {
             s.contentLength = -1;
             s.contentRange.reset();
             s.hasLocation = false;
-        } else if (const auto length = HttpHeaders::ParseContentLength(line)) {
-            s.contentLength = *length;
-        } else if (const auto range = HttpHeaders::ParseContentRange(line)) {
-            s.contentRange = range;
+            s.etag.clear();
+            s.lastModified.clear();
+            s.malformedHeader.clear();
+        } else if (HttpHeaders::Value(line, "Content-Length")) {
+            if (const auto length = HttpHeaders::ParseContentLength(line)) {
+                s.contentLength = *length;
+            } else {
+                s.NoteMalformed(line);
+            }
+        } else if (HttpHeaders::Value(line, "Content-Range")) {
+            if (const auto range = HttpHeaders::ParseContentRange(line)) {
+                s.contentRange = range;
+            } else {
+                s.NoteMalformed(line);
+            }
+        } else if (const auto etag = HttpHeaders::Value(line, "ETag")) {
+            s.etag = std::string(*etag);
+        } else if (const auto modified = HttpHeaders::Value(line, "Last-Modified")) {
+            s.lastModified = std::string(*modified);
         } else if (HttpHeaders::Value(line, "Location")) {
             s.hasLocation = true;
         } else if (HttpHeaders::IsEndOfHeaders(line) && !s.OnReply()) {
@@ -261,6 +355,7 @@ Download::Download(std::string url, std::chrono::milliseconds timeOut, std::file
     , mState(std::make_shared<State>()) {
     mState->url = mUrl;
     mState->localFile = mLocalFile;
+    mState->validatorFile = ValidatorFile(mLocalFile);
     mState->Touch();
 }
 
@@ -284,6 +379,7 @@ void Download::StartGetResponse() {
             s.localFileBytes.store(static_cast<std::int64_t>(std::filesystem::file_size(mLocalFile)));
             s.existedAtStart = true;
             s.rangeRequested = true;
+            s.heldValidator = ReadValidator(s.validatorFile);
         }
     } catch (const std::exception& e) {
         s.error.store(true);
@@ -306,6 +402,13 @@ void Download::StartGetResponse() {
     if (s.rangeRequested) {
         const std::string range = std::to_string(s.localFileBytes.load()) + "-";
         curl_easy_setopt(e, CURLOPT_RANGE, range.c_str()); // libcurl copies the text
+        if (!s.heldValidator.empty()) {
+            // The range only if the remote file is still the one the local bytes came from;
+            // otherwise the server sends the whole file (200) and the download starts over.
+            const std::string ifRange = "If-Range: " + s.heldValidator;
+            s.requestHeaders.reset(curl_slist_append(nullptr, ifRange.c_str()));
+            curl_easy_setopt(e, CURLOPT_HTTPHEADER, s.requestHeaders.get());
+        }
     }
     s.id = HttpWorker::Instance().Start(std::move(easy), mState);
 }
@@ -338,6 +441,9 @@ void Download::StartDownload() {
             s.Fail("Download: " + mLocalFile.string() + " cannot be opened for writing");
             return;
         }
+        if (whole || !s.existedAtStart) {
+            KeepValidator(s);
+        }
         if (nothingToRead) {
             s.file.close(); // the remote file is empty: so is the local one now
             s.isDownloaded.store(true);
@@ -350,6 +456,26 @@ void Download::StartDownload() {
         s.Settle();
     } else {
         HttpWorker::Instance().Unpause(s.id);
+    }
+}
+
+std::filesystem::path Download::ValidatorFile(const std::filesystem::path& localFile) {
+    std::filesystem::path file = localFile;
+    file += ".validator";
+    return file;
+}
+
+void Download::KeepValidator(State& s) {
+    // The file is written from its first byte: what a later resume must check is this reply's.
+    const std::string validator = ValidatorOf(s.etag, s.lastModified);
+    std::error_code ignored;
+    if (validator.empty() || validator.find_first_of("\r\n") != std::string::npos) {
+        std::filesystem::remove(s.validatorFile, ignored);
+        return;
+    }
+    std::string error;
+    if (!engine::WriteFileAtomically(s.validatorFile, validator, error)) {
+        Util::LogWarning("Download: " + s.validatorFile.string() + " was not written: " + error);
     }
 }
 

@@ -18,8 +18,14 @@
 // - a 206 whose range does not start at the end of the local file is refused as an error, unless it
 //   starts at 0 (then the file is written over as above);
 // - a 416 (range beyond the end) means "already complete" only when the remote size equals the local
-//   file's size; otherwise the local file is stale: an error, and the file is removed so that the next
-//   attempt starts over;
+//   file's size; another remote size shows the local file stale: an error, and the file is removed so
+//   that the next attempt starts over; a 416 without the remote size is an error that keeps the file;
+// - a reply whose Content-Length or Content-Range cannot be read, whose range lies past its total, or
+//   whose length disagrees with its range is refused as an error before anything is written;
+// - the ETag (a strong one) or else the Last-Modified date of the reply that begins a file is kept
+//   beside it in "<file>.validator" and sent with the resume as If-Range: a server whose file changed
+//   sends the whole file (200), which starts over; a 206 that names another validator is refused and
+//   the partial file removed, so the next attempt starts over;
 // - a reply without a length is read until the transfer ends; an early end of the body is an error.
 // Sizes are 64-bit.
 
@@ -69,8 +75,12 @@ public:
     bool isDownloaded() const;
     bool error() const;
 
+    // Where the validator of `localFile` is kept: "<localFile>.validator".
+    static std::filesystem::path ValidatorFile(const std::filesystem::path& localFile);
+
 private:
     struct State;
+    static void KeepValidator(State& s);
 
     std::string mUrl;
     std::chrono::milliseconds mTimeOut;

@@ -1,6 +1,7 @@
 #include "foundation/HttpHeaders.h"
 
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -100,6 +101,11 @@ std::optional<HttpHeaders::ContentRange> HttpHeaders::ParseContentRange(std::str
         const auto first = ParseCount(Trim(span.substr(0, dash)));
         const auto last = ParseCount(Trim(span.substr(dash + 1)));
         if (!first || !last || *last < *first) {
+            return std::nullopt;
+        }
+        // The span's length, last - first + 1, must be a 64-bit count, and the span must lie
+        // within the total when one is given.
+        if (*last == std::numeric_limits<std::int64_t>::max() || (range.total >= 0 && *last >= range.total)) {
             return std::nullopt;
         }
         range.first = *first;

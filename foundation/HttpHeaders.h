@@ -24,6 +24,7 @@ public:
     static std::optional<std::int64_t> ParseContentLength(std::string_view line);
 
     // "Content-Range: bytes 100-199/1000", "bytes 100-199/*" or "bytes */1000"; an absent part is -1.
+    // A span past the total, or one whose length is no 64-bit count, is malformed.
     struct ContentRange {
         std::int64_t first = -1;
         std::int64_t last = -1;

@@ -7,6 +7,10 @@
 //
 // Loading never throws: a missing file is absence (nothing, the empty text, or the loader's lines for
 // absence), and whatever the caller makes of absence is its own business. Main thread only.
+//
+// Paths are often made of names that come from content (map lists, scene names, command lines), so
+// every path must stay below the root: an absolute path, a ".." step or a NUL byte is refused with an
+// error and answers as absence, whatever the loader.
 
 #include "foundation/ResourceLoader.h"
 
@@ -20,6 +24,9 @@ public:
     // Replaces the root folder and the loader in one call. A null loader is refused with an error and
     // changes nothing.
     static void Init(std::string rootPath, std::unique_ptr<ResourceLoader> rl);
+
+    // Whether `path` names a file below the root (relative, no ".." step, no NUL byte).
+    static bool IsBelowRoot(std::string_view path);
 
     static std::optional<std::vector<std::uint8_t>> LoadAsBinary(std::string_view path);
     static std::string LoadAsString(std::string_view path);

@@ -7,6 +7,8 @@
 
 #include <exception>
 #include <map>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -16,7 +18,13 @@ struct State {
 };
 
 State LoadState() {
-    return State();
+    State state;
+    // Every hero, weapon and currency is an item: a catalogue without rows is a broken file, not an
+    // empty game.
+    if (state.items.Count() == 0) {
+        throw std::runtime_error("the table \"" + std::string(ItemCsv::kFileName) + "\" holds no items");
+    }
+    return state;
 }
 
 State& GetState() {

@@ -5,9 +5,10 @@
 // password cards and ad items. The names of heroes and weapons equal their HeroType and WeaponType
 // names, by which level tables and match statistics find them.
 //
-// Loaded on first use and never changed. A table that does not load leaves the class unusable: every
-// use throws the load failure. An unknown category or quality name only costs the row its default
-// (logged); any other bad cell or label fails the whole table.
+// Loaded on first use and never changed. A table that does not load (a missing or empty file
+// included: the catalogue must hold items) leaves the class unusable: every use throws the load failure. An
+// unknown category or quality name only costs the row its default (logged); any other bad cell or label fails
+// the whole table.
 
 #include "foundation/ICsvLine.h"
 #include "gamedata/ItemCategory.h"

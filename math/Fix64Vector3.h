@@ -191,7 +191,8 @@ public:
     // inNormal * -2(inNormal . inDirection) + inDirection; the normal is used as given.
     static constexpr Fix64Vector3 Reflect(Fix64Vector3 inDirection, Fix64Vector3 inNormal) {
         const Fix64 d = Dot(inNormal, inDirection);
-        const Fix64 f = -(d + d);
+        // The raw negation wraps here: Fix64's unary minus would saturate a doubled MinValue.
+        const Fix64 f = Fix64::FastSub(Fix64::Zero, d + d);
         return {inNormal.x * f + inDirection.x, inNormal.y * f + inDirection.y,
                 inNormal.z * f + inDirection.z};
     }

@@ -11,7 +11,7 @@ packages=(
   # fuzzing (make fuzz): clang with libFuzzer
   clang libclang-rt-14-dev
   # physics, serialisation, compression, data formats
-  libbox2d-dev libprotobuf-dev protobuf-compiler zlib1g-dev nlohmann-json3-dev libpugixml-dev
+  libbox2d-dev libprotobuf-dev libprotoc-dev protobuf-compiler zlib1g-dev nlohmann-json3-dev libpugixml-dev
   # crypto, regex, networking, HTTP
   libssl-dev libre2-dev libasio-dev libcurl4-openssl-dev libcpp-httplib-dev
   # text formatting and tweening

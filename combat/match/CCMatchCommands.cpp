@@ -17,18 +17,22 @@ std::uint8_t LowByte(E value) {
     return static_cast<std::uint8_t>(static_cast<std::int32_t>(value) & 0xFF);
 }
 
-// An enum byte is a value of its kind only below `bound` (the kinds' bounds are not values).
+// Enumeration fields travel as their low 8 bits and are read as such, whatever the value: what a
+// command cannot apply is refused when it is applied (ThrowIfOutside), never by leaving the rest of its
+// bytes unread.
 template <typename E>
-E ReadEnum(Stream& stream, E bound, const char* what) {
-    const std::uint8_t b = ReadU8(stream);
-    if (b >= static_cast<std::int32_t>(bound)) {
-        throw BadCommand(std::string("bad command: ") + what + " " + std::to_string(b) + " is out of range");
-    }
-    return static_cast<E>(b);
+E ReadEnum(Stream& stream) {
+    return static_cast<E>(ReadU8(stream));
 }
 
-CampId ReadCamp(Stream& stream) {
-    return ReadEnum(stream, CampId::CampMax, "camp");
+// An enumeration value is one of its kind only from 0 up to `bound`, which is not a value.
+template <typename E>
+void ThrowIfOutside(E value, E bound, const char* what, const char* command) {
+    const auto v = static_cast<std::int32_t>(value);
+    if (v < 0 || v >= static_cast<std::int32_t>(bound)) {
+        throw BadCommand(std::string("bad command: ") + command + " with " + what + " " + std::to_string(v) +
+                         ", which is out of range; the command is skipped");
+    }
 }
 
 constexpr auto kDifficultyBound = static_cast<HeroRobotDifficulty>(4);
@@ -47,15 +51,16 @@ void CheckText(const std::string& text, const char* what) {
     }
 }
 
+// The whole map is read before a repeated kind refuses the command, so that the stream stands after it.
 template <typename Map, typename K>
-void ReadLevels(Stream& stream, Map& map, K bound, const char* what) {
+void ReadLevels(Stream& stream, Map& map, const char* what, std::string& repeated) {
     const std::uint8_t count = ReadU8(stream);
     for (int i = 0; i < count; ++i) {
-        const K kind = ReadEnum(stream, bound, what);
+        const K kind = ReadEnum<K>(stream);
         const std::uint8_t level = ReadU8(stream);
-        if (!map.Add(kind, level)) {
-            throw BadCommand(std::string("bad command: ") + what + " " +
-                             std::to_string(static_cast<std::int32_t>(kind)) + " appears twice");
+        if (!map.Add(kind, level) && repeated.empty()) {
+            repeated = std::string("bad command: ") + what + " " +
+                       std::to_string(static_cast<std::int32_t>(kind)) + " appears twice";
         }
     }
 }
@@ -98,13 +103,18 @@ std::shared_ptr<CCEnter> CCEnter::DeserializeThis(Stream& stream) {
     cc->ReadPlayerId(stream);
     cc->playerAccount = ReadString(stream);
     cc->playerName = ReadString(stream);
-    cc->campId = ReadCamp(stream);
-    ReadLevels(stream, cc->heroDatas, HeroType::Max, "hero kind");
-    ReadLevels(stream, cc->weaponDatas, WeaponType::Max, "weapon kind");
+    cc->campId = ReadEnum<CampId>(stream);
+    std::string repeated;
+    ReadLevels<HeroDatas, HeroType>(stream, cc->heroDatas, "hero kind", repeated);
+    ReadLevels<WeaponDatas, WeaponType>(stream, cc->weaponDatas, "weapon kind", repeated);
+    if (!repeated.empty()) {
+        throw BadCommand(repeated);
+    }
     return cc;
 }
 
 void CCEnter::Go(IMatchRules& gameMode) {
+    ThrowIfOutside(campId, CampId::CampMax, "camp", "CCEnter");
     GamePlayer::Create(gameMode, playerId(), playerAccount, playerName, campId, heroDatas, weaponDatas);
 }
 
@@ -136,11 +146,12 @@ void CCChangeHero::SerializeThis(Stream& stream) const {
 std::shared_ptr<CCChangeHero> CCChangeHero::DeserializeThis(Stream& stream) {
     auto cc = std::make_shared<CCChangeHero>();
     cc->ReadPlayerId(stream);
-    cc->heroType = ReadEnum(stream, HeroType::Max, "hero kind");
+    cc->heroType = ReadEnum<HeroType>(stream);
     return cc;
 }
 
 void CCChangeHero::Go(const CSRef<GamePlayer>& gplayer) {
+    ThrowIfOutside(heroType, HeroType::Max, "hero kind", "CCChangeHero");
     if (!gplayer) {
         return;
     }
@@ -157,11 +168,12 @@ void CCBuyWeapon::SerializeThis(Stream& stream) const {
 std::shared_ptr<CCBuyWeapon> CCBuyWeapon::DeserializeThis(Stream& stream) {
     auto cc = std::make_shared<CCBuyWeapon>();
     cc->ReadPlayerId(stream);
-    cc->weaponType = ReadEnum(stream, WeaponType::Max, "weapon kind");
+    cc->weaponType = ReadEnum<WeaponType>(stream);
     return cc;
 }
 
 void CCBuyWeapon::Go(const CSRef<GamePlayer>& gplayer) {
+    ThrowIfOutside(weaponType, WeaponType::Max, "weapon kind", "CCBuyWeapon");
     if (!gplayer) {
         return;
     }
@@ -178,11 +190,12 @@ void CCSelectInitialWeapon::SerializeThis(Stream& stream) const {
 std::shared_ptr<CCSelectInitialWeapon> CCSelectInitialWeapon::DeserializeThis(Stream& stream) {
     auto cc = std::make_shared<CCSelectInitialWeapon>();
     cc->ReadPlayerId(stream);
-    cc->weaponType = ReadEnum(stream, WeaponType::Max, "weapon kind");
+    cc->weaponType = ReadEnum<WeaponType>(stream);
     return cc;
 }
 
 void CCSelectInitialWeapon::Go(const CSRef<GamePlayer>& gplayer) {
+    ThrowIfOutside(weaponType, WeaponType::Max, "weapon kind", "CCSelectInitialWeapon");
     if (!gplayer) {
         return;
     }
@@ -218,11 +231,13 @@ void CCAddRobot::SerializeThis(Stream& stream) const {
 std::shared_ptr<CCAddRobot> CCAddRobot::DeserializeThis(Stream& stream) {
     auto cc = std::make_shared<CCAddRobot>();
     cc->ReadPlayerId(stream);
-    cc->difficulty = ReadEnum(stream, kDifficultyBound, "robot difficulty");
-    cc->campId = ReadCamp(stream);
+    cc->difficulty = ReadEnum<HeroRobotDifficulty>(stream);
+    cc->campId = ReadEnum<CampId>(stream);
     return cc;
 }
 
 void CCAddRobot::Go(IMatchRules& gameMode) {
+    ThrowIfOutside(difficulty, kDifficultyBound, "difficulty", "CCAddRobot");
+    ThrowIfOutside(campId, CampId::CampMax, "camp", "CCAddRobot");
     gameMode.AddRobot(difficulty, campId);
 }

@@ -67,8 +67,9 @@ public:
     // it is written.
     static void Serialize(Stream& stream, const CombatCommand& cc);
     // Reads one command; null after logging when the type byte is unknown ("非法指令类型 {0}", -1 at the
-    // end of the data: the stream stays after the type byte) or the body is bad (a short body, an enum
-    // byte out of range, a repeated map key: the stream stays where reading stopped).
+    // end of the data: the stream stays after the type byte), when the body is short (the stream stays
+    // where the data ended) or when it repeats a map key (the stream stays after the command).
+    // Enumeration bytes are taken as they come: a kind that a command cannot apply is refused by its Go.
     static std::shared_ptr<CombatCommand> Deserialize(Stream& stream);
     // As Deserialize; `truncated` tells whether the data ended inside (or before) the command.
     static std::shared_ptr<CombatCommand> Deserialize(Stream& stream, bool& truncated);
@@ -89,7 +90,9 @@ private:
 // The member's name ("Move"); the number as text for a value without a name.
 std::string ToString(CombatCommand::CCType type);
 
-// Thrown by the kinds' readers for a field that holds no value of its kind.
+// Thrown by a reader for a command that cannot be used (a repeated key), after the whole command was
+// read; and by a kind's Go for a field that holds no value of its kind (enumeration bytes are read as
+// they come, so that decoding always consumes exactly the command's bytes).
 class BadCommand : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

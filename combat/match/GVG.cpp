@@ -71,6 +71,16 @@ void GVG::GVGCommon::ReadXml(platform::XmlReader& reader) {
     失败平局增加经验值 = reader.ReadElementValue("失败平局增加经验值", ParseInt);
 }
 
+std::string GVG::GVGCommon::Fault() const {
+    if (一局时间 <= Fix64::Zero) {
+        return "一局时间 is " + 一局时间.ToString() + ": a match must last longer than 0 s";
+    }
+    if (复活时间 < Fix64::Zero) {
+        return "复活时间 is " + 复活时间.ToString() + ": a respawn cannot come before the death";
+    }
+    return {};
+}
+
 GVG::GVG(std::uint32_t runtimeUniqueID, bool isRealDrive)
     : GameMode(runtimeUniqueID, isRealDrive) {
     combat()->onCombatUnitDead.Add({this, &GVG::OnGVGUnitDead});
@@ -92,9 +102,16 @@ void GVG::SetCommon(CSRef<GVGCommon> value) {
 }
 
 void GVG::InitResources() {
-    CommonSlot() = XmlResource::LoadXmlResource<GVGCommon>(Resource::LoadAsBinary("GVG/GVGCommon.xml"));
+    constexpr std::string_view kCommonFile = "GVG/GVGCommon.xml";
+    CommonSlot() = XmlResource::LoadXmlResource<GVGCommon>(Resource::LoadAsBinary(kCommonFile));
     if (CommonSlot()) {
-        CommonSlot()->SetDontDestroy();
+        if (const std::string fault = CommonSlot()->Fault(); !fault.empty()) {
+            Util::LogError(std::string(kCommonFile) + ": " + fault + "; the team-match rules are refused");
+            CommonSlot()->Destroy();
+            CommonSlot() = nullptr;
+        } else {
+            CommonSlot()->SetDontDestroy();
+        }
     }
     ListSlot().clear();
     if (const auto lines = Resource::LoadAsStringLines("GVG/GVGList.txt")) {

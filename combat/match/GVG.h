@@ -21,6 +21,9 @@ public:
     public:
         void ReadXml(platform::XmlReader& reader) override;
         void WriteXml(platform::XmlWriter&) const override {}
+        // What makes the rules unusable, naming the element ("一局时间" of 0 or below, a negative
+        // "复活时间"); empty when they are sound.
+        std::string Fault() const;
 
         int 玩家数量上限 = 0;
         Fix64 一局时间;
@@ -42,7 +45,8 @@ public:
     GVG() = default;
     GVG(std::uint32_t runtimeUniqueID, bool isRealDrive);
 
-    // Loads the common rules, the map list and one template per listed map.
+    // Loads the common rules, the map list and one template per listed map. Rules that do not read or
+    // make no sense (Fault) are refused with an error naming the file: the rules stay unloaded.
     static void InitResources();
     // A match of the map; the error "没有GVGTemplate" and null for a map without a template.
     static CSRef<GVG> CreateGVGByName(const std::string& gvgname, std::uint32_t runtimeUniqueID,

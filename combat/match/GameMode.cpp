@@ -182,20 +182,7 @@ void GameMode::_AddGamePlayer(const CSRef<GamePlayer>& player) {
     if (!player) {
         return;
     }
-    // A second join of an account replaces the older player everywhere (tables, ranking, combat).
-    std::vector<CSRef<GamePlayer>> older;
-    for (const CSRef<GamePlayer>& p : mGamePlayers) {
-        if (p != player && p->playerAccount() == player->playerAccount()) {
-            older.push_back(p);
-        }
-    }
-    if (!older.empty()) {
-        Util::LogError("账号 " + player->playerAccount() + " 已经在游戏中");
-        for (const CSRef<GamePlayer>& p : older) {
-            p->Destroy();
-            _RemoveGamePlayer(p); // in case it was destroyed before leaving
-        }
-    }
+    // The id first: a join on an id that a live player holds is refused, and changes nothing else.
     if (player->playerId() != PlayerId::Null) {
         if (const CSRef<GamePlayer> taken = GetGamePlayerById(player->playerId()); taken) {
             Util::LogError("PlayerId " + std::to_string(player->playerId().id()) +
@@ -204,6 +191,14 @@ void GameMode::_AddGamePlayer(const CSRef<GamePlayer>& player) {
             return;
         }
         mGamePlayersByPlayerId[player->playerId()] = player;
+    }
+    // A second join of an account takes the older players' place in the list of players only: they
+    // keep their ids, records, ranking places and heroes until they leave.
+    const auto sameAccount = [&player](const CSRef<GamePlayer>& p) {
+        return p != player && p->playerAccount() == player->playerAccount();
+    };
+    if (std::erase_if(mGamePlayers, sameAccount) > 0) {
+        Util::LogError("账号 " + player->playerAccount() + " 已经在游戏中");
     }
     mGamePlayers.push_back(player);
     CSRef<PlayerRTData> record = CreateRTDate();
@@ -231,7 +226,10 @@ void GameMode::_RemoveGamePlayer(const CSRef<GamePlayer>& player) {
     if (raw == nullptr) {
         return;
     }
-    const bool present = std::ranges::any_of(mGamePlayers, [raw](const auto& p) { return p.get() == raw; });
+    // A player that a later join of its account took out of the list is still in the other tables.
+    const bool present =
+        std::ranges::any_of(mGamePlayers, [raw](const auto& p) { return p.get() == raw; }) ||
+        std::ranges::any_of(mPlayerRTData, [raw](const auto& e) { return e.first.get() == raw; });
     if (const auto it = mGamePlayersByPlayerId.find(raw->playerId());
         it != mGamePlayersByPlayerId.end() && it->second.get() == raw) {
         mGamePlayersByPlayerId.erase(it);
@@ -307,6 +305,14 @@ void GameMode::Destroy() {
         p->Destroy();
     }
     mGamePlayers.clear();
+    // Then those that only the other tables still hold (replaced by a later join of their account).
+    std::vector<CSRef<GamePlayer>> replaced;
+    for (const auto& [p, record] : mPlayerRTData) {
+        replaced.push_back(p);
+    }
+    for (const CSRef<GamePlayer>& p : replaced) {
+        p->Destroy();
+    }
     const std::vector<RobotEntry> robots = std::move(mRobots);
     mRobots.clear();
     for (const RobotEntry& r : robots) {

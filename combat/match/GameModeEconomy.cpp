@@ -14,14 +14,23 @@
 #include "gamedata/ItemCsv.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <limits>
 #include <string>
 
 namespace {
 
-// The item id of the item named `name`; kinds without an item are counted under 0.
+// The item id of the item named `name`; kinds without an item are counted under 0, and so is every
+// kind while the item table is unusable (its failure is logged): a kill is counted whole or not at all.
 int ItemIdOf(std::string_view name) {
-    const ItemCsv::ItemData* item = ItemCsv::GetItemData(name);
-    return item != nullptr ? item->id : 0;
+    try {
+        const ItemCsv::ItemData* item = ItemCsv::GetItemData(name);
+        return item != nullptr ? item->id : 0;
+    } catch (const std::exception& e) {
+        Util::LogException(e);
+        return 0;
+    }
 }
 
 bool IsABCamp(CampId c) {
@@ -75,10 +84,10 @@ void GameMode::SortRanking() {
 }
 
 void GameMode::AddMoney(PlayerRTData& record, int amount) {
-    record.money += amount;
-    if (record.money > GetMaxMoney()) {
-        record.money = GetMaxMoney();
-    }
+    // Summed in 64 bits: the clamped total is asked for, and a cap near INT_MAX must not overflow.
+    const std::int64_t sum = std::int64_t{record.money} + amount;
+    const std::int64_t capped = std::min<std::int64_t>(sum, GetMaxMoney());
+    record.money = static_cast<int>(std::max<std::int64_t>(capped, std::numeric_limits<int>::min()));
 }
 
 void GameMode::AddMoney(const CSRef<GamePlayer>& player) {
@@ -91,9 +100,11 @@ bool GameMode::CouldChangeHeroOrBuy(const CSRef<GamePlayer>& player) const {
     if (!player || !IsABCamp(player->campId())) {
         return false;
     }
+    // "No hero" means no hero object: a dead hero still stands where it fell, and buys or changes
+    // only when that is in its own base.
     const CSRef<CombatPlayer>& cp = player->combatPlayer();
     const CSRef<Hero> hero = cp ? cp->hero() : CSRef<Hero>();
-    if (!hero || hero->isDead()) {
+    if (!hero) {
         return true;
     }
     return IsInBase(player->campId(), hero->position());
@@ -282,12 +293,13 @@ void GameMode::OnCombatUnitDead(const CSRef<CombatUnit>& unit) {
     ++kr->continuousKillCount;
     kr->maxContinuousKillCount = std::max(kr->maxContinuousKillCount, kr->continuousKillCount);
     onContinuousKillChanged.Fire(killer, kr->continuousKillCount);
-    int money = GetKillAddMoney();
+    std::int64_t money = GetKillAddMoney();
     const CSRef<Hero> current = killer->combatPlayer() ? killer->combatPlayer()->hero() : CSRef<Hero>();
     if (current && current->heroType() == HeroType::KillerX) {
         money += GetKillAddMoney() / 2;
     }
-    AddMoney(*kr, money);
+    AddMoney(*kr, static_cast<int>(std::clamp<std::int64_t>(money, std::numeric_limits<int>::min(),
+                                                            std::numeric_limits<int>::max())));
     SortRanking();
     if (const CSRef<IWeapon> w = LiveShootWeapon(killerHero)) {
         ++kr->weaponKillCount[ItemIdOf(WeaponTypeName(w->weaponType()))];

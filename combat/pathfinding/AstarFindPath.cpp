@@ -21,6 +21,17 @@ void AstarFindPath::InitResources() {
         "AstarFindPath", [](const CSRef<Scene>& scene, std::string_view /*resName*/) -> CSRef<SceneObject> {
             CSRef<AstarFindPath> astar = SceneObject::Create<AstarFindPath>(scene);
             astar->ReadPathMapData();
+            // A scene that lists the path-finding object plays with robots that walk on its grid: one
+            // without cells would leave them standing, so the scene is refused instead.
+            const FindPath::PathMap* map = astar->pathMap();
+            if (map == nullptr || map->wide() == 0 || map->high() == 0) {
+                const std::string name = scene ? scene->name() : std::string();
+                throw FindPath::PathMapFormatError(
+                    "GVG/" + name + "_FindPathMap.bytes: the scene's AstarFindPath entry needs a path map " +
+                    (map == nullptr ? std::string("and there is none")
+                                    : "with cells, not " + std::to_string(map->wide()) + " x " +
+                                          std::to_string(map->high())));
+            }
             return astar;
         });
     FindPath::PathNode::InitPool();

@@ -30,7 +30,9 @@ public:
     explicit AstarFindPath(const CSRef<Scene>& scene);
 
     // Registers the scene-file factory of "AstarFindPath" (which loads the grid of the scene being
-    // read) and fills this thread's path-node pool. Once at start-up: a second call throws.
+    // read) and fills this thread's path-node pool. Once at start-up: a second call throws. The
+    // factory refuses (FindPath::PathMapFormatError, failing the scene's read) a scene whose grid file
+    // is missing, empty or describes no cells: the scene's robots could not walk.
     static void InitResources();
 
     // The grid, or null before a grid file has been read.

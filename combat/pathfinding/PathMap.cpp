@@ -1,10 +1,10 @@
 #include "combat/pathfinding/PathMap.h"
 
 #include "combat/pathfinding/WrapInt.h"
+#include "foundation/AtomicWrite.h"
 #include "math/Fix64Math.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace FindPath {
 
@@ -29,6 +29,16 @@ void WriteLittleEndian(std::vector<std::byte>& out, std::uint64_t value, std::si
 
 std::int32_t AsInt32(std::uint64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+// Whether bounds of wide x high cells are sound: neither side reversed, no side longer than a map
+// can hold (even with the other side 0), and at most MaxCells cells in all. The product is only
+// taken once both sides are known to be small.
+bool SoundSize(std::int64_t wide, std::int64_t high, std::int64_t maxCells) {
+    if (wide < 0 || high < 0 || wide > maxCells || high > maxCells) {
+        return false;
+    }
+    return wide * high <= maxCells;
 }
 
 std::string BoundsText(std::int64_t minX, std::int64_t minY, std::int64_t maxX, std::int64_t maxY) {
@@ -59,7 +69,7 @@ PathMap::PathMap(Fix64 r, Fix64Vector2 min, Fix64Vector2 max, PathGrid map)
     , mMaxX(Fix64Math::CeilToInt(max.x)) {
     const std::int64_t wide = std::int64_t{mMaxX} - mMinX;
     const std::int64_t high = std::int64_t{mMaxY} - mMinY;
-    if (wide < 0 || high < 0 || wide * high > MaxCells) {
+    if (!SoundSize(wide, high, MaxCells)) {
         throw std::invalid_argument("path map bounds " + BoundsText(mMinX, mMinY, mMaxX, mMaxY) +
                                     " are reversed or hold more than " + std::to_string(MaxCells) + " cells");
     }
@@ -178,16 +188,8 @@ std::vector<std::byte> PathMap::SerializeToBytes() const {
 }
 
 void PathMap::SerializeThis(const std::filesystem::path& filePath) const {
-    const std::vector<std::byte> bytes = SerializeToBytes();
-    std::ofstream file(filePath, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        throw std::runtime_error("cannot open path map file " + filePath.string() + " for writing");
-    }
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-        throw std::runtime_error("cannot write path map file " + filePath.string());
-    }
+    // Written beside the old file and then moved over it: a failed write never leaves a cut map.
+    AtomicWrite::WriteAllBytes(filePath, SerializeToBytes());
 }
 
 void PathMap::DeSerializeThis(std::span<const std::byte> bytes) {
@@ -201,7 +203,7 @@ void PathMap::DeSerializeThis(std::span<const std::byte> bytes) {
     // The bounds decide the allocation, so they are checked before anything is kept or made.
     const std::int64_t wide = std::int64_t{maxX} - minX;
     const std::int64_t high = std::int64_t{maxY} - minY;
-    if (wide < 0 || high < 0 || wide * high > MaxCells) {
+    if (!SoundSize(wide, high, MaxCells)) {
         *this = PathMap();
         throw PathMapFormatError("path map header bounds " + BoundsText(minX, minY, maxX, maxY) +
                                  " are reversed or hold more than " + std::to_string(MaxCells) + " cells");
@@ -217,7 +219,15 @@ void PathMap::DeSerializeThis(std::span<const std::byte> bytes) {
     mHasGrid = false;
 
     const std::size_t available = bytes.size() > HeaderSize ? bytes.size() - HeaderSize : 0;
-    mMap = ConvertBytesToMap(bytes.subspan(std::min(bytes.size(), HeaderSize), std::min(n, available)));
+    try {
+        mMap = ConvertBytesToMap(bytes.subspan(std::min(bytes.size(), HeaderSize), std::min(n, available)));
+    } catch (const PathMapFormatError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Only the format error leaves this reader, whatever the grid's own checks say.
+        mMap = PathGrid();
+        throw PathMapFormatError(std::string("path map cell block: ") + e.what());
+    }
     mHasGrid = true;
 }
 

@@ -13,8 +13,9 @@
 //   24  2  n, the byte count of the cell bits (unsigned 16-bit) = floor(wide * high / 8) + 1
 //   26  n  cell bits: bit b of byte k is cell index 8k + b, 1 walkable; bits past the grid are 0
 // So a map holds at most MaxCells cells. A file shorter than its header reads the missing header
-// bytes as 0; a header whose bounds are reversed or too large, a short cell block and a set bit past
-// the grid are malformed and refused.
+// bytes as 0; a header whose bounds are reversed, have a side longer than MaxCells (even with the
+// other side 0) or hold more than MaxCells cells, a short cell block and a set bit past the grid are
+// malformed and refused.
 
 #include "math/Fix64.h"
 #include "math/Fix64Vector2.h"
@@ -119,7 +120,8 @@ public:
 
     // The whole file.
     std::vector<std::byte> SerializeToBytes() const;
-    // Writes the file, creating or replacing it. Throws std::runtime_error when it cannot be written.
+    // Writes the file, creating or replacing it whole (through a temporary file beside it). Throws
+    // std::runtime_error when it cannot be written; an old file is then left as it was.
     void SerializeThis(const std::filesystem::path& filePath) const;
     // Reads a file's bytes into this map. Throws PathMapFormatError for a malformed file; the map
     // then has no grid, and keeps the bounds read only when the header itself was sound.

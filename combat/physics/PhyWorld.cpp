@@ -6,6 +6,7 @@
 #include "foundation/Util.h"
 
 #include <box2d/b2_contact.h>
+#include <box2d/b2_contact_manager.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world_callbacks.h>
 
@@ -98,6 +99,12 @@ void PhyWorld::Step(Fix64 deltaTime) {
     }
     ++mBusy;
     try {
+        // A body whose type changed since the last step (movers and ammunition turn dynamic before
+        // it and static after it, which ends their contacts) is only marked for the pair search. The
+        // engine runs that search before the collision pass only when some body was placed or made;
+        // running it every step makes the pairs that touch at the step's start, and so their begin
+        // reports, independent of what else moved in the tick.
+        const_cast<b2ContactManager&>(mWorld->GetContactManager()).FindNewContacts();
         mWorld->Step(deltaTime.AsFloat(), kVelocityIterations, kPositionIterations);
     } catch (...) {
         LogCurrentException();

@@ -172,6 +172,8 @@ public:
     std::int64_t serverTime = 0;
 };
 
+// One frame of the local player's commands. The body has no fields; the frame's encoding follows it as
+// the tail, and a tail that does not hold a whole frame fails the decode.
 class ReqSubmitFrame final : public MsgOf<ReqSubmitFrame> {
 public:
     ReqSubmitFrame() = default;
@@ -186,6 +188,10 @@ public:
     std::shared_ptr<Frame> frame;
 };
 
+// Released logic frames, from startFrameIndex on. The tail after the body: a flag byte, then the frame
+// list's encoding, raw (flag 0) when it is at most 1024 bytes, else as one gzip stream (flag 1). Reading:
+// no flag byte gives an empty list, any flag but 1 reads the list raw, the inflated list may not exceed
+// 4 MiB, and a list that does not hold every frame it announces fails the decode.
 class CmdReleaseFrames final : public MsgOf<CmdReleaseFrames> {
 public:
     CmdReleaseFrames() = default;

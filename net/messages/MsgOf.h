@@ -14,6 +14,11 @@
 #include <string_view>
 #include <vector>
 
+struct BodyFieldName {
+    int tag;
+    std::string_view name;
+};
+
 namespace msgbody {
 
 // The varint length prefix and the body bytes.
@@ -35,6 +40,15 @@ public:
         DecodeBody(std::span<const std::uint8_t>(body), *msg);
         static_cast<MsgOf&>(*msg).ReadTail(stream); // the tail hook, through this base
         return msg;
+    }
+    // The tags and field names of T's body, in table order (diagnostics, and the tests that hold the
+    // table against proto/*.proto).
+    static std::vector<BodyFieldName> FieldNames() {
+        std::vector<BodyFieldName> names;
+        for (const FieldEntry<T>& field : BodyTable<T>::Fields()) {
+            names.push_back(BodyFieldName{field.tag, field.name});
+        }
+        return names;
     }
 
 protected:

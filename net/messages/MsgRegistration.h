@@ -8,10 +8,12 @@
 #include "net/messages/Msg.h"
 #include "net/messages/MsgHandle.h"
 #include "net/messages/MsgNo.h"
+#include "net/messages/MsgOf.h"
 
 #include <span>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 struct MsgRegistration {
     enum class Kind { NumberGroup, Message, Handler };
@@ -26,6 +28,7 @@ struct MsgRegistration {
     // Message: the class and its decoding function (null: the class has none, it cannot be decoded).
     const std::type_info* type = nullptr;
     Msg::DeserializeThisFunc deserialize = nullptr;
+    std::vector<BodyFieldName> (*fieldNames)() = nullptr;
     // Handler: its function, or none. A slot has none yet: the layer that owns the handler binds its
     // function at start-up with MsgHandle::Bind. A handler that is neither is refused at Init.
     MsgHandle::HandleFunc handle = nullptr;
@@ -51,6 +54,7 @@ MsgRegistration MessageClass(std::string_view simpleName, std::string_view fullN
     r.fullName = fullName;
     r.type = &typeid(T);
     r.deserialize = &T::DeserializeThis;
+    r.fieldNames = &T::FieldNames;
     return r;
 }
 

@@ -112,7 +112,7 @@ TEST(Determinism, TheSampleMatchEndsInItsPinnedState) {
     ASSERT_TRUE(m);
     const std::vector<std::uint64_t> hashes = HashesOfAWholeMatch(*m);
     EXPECT_EQ(hashes.size(), 18073u);
-    EXPECT_EQ(hashes.back(), 0x04daccc8a0c575fdull) << std::hex << hashes.back();
+    EXPECT_EQ(hashes.back(), 0xe87fa21fedae0564ull) << std::hex << hashes.back();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace {
@@ -79,6 +80,23 @@ TEST(HeadlessMatch, RobotsWithoutAiOnlyPickTheirHeroes) {
     }
     const std::string table = FormatMatchReport(r, MatchSpeed{});
     EXPECT_NE(table.find("draw"), std::string::npos);
+}
+
+TEST(HeadlessMatch, TheTickLimitIsTheMatchLengthPlusAMarginAndNeverWraps) {
+    app_test::LoadRepositoryContent();
+    const auto limitFor = [](Fix64 length) {
+        CSRef<GVG::GVGCommon> rules = CSNew<GVG::GVGCommon>();
+        rules->玩家数量上限 = 10;
+        rules->一局时间 = length;
+        GVG::SetCommon(rules);
+        const std::unique_ptr<HeadlessMatch> match = HeadlessMatch::Create(MatchOptions{});
+        return match ? match->tickLimit() : -1;
+    };
+    EXPECT_EQ(limitFor(Fix64(300)), 18073 + 600);
+    EXPECT_EQ(limitFor(Fix64::FromRaw(Combat::deltaTime.RawValue() * 5)), 5 + 600);
+    EXPECT_EQ(limitFor(Fix64(1000000000)), std::numeric_limits<int>::max());
+    EXPECT_EQ(limitFor(Fix64::MaxValue), std::numeric_limits<int>::max());
+    GVG::InitResources(); // the repository's rules again
 }
 
 TEST(HeadlessMatch, AnUnknownMapMakesNoMatch) {

@@ -103,6 +103,46 @@ TEST_F(PhyWorldTest, ContactNormalPointsFromFixtureAToFixtureBOnBothSides) {
     EXPECT_GT((m.normal.x * aToB.x + m.normal.y * aToB.z).AsDouble(), 0.0);
 }
 
+TEST_F(PhyWorldTest, AGrazingHitIsReportedWhetherOrNotAnotherBodyMoves) {
+    // A projectile (made dynamic before each step and static after it, as ammunition is) passes a
+    // unit so close that they overlap by less than the engine's time-of-impact margin.
+    struct Case {
+        const char* what;
+        bool otherTurns; // another body, far away, is turned every tick
+    };
+    std::vector<int> hitTicks;
+    for (const Case& c : {Case{"nothing else moves", false}, Case{"another body turns", true}}) {
+        SCOPED_TRACE(c.what);
+        const CSRef<Scene> s = CSNew<Scene>();
+        const CSRef<Probe> shot = SceneObject::Create<Probe>(s, "shot");
+        const CSRef<Probe> unit = SceneObject::Create<Probe>(s, "unit");
+        const CSRef<Probe> other = SceneObject::Create<Probe>(s, "other");
+        GiveCircle(*shot, 0.1f, Layer::CampA);
+        GiveCircle(*unit, 0.5f, Layer::CampB_Attack);
+        GiveCircle(*other, 0.5f, Layer::CampB);
+        shot->position(V3(0, 0, 0.59));
+        unit->position(V3(2, 0, 0));
+        other->position(V3(-30, 0, -30));
+        shot->makeStaticAfterStep = true;
+        shot->phyBody()->body()->SetBullet(true);
+        int hitAt = -1;
+        for (int tick = 1; tick <= 40 && hitAt < 0; ++tick) {
+            Launch(*shot, 6.0f, 0.0f);
+            if (c.otherTurns) {
+                other->rotation(Fix64Quaternion::Euler(Fix64::Zero, Fix64(tick * 7), Fix64::Zero));
+            }
+            s->phyWorld()->Step(kTick);
+            if (!shot->entered.empty()) {
+                hitAt = tick;
+            }
+        }
+        EXPECT_GT(hitAt, 0);
+        hitTicks.push_back(hitAt);
+        s->Destroy();
+    }
+    EXPECT_EQ(hitTicks[0], hitTicks[1]);
+}
+
 TEST_F(PhyWorldTest, EndRecordsHaveNoPointsAndAZeroNormal) {
     const Collision pair = AboutToCollide(Layer::CampB, Layer::CampA_Attack);
     const CSRef<Probe>& mover = pair.mover;

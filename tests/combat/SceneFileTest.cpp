@@ -251,3 +251,43 @@ TEST_F(SceneFileTest, TheBakedMapReadsAndWritesBack) {
 }
 
 } // namespace
+
+// Nested entries, `depth` levels, the outermost placed at (2, 0, 3).
+std::string Nested(int depth) {
+    std::string text = "<场景><场景名字>deep</场景名字>";
+    for (int i = 0; i < depth; ++i) {
+        text += std::string("<场景物体>") + kPlain;
+        if (i == 0) {
+            text += "<位置><x>2</x><y>0</y><z>3</z></位置>";
+        }
+    }
+    for (int i = 0; i < depth; ++i) {
+        text += "</场景物体>";
+    }
+    return text + "</场景>";
+}
+
+TEST_F(SceneFileTest, NestingUpToTheLimitLoadsAsOneChainOnItsRoot) {
+    CSRef<Scene> scene = Read(Nested(64));
+    std::vector<CSRef<SceneObject>> objects;
+    scene->CopySceneObjects(objects);
+    ASSERT_EQ(objects.size(), 64u);
+    EXPECT_FALSE(objects[0]->parent());
+    for (std::size_t i = 1; i < objects.size(); ++i) {
+        EXPECT_TRUE(objects[i]->parent() == objects[i - 1]) << i;
+        EXPECT_EQ(objects[i]->position(), V3(2, 0, 3)) << i;
+    }
+}
+
+TEST_F(SceneFileTest, NestingBeyondTheLimitIsRefusedWithoutExhaustingTheStack) {
+    for (const int depth : {65, 30000}) {
+        CSRef<Scene> scene = CSNew<Scene>();
+        platform::XmlReader reader(Nested(depth));
+        try {
+            scene->ReadXml(reader);
+            ADD_FAILURE() << depth << " levels were accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("nested deeper than 64"), std::string::npos) << e.what();
+        }
+    }
+}

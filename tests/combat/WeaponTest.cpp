@@ -83,6 +83,19 @@ TEST_F(WeaponTest, BrokenTemplateLeavesItsKindWithout) {
     EXPECT_GE(log.Count(Level::异常), 1);
 }
 
+TEST_F(WeaponTest, ANegativeMagazineIsRefusedNamingTheFileAndTheElement) {
+    FlyTemplate t;
+    t.magazine = -1;
+    LogCapture log;
+    UseTemplate(t);
+    EXPECT_FALSE(Weapon::GetWeaponTemplateByType(WeaponType::Revolver));
+    EXPECT_EQ(log.Count(Level::错误, "Weapons/Revolver.xml: 弹匣中的弹药数量 is -1"), 1);
+    // An empty magazine is a template that reads and loads.
+    t.magazine = 0;
+    UseTemplate(t);
+    EXPECT_TRUE(Weapon::GetWeaponTemplateByType(WeaponType::Revolver));
+}
+
 TEST_F(WeaponTest, InstantiateMakesAFreshCopyWithAMuzzleInTheScene) {
     std::vector<CSRef<CombatObject>> created;
     combat->onCreateFinish.Add([&](CSRef<CombatObject> o) { created.push_back(o); });

@@ -27,10 +27,10 @@ public:
 
 protected:
     void Awake() override { seenInAwake = target ? target->GetName() : "none"; }
-    void RemapReferences(const engine::CloneMap& map) override {
-        map.Remap(target);
-        map.Remap(recorder);
-        map.Remap(outside);
+    void VisitReferences(engine::ReferenceVisitor& visit) override {
+        visit(target);
+        visit(recorder);
+        visit(outside);
     }
 };
 

@@ -99,19 +99,79 @@ TEST_F(PlayerPrefsTest, ChangesReachTheDiskAtTheEndOfTheFrame) {
     EXPECT_EQ(PlayerPrefs(prefs.GetFilePath()).GetInt("Audio", 1), 0);
 }
 
-TEST_F(PlayerPrefsTest, LeftoverOfAnInterruptedSaveIsIgnoredAndRemoved) {
+TEST_F(PlayerPrefsTest, LeftoversOfInterruptedSavesAreIgnoredAndRemovedButARunningWritersFileStays) {
     {
         PlayerPrefs prefs(File());
         prefs.SetInt("Audio", 1);
         ASSERT_TRUE(prefs.Save());
     }
-    // A crash in the middle of writing the next save leaves a partial temporary file.
-    folder.Write(engine::AtomicTempPath(File()).filename(), "PlayerPrefs 1\ni 5:Audio 0\ni 3:");
+    // Crashes in the middle of writing later saves leave partial temporary files: one of an older
+    // version, one of a process that is gone (no process has an id this large). The third belongs to
+    // a process that runs (this one), whose save is still under way.
+    const std::string partial = "PlayerPrefs 1\ni 5:Audio 0\ni 3:";
+    const std::string name(PlayerPrefs::kFileName);
+    folder.Write(name + ".tmp", partial);
+    folder.Write(name + ".tmp.999999999.3", partial);
+    const auto running = folder.Write(name + ".tmp." + std::to_string(::getpid()) + ".77", partial);
     ConsoleCapture console;
     PlayerPrefs prefs(File());
     EXPECT_EQ(prefs.GetInt("Audio"), 1);
-    EXPECT_FALSE(std::filesystem::exists(engine::AtomicTempPath(File())));
-    EXPECT_EQ(console.Warnings("did not finish"), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / (name + ".tmp")));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / (name + ".tmp.999999999.3")));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_EQ(console.Warnings("did not finish"), 2);
+}
+
+TEST_F(PlayerPrefsTest, APathThatCannotBeReadStartsEmptyAndIsNeverTouched) {
+    // A folder where the file should be.
+    const auto inside = folder.Write(std::filesystem::path(PlayerPrefs::kFileName) / "inside", "kept");
+    ConsoleCapture console;
+    PlayerPrefs prefs(File());
+    EXPECT_FALSE(prefs.HasKey("Audio"));
+    EXPECT_EQ(console.Errors("cannot be read"), 1);
+    prefs.SetInt("Audio", 1);
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(console.Errors("not replaced"), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(File()));
+    EXPECT_EQ(TempFolder::Read(inside), "kept");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / (std::string(PlayerPrefs::kFileName) + ".damaged")));
+}
+
+// Two processes that share one preferences file and save at the same time: every save of each
+// succeeds, and the file holds one whole save of one of them.
+TEST_F(PlayerPrefsTest, TwoProcessesSavingOneFileNeverBreakEachOthersSaves) {
+    const auto valueOf = [](int writer) {
+        return std::string(64 * 1024, static_cast<char>('a' + writer));
+    };
+    pid_t children[2] = {-1, -1};
+    for (int writer = 0; writer < 2; ++writer) {
+        children[writer] = ::fork();
+        ASSERT_GE(children[writer], 0);
+        if (children[writer] == 0) {
+            PlayerPrefs prefs(File());
+            bool allSaved = true;
+            for (int i = 0; i < 150; ++i) {
+                prefs.SetString("big", valueOf(writer));
+                prefs.SetInt("writer", writer);
+                prefs.SetInt("round", i);
+                allSaved = prefs.Save() && allSaved;
+            }
+            ::_exit(allSaved ? 0 : 1);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "a save of process " << child << " failed";
+    }
+    ConsoleCapture console;
+    PlayerPrefs prefs(File());
+    const int writer = prefs.GetInt("writer", -1);
+    ASSERT_TRUE(writer == 0 || writer == 1);
+    EXPECT_EQ(prefs.GetString("big"), valueOf(writer));
+    EXPECT_EQ(prefs.GetInt("round"), 149);
+    EXPECT_EQ(console.Errors(), 0);
 }
 
 TEST_F(PlayerPrefsTest, DamagedFileIsKeptAsideAndTheValuesStartEmpty) {

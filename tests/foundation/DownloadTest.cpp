@@ -5,6 +5,12 @@
 #include "LogCapture.h"
 #include "engine/TempFolder.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +18,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -29,6 +36,71 @@ enum class Serve {
     Silent,        // never answers
     Unsatisfiable, // 416 without a Content-Range
     Missing,       // 404
+};
+
+// A server that answers every connection with the same bytes, whatever they say, and closes it:
+// for replies that no well-behaved server library would send.
+class RawReplyServer {
+public:
+    explicit RawReplyServer(std::string reply)
+        : mReply(std::move(reply)) {
+        mListener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(mListener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(mListener, 4) != 0 ||
+            ::getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("RawReplyServer: no port on 127.0.0.1");
+        }
+        mPort = ntohs(address.sin_port);
+        mThread = std::thread([this] { Serve(); });
+    }
+    ~RawReplyServer() {
+        mStop = true;
+        mThread.join();
+        ::close(mListener);
+    }
+    RawReplyServer(const RawReplyServer&) = delete;
+    RawReplyServer& operator=(const RawReplyServer&) = delete;
+
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(mPort) + "/package"; }
+
+private:
+    void Serve() {
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        while (!mStop && std::chrono::steady_clock::now() < giveUp) {
+            pollfd listener{mListener, POLLIN, 0};
+            if (::poll(&listener, 1, 20) <= 0) {
+                continue;
+            }
+            const int connection = ::accept(mListener, nullptr, nullptr);
+            if (connection < 0) {
+                continue;
+            }
+            // Read the request up to its blank line (bounded), then answer and close.
+            std::string request;
+            char buffer[1024];
+            pollfd in{connection, POLLIN, 0};
+            while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536 &&
+                   ::poll(&in, 1, 2000) > 0) {
+                const ssize_t n = ::recv(connection, buffer, sizeof(buffer), 0);
+                if (n <= 0) {
+                    break;
+                }
+                request.append(buffer, static_cast<std::size_t>(n));
+            }
+            (void)::send(connection, mReply.data(), mReply.size(), MSG_NOSIGNAL);
+            ::close(connection);
+        }
+    }
+
+    std::string mReply;
+    int mListener = -1;
+    int mPort = -1;
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
 };
 
 std::string RemoteFile(std::size_t size) {
@@ -52,9 +124,15 @@ class DownloadTest : public ::testing::Test {
 protected:
     DownloadTest() {
         http.server().Get("/package", [this](const httplib::Request& request, httplib::Response& res) {
+            std::string tag;
             {
                 std::lock_guard lock(mutex);
                 lastRange = request.get_header_value("Range");
+                lastIfRange = request.get_header_value("If-Range");
+                tag = etag;
+            }
+            if (!tag.empty()) {
+                res.set_header("ETag", tag);
             }
             Answer(request, res);
         });
@@ -62,7 +140,11 @@ protected:
 
     void Answer(const httplib::Request& request, httplib::Response& res) {
         const std::string file = remote;
-        const long start = RangeStart(request);
+        long start = RangeStart(request);
+        if (honourIfRange && request.has_header("If-Range") &&
+            request.get_header_value("If-Range") != Etag()) {
+            start = -1; // the file changed: the whole of it, as a plain 200
+        }
         const auto size = static_cast<long>(file.size());
         switch (serve.load()) {
         case Serve::Ranges:
@@ -163,13 +245,28 @@ protected:
         std::lock_guard lock(mutex);
         return lastRange;
     }
+    std::string IfRange() {
+        std::lock_guard lock(mutex);
+        return lastIfRange;
+    }
+    std::string Etag() {
+        std::lock_guard lock(mutex);
+        return etag;
+    }
+    void Etag(std::string value) {
+        std::lock_guard lock(mutex);
+        etag = std::move(value);
+    }
 
     TempFolder temp;
     HttpTestServer http;
     std::atomic<Serve> serve{Serve::Ranges};
     std::string remote = RemoteFile(3000);
+    std::atomic<bool> honourIfRange{true};
     std::mutex mutex;
     std::string lastRange;
+    std::string lastIfRange;
+    std::string etag;
 };
 
 TEST_F(DownloadTest, ResumesWritesOverOrRefusesAPartialFileAsTheReplyRequires) {
@@ -237,16 +334,17 @@ TEST_F(DownloadTest, AFileThatIsAlreadyCompleteNeedsNothing) {
     EXPECT_EQ(TempFolder::Read(LocalFile()), full);
 }
 
-TEST_F(DownloadTest, AStaleFileThatDoesNotMatchTheRemoteSizeIsAnErrorAndRemoved) {
+TEST_F(DownloadTest, A416IsAnErrorThatRemovesTheFileOnlyWhenTheRemoteSizeShowsItStale) {
     struct Case {
         const char* name;
         Serve serve;
-        std::size_t localSize;
+        bool kept;
     };
-    for (const Case c : {Case{"larger than the remote file", Serve::Ranges, 4000},
-                         Case{"416 without the remote size", Serve::Unsatisfiable, 3000}}) {
+    for (const Case c : {Case{"larger than the remote file", Serve::Ranges, false},
+                         Case{"416 without the remote size", Serve::Unsatisfiable, true}}) {
         SCOPED_TRACE(c.name);
-        temp.Write(LocalFile().lexically_relative(temp.Path()), std::string(c.localSize, 'z'));
+        const std::string held(4000, 'z');
+        temp.Write(LocalFile().lexically_relative(temp.Path()), held);
         serve = c.serve;
         LogCapture log;
         Download d(http.Url("/package"), 5, LocalFile());
@@ -255,8 +353,109 @@ TEST_F(DownloadTest, AStaleFileThatDoesNotMatchTheRemoteSizeIsAnErrorAndRemoved)
         EXPECT_TRUE(outcome.error);
         EXPECT_FALSE(outcome.downloaded);
         EXPECT_EQ(log.Count(Util::LogLevel::异常, "416"), 1);
-        EXPECT_FALSE(std::filesystem::exists(LocalFile())) << "the next attempt starts over";
+        if (c.kept) {
+            EXPECT_EQ(TempFolder::Read(LocalFile()), held) << "nothing shows the bytes are stale";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(LocalFile())) << "the next attempt starts over";
+        }
     }
+}
+
+TEST_F(DownloadTest, RepliesWithUnreadableOrInconsistentSizesAreRefusedAndTheHeldBytesKept) {
+    struct Case {
+        const char* name;
+        std::string reply;
+    };
+    const std::string body = "0123456789";
+    const Case cases[] = {
+        {"range too long for 64 bits, no length",
+         "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-9223372036854775807/*\r\n"
+         "Connection: close\r\n\r\n" +
+             body},
+        {"range past its total",
+         "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-99/50\r\nContent-Length: 100\r\n"
+         "Connection: close\r\n\r\n" +
+             body},
+        {"length too large for 64 bits",
+         "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\nConnection: close\r\n\r\n" + body},
+        {"length that disagrees with the range",
+         "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-2999/3000\r\nContent-Length: 10\r\n"
+         "Connection: close\r\n\r\n" +
+             body},
+        {"unreadable range", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-x/3000\r\n"
+                             "Content-Length: 10\r\nConnection: close\r\n\r\n" +
+                                 body},
+    };
+    const std::string held = RemoteFile(1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp.Write(LocalFile().lexically_relative(temp.Path()), held);
+        RawReplyServer raw(c.reply);
+        LogCapture log;
+        Download d(raw.Url(), 5, LocalFile());
+        const Outcome outcome = Run(d);
+        EXPECT_TRUE(outcome.gotResponse);
+        EXPECT_TRUE(outcome.error);
+        EXPECT_FALSE(outcome.downloaded);
+        EXPECT_EQ(TempFolder::Read(LocalFile()), held);
+        EXPECT_GE(log.Count(Util::LogLevel::异常), 1);
+    }
+}
+
+TEST_F(DownloadTest, AResumeSendsTheFirstReplysValidatorAndStartsOverWhenTheFileChanged) {
+    // The first attempt breaks off after 1000 bytes of version 1.
+    Etag("\"v1\"");
+    serve = Serve::ShortBody;
+    {
+        LogCapture log;
+        Download d(http.Url("/package"), 5, LocalFile());
+        EXPECT_TRUE(Run(d).error);
+    }
+    ASSERT_EQ(TempFolder::Read(Download::ValidatorFile(LocalFile())), "\"v1\"");
+
+    // Version 2 is served now: the range is refused by If-Range, the whole new file comes.
+    const std::string v2 = std::string(3000, 'N');
+    remote = v2;
+    Etag("\"v2\"");
+    serve = Serve::Ranges;
+    {
+        Download d(http.Url("/package"), 5, LocalFile());
+        const Outcome outcome = Run(d);
+        EXPECT_FALSE(outcome.error);
+        EXPECT_TRUE(outcome.downloaded);
+        EXPECT_EQ(Range(), "bytes=1000-");
+        EXPECT_EQ(IfRange(), "\"v1\"");
+        EXPECT_EQ(d.localFileBytes(), 0);
+    }
+    EXPECT_EQ(TempFolder::Read(LocalFile()), v2);
+    EXPECT_EQ(TempFolder::Read(Download::ValidatorFile(LocalFile())), "\"v2\"");
+
+    // Unchanged: the resume goes on from the held bytes.
+    temp.Write(LocalFile().lexically_relative(temp.Path()), v2.substr(0, 1200));
+    {
+        Download d(http.Url("/package"), 5, LocalFile());
+        const Outcome outcome = Run(d);
+        EXPECT_TRUE(outcome.downloaded);
+        EXPECT_EQ(IfRange(), "\"v2\"");
+        EXPECT_EQ(d.localFileBytes(), 1200);
+    }
+    EXPECT_EQ(TempFolder::Read(LocalFile()), v2);
+
+    // A server that ignores If-Range and sends the tail of another version: refused, and the
+    // partial file goes so that the next attempt starts over.
+    temp.Write(LocalFile().lexically_relative(temp.Path()), v2.substr(0, 1200));
+    Etag("\"v3\"");
+    honourIfRange = false;
+    {
+        LogCapture log;
+        Download d(http.Url("/package"), 5, LocalFile());
+        const Outcome outcome = Run(d);
+        EXPECT_TRUE(outcome.error);
+        EXPECT_FALSE(outcome.downloaded);
+        EXPECT_EQ(log.Count(Util::LogLevel::异常, "changed"), 1);
+    }
+    EXPECT_FALSE(std::filesystem::exists(LocalFile()));
+    EXPECT_FALSE(std::filesystem::exists(Download::ValidatorFile(LocalFile())));
 }
 
 TEST_F(DownloadTest, ABodyThatEndsEarlyIsAnError) {

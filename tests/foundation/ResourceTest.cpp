@@ -118,4 +118,25 @@ TEST_F(ResourceTest, ThePlainFileLoaderKeepsExtensionsAndDecodesByteOrderMarks) 
     EXPECT_EQ(capture.Count(Util::LogLevel::异常, "missing.txt"), 3);
 }
 
+// Names from content are joined into resource paths: none may reach a file outside the root.
+TEST_F(ResourceTest, PathsThatLeaveTheRootAreRefusedWhateverTheLoader) {
+    folder.Write("outside.txt", "secret");
+    folder.Write("root/GVG/GVGMap01.xml", "map");
+    Resource::Init((folder.Path() / "root").string(), std::make_unique<FileSystemResourceLoader>());
+    ASSERT_EQ(Resource::LoadAsString("GVG/GVGMap01.xml"), "map");
+    EXPECT_EQ(Resource::LoadAsString("GVG/./GVGMap01.xml"), "map");
+
+    const std::string outside = (folder.Path() / "outside.txt").string();
+    for (const std::string& path : {std::string("../outside.txt"), std::string("GVG/../../outside.txt"),
+                                    std::string("GVG/..//../outside.txt"), outside, std::string("..")}) {
+        LogCapture capture;
+        EXPECT_EQ(Resource::LoadAsString(path), "") << path;
+        EXPECT_FALSE(Resource::LoadAsBinary(path).has_value()) << path;
+        EXPECT_FALSE(Resource::LoadAsStringLines(path).has_value()) << path;
+        EXPECT_EQ(capture.Count(Util::LogLevel::错误, "does not lie below the content root"), 3) << path;
+    }
+    EXPECT_FALSE(Resource::IsBelowRoot(std::string("GVG/a\0/../../outside.txt", 25)));
+    EXPECT_TRUE(Resource::IsBelowRoot("GVG/..name.xml"));
+}
+
 } // namespace

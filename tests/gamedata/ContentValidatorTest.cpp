@@ -1,11 +1,15 @@
 // Loads every design table of the packaged content through the game's own resource path and checks
 // that the tables agree with each other: every item id resolves, every hero and weapon has its level
 // file with playable values, every reward box has its prize file and pool, fragments are unique, and
-// every store, task, box and activity reference points at something that exists.
+// every store, task, box and activity reference points at something that exists; every hero and
+// weapon has its template, and the localisation table holds every term that code builds from these
+// ids at run time.
 
 #include "TableFixture.h"
 #include "engine/TestHost.h"
 #include "foundation/Csv.h"
+#include "foundation/Localization.h"
+#include "foundation/Resource.h"
 #include "gamedata/ADActivityCsv.h"
 #include "gamedata/ADCsv.h"
 #include "gamedata/ADItemCsv.h"
@@ -351,6 +355,69 @@ void CheckDailyTasks() {
     }
 }
 
+// Robots of a full offline team match (ten players, all robots) each take a name of their own.
+constexpr int kMostRobots = 10;
+
+void ExpectTerm(const std::string& key, std::string_view what) {
+    EXPECT_TRUE(Localization::HasTranslation(key)) << what << ": no text for the term \"" << key << "\"";
+    EXPECT_FALSE(Localization::GetTranslation(key).empty())
+        << what << ": the term \"" << key << "\" is empty";
+}
+
+void ExpectTemplate(const std::string& path) {
+    const auto bytes = Resource::LoadAsBinary(path);
+    EXPECT_TRUE(bytes && !bytes->empty()) << "no template " << path;
+}
+
+// The term families that code builds from content ids: "Item/{id}", "DailyTask/{id}_名字" and
+// "_条件", "Hero/{type}" with "介绍", "特殊" and each value name of its level table, "Weapon/{type}"
+// with "介绍" and each value name, and the robot names "RobotName/1", "RobotName/2", ...
+void CheckTerms() {
+    for (const ItemCsv::ItemData* item : ItemCsv::GetAllItemData()) {
+        ExpectTerm("Item/" + Id(item->id), "item " + Id(item->id));
+    }
+    std::vector<int> taskIds;
+    for (const auto& task : CommonTaskCsv::config().lines()) {
+        taskIds.push_back(task.任务id);
+    }
+    for (const auto& task : PickUpWeaponCsv::config().lines()) {
+        taskIds.push_back(task.任务id);
+    }
+    for (const auto& task : TrainUseHeroCsv::config().lines()) {
+        taskIds.push_back(task.任务id);
+    }
+    for (const auto& task : TrainUseWeaponCsv::config().lines()) {
+        taskIds.push_back(task.任务id);
+    }
+    for (const int id : taskIds) {
+        ExpectTerm("DailyTask/" + Id(id) + "_名字", "daily task " + Id(id));
+        ExpectTerm("DailyTask/" + Id(id) + "_条件", "daily task " + Id(id));
+    }
+    for (const HeroType type : kHeroTypes) {
+        const std::string name(HeroTypeName(type));
+        ExpectTemplate("Heros/" + name + ".xml");
+        for (const char* suffix : {"", "介绍", "特殊"}) {
+            ExpectTerm("Hero/" + name + suffix, "hero " + name);
+        }
+        for (const std::string& value : HeroLevelCsv::GetHeroLevelCfgByName(name)->valueNames()) {
+            ExpectTerm("Hero/" + name + value, "hero " + name);
+        }
+    }
+    for (const WeaponType type : kWeaponTypes) {
+        const std::string name(WeaponTypeName(type));
+        ExpectTemplate("Weapons/" + name + ".xml");
+        for (const char* suffix : {"", "介绍"}) {
+            ExpectTerm("Weapon/" + name + suffix, "weapon " + name);
+        }
+        for (const std::string& value : WeaponLevelCsv::GetWeaponLevelCfgByName(name)->valueNames()) {
+            ExpectTerm("Weapon/" + name + value, "weapon " + name);
+        }
+    }
+    for (int i = 1; i <= kMostRobots; ++i) {
+        ExpectTerm("RobotName/" + Id(i), "robot name " + Id(i));
+    }
+}
+
 // Kinds of fragments of one quality that the pool offers at a tier.
 int PoolKinds(const MagicBoxPrizeCfg::Line& row, int tier, ItemQuality quality) {
     return static_cast<int>(row.GetItemIdsByCategoryAndQuality(tier, ItemCategory::碎片, quality).size());
@@ -482,6 +549,7 @@ TEST(ContentValidatorTest, EveryTableLoadsAndEveryReferenceResolves) {
     CheckDailyTasks();
     CheckRewardBoxes();
     CheckAdsAndActivities(uniqueIndexes);
+    CheckTerms();
 
     for (const auto& entry : log.entries()) {
         ADD_FAILURE() << "logged while the tables loaded: " << entry.text;

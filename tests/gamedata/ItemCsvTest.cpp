@@ -94,11 +94,17 @@ TEST_F(ItemCsvTest, AMalformedIdFailsTheTable) {
     EXPECT_THROW(ItemCsv::GetItemData(1), std::invalid_argument);
 }
 
-TEST_F(ItemCsvTest, AMissingFileIsAnEmptyCatalogue) {
-    EXPECT_EQ(ItemCsv::GetItemData(1), nullptr);
-    EXPECT_EQ(ItemCsv::GetItemData("游戏币"), nullptr);
-    EXPECT_TRUE(ItemCsv::GetAllItemData().empty());
-    EXPECT_TRUE(ItemCsv::GetItemIdsByCategory(ItemCategory::英雄).empty());
+TEST_F(ItemCsvTest, AMissingOrEmptyCatalogueFailsTheTableNamingTheFile) {
+    const std::string expected = "the table \"PlayerData/Item.csv\" holds no items";
+    for (const char* text : {"", "\"ID\",\"名字\",\"大类\",\"品质\"\n", "\"#nothing yet\",,,\n"}) {
+        TableStateBase::ResetAll();
+        SetFile("PlayerData/Item.csv", text);
+        EXPECT_EQ(ThrownMessage([] { ItemCsv::GetItemData(1); }), expected) << "file: " << text;
+        EXPECT_EQ(ThrownMessage([] { ItemCsv::GetItemIdsByCategory(ItemCategory::英雄); }), expected);
+    }
+    TableStateBase::ResetAll();
+    RemoveFile("PlayerData/Item.csv");
+    EXPECT_EQ(ThrownMessage([] { ItemCsv::GetItemData("游戏币"); }), expected);
 }
 
 TEST_F(ItemCsvTest, FragmentsMapBothWays) {

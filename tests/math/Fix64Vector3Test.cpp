@@ -93,6 +93,9 @@ TEST(Fix64Vector3Test, DiffersFromTheTwoComponentTypeWhereItMust) {
     EXPECT_EQ(V3::Reflect(V3(1, -1, 0), V3(0, 1, 0)), V3(1, 1, 0));
     EXPECT_EQ(Bits(V3::Reflect(V3(1, 0, 0), RawV3(429496730, 0, 0))), Bits(RawV3(4209067949, 0, 0)));
     EXPECT_EQ(Fix64Vector2::Reflect(Fix64Vector2(1, 0), {Raw(429496730), Raw(0)}).x.RawValue(), 4209067950);
+    // The doubling and its negation wrap: a doubled product of MinValue is negated to itself.
+    EXPECT_EQ(Bits(V3::Reflect(RawV3(-140737488355328, 0, 0), RawV3(140737488355328, 0, 0))),
+              Bits(RawV3(-140737488355328, 0, 0)));
     // The hash combines the component hashes.
     EXPECT_EQ(V3(1, 2, 3).GetHashCode(), 0);
 }

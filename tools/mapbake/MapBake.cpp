@@ -1,5 +1,6 @@
 #include "tools/mapbake/MapBake.h"
 
+#include "foundation/AtomicWrite.h"
 #include "math/Fix64Quaternion.h"
 #include "math/Fix64Vector2.h"
 #include "math/Fix64Vector3.h"
@@ -102,6 +103,31 @@ std::vector<PathCell> CellsOf(const MapSource& source, char kind) {
     return cells;
 }
 
+bool IsWallCell(const MapSource& source, int w, int h) {
+    if (w < 0 || h < 0 || w >= source.wide() || h >= source.high()) {
+        return true; // beyond the grid nobody stands
+    }
+    const char c = source.Cell(w, h);
+    return c == '#' || c == '~';
+}
+
+// Robots walk in straight lines from cell corner to cell corner (a cell's corner is its west, north
+// corner) and stand on them, with a unit's body around its centre. A cell next to a wall would let a
+// centre onto the wall's face, half the body inside it, and the lines the path search draws beside a
+// block of blocked cells run along its faces. So a cell is walkable only when it and its eight
+// neighbours are free: every point of a walkable cell is a cell or more away from every wall, so that
+// the robots' units (half a cell in radius) keep clear of the walls they walk by.
+bool HasClearance(const MapSource& source, int w, int h) {
+    for (int dh = -1; dh <= 1; ++dh) {
+        for (int dw = -1; dw <= 1; ++dw) {
+            if (IsWallCell(source, w + dw, h + dh)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // World plane coordinates (x, z) of cell edges and centres.
 struct Frame {
     int originX;
@@ -195,8 +221,7 @@ BakedMap Bake(const MapSource& source) {
     FindPath::PathGrid grid(wide, high);
     for (int h = 0; h < high; ++h) {
         for (int w = 0; w < wide; ++w) {
-            const char c = source.Cell(w, h);
-            grid.Set(w, h, c == '#' || c == '~' ? 0 : 1);
+            grid.Set(w, h, HasClearance(source, w, h) ? 1 : 0);
         }
     }
     BakedMap baked;
@@ -252,4 +277,8 @@ std::string PathMapFileName(const MapSource& source) {
 
 std::string MapXmlFileName(const MapSource& source) {
     return source.scene + ".xml";
+}
+
+void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes) {
+    AtomicWrite::WriteAllText(path, bytes);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// MapBake: what a map source becomes. The path map marks walls and low walls blocked; the scene
+// MapBake: what a map source becomes. The path map marks walls and low walls blocked, and every cell
+// beside one (robots walk a cell away from walls, see MapSource.h); the scene
 // part of the mode template lists the same walls as obstacles (one box per merged rectangle of wall
 // cells), the camp bases, the health-pack refresh points and the path-finding object, and the birth
 // points and map area that the mode template holds before its scene.
@@ -9,8 +10,10 @@
 #include "tools/mapbake/MapSource.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A rectangle of cells, bounds included.
@@ -46,3 +49,7 @@ std::string WriteMapXml(const MapSource& source, const BakedMap& baked);
 // template "{scene}.xml".
 std::string PathMapFileName(const MapSource& source);
 std::string MapXmlFileName(const MapSource& source);
+
+// Writes one output file whole: a temporary file beside it replaces the old one, so a bake that fails
+// midway never leaves a cut file behind. Throws std::runtime_error when it cannot be written.
+void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes);

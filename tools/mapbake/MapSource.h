@@ -16,7 +16,8 @@
 //   ~  low wall: stops units only     A B  camp A / camp B base floor
 //   a b  a birth point of camp A / B (on its base; a hero starts at the cell's centre)
 //   h H  a small / large health-pack refresh point (at the cell's centre)
-// Walls and low walls are blocked in the path map; every other cell is walkable. A camp's base is
+// In the path map a cell is walkable when it and its eight neighbours are free of walls and low walls
+// (robots keep a cell away from walls); the others are blocked. A camp's base is
 // the rectangle of its base and birth-point cells, which must fill it.
 
 #include "math/Fix64.h"

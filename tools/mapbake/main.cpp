@@ -28,13 +28,6 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
-
 int Usage() {
     std::cerr << "usage: mapbake [--check] SOURCE OUTDIR\n";
     return 2;
@@ -87,8 +80,10 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     for (const auto& [path, bytes] : outputs) {
-        if (!WriteFile(path, bytes)) {
-            std::cerr << "mapbake: cannot write " << path.string() << "\n";
+        try {
+            WriteOutputFile(path, bytes);
+        } catch (const std::exception& e) {
+            std::cerr << "mapbake: " << e.what() << "\n";
             return 2;
         }
     }

@@ -3,6 +3,7 @@
 #include "MatchTestSupport.h"
 #include "combat/match/CCHeroCommands.h"
 #include "combat/match/CCMatchCommands.h"
+#include "combat/match/Frame.h"
 #include "foundation/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -240,39 +241,51 @@ TEST(CombatCommandDecoding, EveryShortenedCommandIsDroppedAndReportedAsTruncated
     }
 }
 
-TEST(CombatCommandDecoding, EnumBytesOutsideTheirKindAreRefused) {
+TEST(CombatCommandDecoding, EnumBytesAreReadWhateverTheirValueAndTheNextCommandFollows) {
     struct Case {
         const char* what;
         Bytes bytes;
-        bool accepted;
+        bool decoded;
     };
     const Case cases[] = {
-        {"camp CampB", {0x00, 1, 0, 0, 0, 0, 2, 0, 0}, true},
-        {"camp CampMax", {0x00, 1, 0, 0, 0, 0, 3, 0, 0}, false},
-        {"hero GhostSword", {0x00, 1, 0, 0, 0, 0, 1, 1, 4, 1, 0}, true},
-        {"hero Max", {0x00, 1, 0, 0, 0, 0, 1, 1, 5, 1, 0}, false},
-        {"weapon GuardShotgun", {0x00, 1, 0, 0, 0, 0, 1, 0, 1, 8, 1}, true},
-        {"weapon Max", {0x00, 1, 0, 0, 0, 0, 1, 0, 1, 9, 1}, false},
+        {"camp CampMax", {0x00, 1, 0, 0, 0, 0, 3, 0, 0}, true},
+        {"hero Max", {0x00, 1, 0, 0, 0, 0, 1, 1, 5, 1, 0}, true},
+        {"weapon 200", {0x00, 1, 0, 0, 0, 0, 1, 0, 1, 200, 1}, true},
         {"repeated hero", {0x00, 1, 0, 0, 0, 0, 1, 2, 2, 1, 2, 3, 0}, false},
-        {"change to Max", {0x02, 1, 5}, false},
-        {"change to 200", {0x02, 1, 200}, false},
-        {"buy Max", {0x03, 1, 9}, false},
-        {"select Max", {0x04, 1, 9}, false},
-        {"select SniperGun", {0x04, 1, 7}, true},
-        {"robot 困难 CampB", {0x0D, 0, 3, 2}, true},
-        {"robot difficulty 4", {0x0D, 0, 4, 1}, false},
-        {"robot camp 3", {0x0D, 0, 1, 3}, false},
+        {"change to 200", {0x02, 1, 200}, true},
+        {"buy Max", {0x03, 1, 9}, true},
+        {"select Max", {0x04, 1, 9}, true},
+        {"robot difficulty 4", {0x0D, 0, 4, 1}, true},
+        {"robot camp 255", {0x0D, 0, 1, 255}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        MemoryStream s(c.bytes);
+        Bytes bytes = c.bytes;
+        bytes.insert(bytes.end(), {0x08, 7}); // a CCShoot of player 7 right behind
+        MemoryStream s(bytes);
         bool truncated = true;
         const auto cc = CombatCommand::Deserialize(s, truncated);
-        EXPECT_EQ(cc != nullptr, c.accepted);
+        EXPECT_EQ(cc != nullptr, c.decoded);
         EXPECT_FALSE(truncated);
-        EXPECT_EQ(log.Count(Level::异常), c.accepted ? 0 : 1);
+        EXPECT_EQ(log.Count(Level::异常), c.decoded ? 0 : 1);
+        if (cc) {
+            EXPECT_EQ(Encode(*cc), c.bytes); // the low 8 bits go back out as they came
+        }
+        const auto next = CombatCommand::Deserialize(s, truncated);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetCCType(), CCType::Shoot);
+        EXPECT_EQ(next->playerId(), PlayerId(7));
     }
+}
+
+TEST(CombatCommandDecoding, AFrameWithAnOutOfRangeRobotKeepsTheCommandsAfterIt) {
+    MemoryStream s(Bytes{2, 0x0D, 0, 4, 1, 0x08, 3});
+    const auto frame = Frame::Deserialize(s);
+    ASSERT_EQ(frame->combatCommands.size(), 2u);
+    EXPECT_EQ(frame->combatCommands[0]->GetCCType(), CCType::AddRobot);
+    EXPECT_EQ(frame->combatCommands[1]->GetCCType(), CCType::Shoot);
+    EXPECT_EQ(frame->combatCommands[1]->playerId(), PlayerId(3));
 }
 
 // --- refused encodings ---------------------------------------------------------------------------------
@@ -352,6 +365,30 @@ TEST_F(CommandGoTest, PlayerLevelCommandsReachTheRulesWithTheirPlayer) {
         EXPECT_EQ(match->calls, std::vector<std::string>{c.call});
     }
     EXPECT_TRUE(log.events().empty());
+}
+
+TEST_F(CommandGoTest, KindsOutsideTheirRangeAreRefusedWhenApplied) {
+    Join(1, "alice");
+    const auto outside = [](auto kind) {
+        return static_cast<decltype(kind)>(200);
+    };
+    const std::shared_ptr<CombatCommand> refused[] = {
+        Stamped(std::make_shared<CCEnter>("bob", "bob", outside(CampId::None), HeroDatas{}, WeaponDatas{}),
+                2),
+        Stamped(std::make_shared<CCEnter>("bob", "bob", CampId::CampMax, HeroDatas{}, WeaponDatas{}), 2),
+        Stamped(std::make_shared<CCChangeHero>(HeroType::Max), 1),
+        Stamped(std::make_shared<CCBuyWeapon>(outside(WeaponType::None)), 1),
+        Stamped(std::make_shared<CCSelectInitialWeapon>(WeaponType::Max), 1),
+        Stamped(std::make_shared<CCAddRobot>(static_cast<HeroRobotDifficulty>(4), CampId::CampA), 0),
+        Stamped(std::make_shared<CCAddRobot>(HeroRobotDifficulty::简单, CampId::CampMax), 0),
+    };
+    for (const auto& cc : refused) {
+        SCOPED_TRACE(ToString(cc->GetCCType()));
+        EXPECT_THROW(cc->Go(*match), BadCommand);
+    }
+    EXPECT_TRUE(match->calls.empty());
+    EXPECT_EQ(match->players.size(), 1u);
+    EXPECT_FALSE(match->GetGamePlayerById(PlayerId(2)));
 }
 
 TEST_F(CommandGoTest, AnUnknownPlayerIdIsAWarningForTheBaseDispatchOnly) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace match_test;
 using combat_test::V2;
 using combat_test::V3;
@@ -131,6 +133,49 @@ TEST_F(EconomyTest, MoneyIsCappedAndHasNoFloor) {
     Rec(a)->money = 2400;
     Kill(a, b);
     EXPECT_EQ(Rec(a)->money, 2500);
+}
+
+TEST_F(EconomyTest, MoneyNearTheIntegerLimitsIsClampedWithoutOverflow) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const CSRef<GamePlayer> a = Player(1, CampId::CampA, HeroType::KillerX);
+    const CSRef<GamePlayer> b = Player(2, CampId::CampB, HeroType::GhostSword);
+    match->maxMoney = kMax;
+    Rec(a)->money = kMax - 10;
+    match->AddMoney(a);
+    EXPECT_EQ(Rec(a)->money, kMax);
+    Rec(a)->money = kMin + 5;
+    match->AddMoney(*Rec(a), -1000);
+    EXPECT_EQ(Rec(a)->money, kMin);
+    // A KillerX earns half again: the sum of a kill reward near the limit must not wrap either.
+    match->killMoney = kMax - 1;
+    Rec(a)->money = 0;
+    Kill(a, b);
+    EXPECT_EQ(Rec(a)->money, kMax);
+}
+
+TEST_F(EconomyTest, ADeadHeroBuysAndChangesOnlyInItsOwnBase) {
+    const CSRef<Weapon> rifle = Weapon::GetWeaponTemplateByType(WeaponType::Rifle);
+    ASSERT_TRUE(rifle);
+    const CSRef<GamePlayer> a = Player(1, CampId::CampA, HeroType::GhostSword, Weapons({WeaponType::Rifle}));
+    const CSRef<GamePlayer> b = Player(2, CampId::CampB, HeroType::GhostSword, Weapons({WeaponType::Rifle}));
+    Kill(a, b); // b lies dead at (30, 0), outside every base
+    Kill(b, a); // a lies dead at (0, 0), in its own base
+    ASSERT_TRUE(HeroOf(b)->isDead());
+    ASSERT_TRUE(HeroOf(a)->isDead());
+    Rec(a)->money = 5000;
+    Rec(b)->money = 5000;
+
+    EXPECT_FALSE(match->CouldBuyWeapon(b));
+    EXPECT_FALSE(match->CouldChangeHero(b));
+    match->BuyWeapon(b, WeaponType::Rifle);
+    match->ChangeHero(b, HeroType::KillerX);
+    EXPECT_EQ(Rec(b)->money, 5000);
+    EXPECT_EQ(HeroOf(b)->heroType(), HeroType::GhostSword);
+
+    EXPECT_TRUE(match->CouldBuyWeapon(a));
+    match->BuyWeapon(a, WeaponType::Rifle);
+    EXPECT_EQ(Rec(a)->money, 5000 - rifle->price());
 }
 
 TEST_F(EconomyTest, RankingPutsMoreKillsThenEarlierEntryFirst) {

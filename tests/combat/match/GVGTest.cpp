@@ -180,3 +180,41 @@ TEST(GVGResourcesTest, TemplatesLoadFromTheListAndUnknownNamesAreRefused) {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }
+
+TEST(GVGResourcesTest, RulesWithoutAMatchTimeOrWithANegativeRespawnAreRefused) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("gvg-rules-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "GVG");
+    std::ofstream(root / "GVG/GVGList.txt") << "";
+    Resource::Init(root.string(), std::make_unique<FileSystemResourceLoader>());
+    struct Case {
+        const char* matchTime;
+        const char* respawn;
+        const char* error; // empty: the rules load
+    };
+    for (const Case& c : {Case{"0", "5", "GVG/GVGCommon.xml: 一局时间 is 0"},
+                          Case{"-30", "5", "GVG/GVGCommon.xml: 一局时间 is -30"},
+                          Case{"300", "-1", "GVG/GVGCommon.xml: 复活时间 is -1"}, Case{"0.5", "0", ""}}) {
+        std::ofstream(root / "GVG/GVGCommon.xml")
+            << "<GVGCommon><玩家数量上限>10</玩家数量上限><一局时间>" << c.matchTime
+            << "</一局时间><新玩家无法进入的时间>60</新玩家无法进入的时间><复活时间>" << c.respawn
+            << "</复活时间><最大金钱>5000</最大金钱><击杀增加的钱>300</击杀增加的钱><复活增加的钱>100</"
+               "复活增加的钱><胜利密码卡倍率>1</胜利密码卡倍率><MVP密码卡>3</MVP密码卡><名次密码卡></"
+               "名次密码卡><击杀密码卡倍率>0</击杀密码卡倍率><连杀密码卡倍率>0</"
+               "连杀密码卡倍率><胜利增加经验值>"
+               "30</胜利增加经验值><失败平局增加经验值>10</失败平局增加经验值></GVGCommon>";
+        LogCapture log;
+        GVG::InitResources();
+        if (*c.error == 0) {
+            EXPECT_EQ(log.Count(Level::错误), 0) << c.matchTime << " / " << c.respawn;
+            EXPECT_EQ(GVG::common().玩家数量上限, 10);
+        } else {
+            EXPECT_EQ(log.Count(Level::错误, c.error), 1) << c.error;
+            EXPECT_EQ(GVG::common().玩家数量上限, 0) << "refused rules stay unloaded";
+        }
+    }
+    GVG::SetCommon(nullptr);
+    Resource::Init("CSResources", std::make_unique<OrbResourceLoader>());
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}

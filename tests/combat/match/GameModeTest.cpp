@@ -4,6 +4,7 @@
 #include "combat/CampBase.h"
 #include "combat/CombatPlayer.h"
 #include "combat/match/CCMatchCommands.h"
+#include "combat/match/Frame.h"
 #include "foundation/LogCapture.h"
 #include "platform/XmlReader.h"
 #include "platform/XmlWriter.h"
@@ -199,24 +200,52 @@ TEST_F(GameModeTest, JoiningAndLeavingKeepEveryTableInStep) {
     match->onRemoveGamePlayer.Clear();
 }
 
-TEST_F(GameModeTest, ARepeatedAccountReplacesTheOlderPlayerEverywhere) {
+TEST_F(GameModeTest, ARepeatedAccountTakesTheOlderPlayersPlaceInThePlayerListOnly) {
     const CSRef<GamePlayer> first = Join(*match, 1, "same", CampId::CampA);
+    std::vector<GamePlayer*> removed;
+    match->onRemoveGamePlayer.Add([&](const CSRef<GamePlayer>& p) { removed.push_back(p.get()); });
     LogCapture log;
     const CSRef<GamePlayer> second = Join(*match, 2, "same", CampId::CampA);
     EXPECT_EQ(log.Count(Level::错误, "账号 same 已经在游戏中"), 1);
-    EXPECT_TRUE(first->isDestroyed());
-    EXPECT_FALSE(match->GetGamePlayerById(PlayerId(1)));
+    EXPECT_EQ(match->gamePlayers(), std::vector<CSRef<GamePlayer>>{second});
+    // The older player stays in every other table, and in the combat, until it leaves.
+    EXPECT_FALSE(first->isDestroyed());
+    EXPECT_EQ(match->GetGamePlayerById(PlayerId(1)), first);
+    EXPECT_EQ(match->GetGamePlayerById(PlayerId(2)), second);
+    EXPECT_TRUE(match->GetPlayerRTData(first));
+    EXPECT_EQ(match->playerRTData().size(), 2u);
+    EXPECT_EQ(match->killCountRank().size(), 2u);
+    EXPECT_TRUE(first->combatPlayer());
+    EXPECT_TRUE(removed.empty());
+
+    // The same account on an id that is held: refused before the account is looked at.
+    const CSRef<GamePlayer> third = Join(*match, 2, "same", CampId::CampA);
+    EXPECT_TRUE(third->isDestroyed());
+    EXPECT_EQ(log.Count(Level::错误, "PlayerId 2 已经在游戏中"), 1);
+    EXPECT_EQ(log.Count(Level::错误, "账号 same 已经在游戏中"), 1);
     EXPECT_EQ(match->GetGamePlayerById(PlayerId(2)), second);
     EXPECT_EQ(match->gamePlayers(), std::vector<CSRef<GamePlayer>>{second});
+
+    // When the older player leaves, it leaves the tables it was still in.
+    auto frame = std::make_shared<Frame>();
+    auto leave = std::make_shared<CCLeave>();
+    leave->playerId(PlayerId(1));
+    frame->AddCommand(leave);
+    match->DriveFrame(frame);
+    EXPECT_TRUE(first->isDestroyed());
+    EXPECT_FALSE(match->GetGamePlayerById(PlayerId(1)));
     EXPECT_EQ(match->playerRTData().size(), 1u);
     EXPECT_EQ(match->killCountRank(), std::vector<CSRef<GamePlayer>>{second});
-    EXPECT_FALSE(first->combatPlayer()); // its combat player left the combat
-    EXPECT_FALSE(second->isDestroyed());
+    EXPECT_EQ(removed, std::vector<GamePlayer*>{first.get()});
+    match->Destroy(); // while `removed` still listens
+}
 
-    // The same account on the same id: the newer player keeps the id.
-    const CSRef<GamePlayer> third = Join(*match, 2, "same", CampId::CampA);
-    EXPECT_EQ(match->GetGamePlayerById(PlayerId(2)), third);
-    EXPECT_EQ(match->gamePlayerCount(), 1);
+TEST_F(GameModeTest, DestroyingTheMatchAlsoEndsPlayersThatALaterJoinReplaced) {
+    const CSRef<GamePlayer> first = Join(*match, 1, "same", CampId::CampA);
+    const CSRef<GamePlayer> second = Join(*match, 2, "same", CampId::CampB);
+    match->Destroy();
+    EXPECT_TRUE(first->isDestroyed());
+    EXPECT_TRUE(second->isDestroyed());
 }
 
 TEST_F(GameModeTest, AJoinOnATakenIdIsRefused) {

@@ -99,25 +99,41 @@ TEST_F(AstarFindPathTest, SceneLoadsTheGridFileNamedAfterIt) {
     EXPECT_EQ(capture.Count(Level::错误), 0);
 }
 
-TEST_F(AstarFindPathTest, MissingOrEmptyFileWarnsOnceAndLeavesNoGrid) {
+TEST_F(AstarFindPathTest, AMissingEmptyOrCelllessGridFailsTheSceneReadNamingTheFile) {
     WriteFile("Empty", "");
-    for (const std::string name : {"Nowhere", "Empty"}) {
+    WriteGrid("NoCells", PathMap(Fix64(0), P(3, 0), P(3, 7), FindPath::PathGrid(0, 7)));
+    for (const std::string name : {"Nowhere", "Empty", "NoCells"}) {
         LogCapture capture;
-        CSRef<Scene> scene;
-        const CSRef<AstarFindPath> astar = ReadAstar(name, &scene);
-        ASSERT_TRUE(astar) << name;
-        EXPECT_EQ(astar->pathMap(), nullptr) << name;
-        EXPECT_EQ(capture.Count(Level::警告), 1) << name;
-        EXPECT_EQ(capture.Count(Level::警告, "无法找到场景 " + name + " 的FindPathMap.bytes"), 1) << name;
-
-        // A match copy neither loads again nor warns again, and has no grid either.
-        const CSRef<Scene> match = CSNew<Scene>();
-        scene->CloneTo(match);
-        const CSRef<AstarFindPath> copy = match->FindSceneObjectByType<AstarFindPath>();
-        ASSERT_TRUE(copy) << name;
-        EXPECT_EQ(copy->pathMap(), nullptr) << name;
-        EXPECT_EQ(capture.Count(Level::警告), 1) << name;
+        try {
+            ReadScene(SceneXml(name));
+            ADD_FAILURE() << name << " was read";
+        } catch (const FindPath::PathMapFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("GVG/" + name + "_FindPathMap.bytes"), std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("AstarFindPath"), std::string::npos) << e.what();
+        }
+        if (name != "NoCells") {
+            EXPECT_EQ(capture.Count(Level::警告, "无法找到场景 " + name + " 的FindPathMap.bytes"), 1) << name;
+        }
     }
+}
+
+TEST_F(AstarFindPathTest, AnObjectWithoutAGridCopiesWithoutOne) {
+    CSRef<Scene> scene = CSNew<Scene>();
+    scene->name("Nowhere");
+    const CSRef<AstarFindPath> astar = SceneObject::Create<AstarFindPath>(scene);
+    LogCapture capture;
+    astar->ReadPathMapData();
+    EXPECT_EQ(astar->pathMap(), nullptr);
+    EXPECT_EQ(capture.Count(Level::警告, "无法找到场景 Nowhere 的FindPathMap.bytes"), 1);
+
+    // A match copy neither loads again nor warns again, and has no grid either.
+    const CSRef<Scene> match = CSNew<Scene>();
+    scene->CloneTo(match);
+    const CSRef<AstarFindPath> copy = match->FindSceneObjectByType<AstarFindPath>();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->pathMap(), nullptr);
+    EXPECT_EQ(capture.Count(Level::警告), 1);
 }
 
 TEST_F(AstarFindPathTest, MalformedFileFailsTheSceneRead) {
@@ -131,7 +147,8 @@ TEST_F(AstarFindPathTest, InitResourcesRegistersOnceAndFillsTheNodePool) {
     EXPECT_GE(FindPath::PathNode::PooledCount(), FindPath::PathNode::PoolSize);
     EXPECT_THROW(AstarFindPath::InitResources(), std::invalid_argument);
     // The first registration stays.
-    EXPECT_TRUE(ReadAstar("Nowhere"));
+    WriteGrid("Tiny", ParseAscii({".."}).map);
+    EXPECT_TRUE(ReadAstar("Tiny"));
 }
 
 // --- answers without a grid

@@ -116,6 +116,10 @@ TEST(PathMapFile, HeaderWithBadBoundsIsRefusedBeforeReadingCells) {
         {"reversed y", 0, 10, 4, 3},
         {"far too many cells", -50000, -50000, 50000, 50000},
         {"width past 32 bits", -2147483647 - 1, 0, 2147483647, 1},
+        {"both sides 2^32 - 1", -2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647},
+        {"side past 2^31, other side 0", -2147483647 - 1, 0, 2147483647, 0},
+        {"0 x 10^9", 0, 0, 0, 1000000000},
+        {"one side longer than a map holds", 0, 0, PathMap::MaxCells + 1, 0},
     };
     for (const Case& c : cases) {
         PathMap map;
@@ -184,9 +188,27 @@ TEST(PathMapFile, SerializeThisWritesTheFile) {
                    [](char c) { return static_cast<std::byte>(c); });
     EXPECT_EQ(bytes, ascii.map.SerializeToBytes());
 
-    EXPECT_THROW(
-        ascii.map.SerializeThis(std::filesystem::temp_directory_path() / "no such folder" / "x.bytes"),
-        std::runtime_error);
+    // A file where its folder should be.
+    std::ofstream(path, std::ios::binary) << "a file";
+    EXPECT_THROW(ascii.map.SerializeThis(path / "x.bytes"), std::runtime_error);
+    std::filesystem::remove(path);
+}
+
+TEST(PathMapFile, SerializeThisReplacesTheOldFileWhole) {
+    const auto path =
+        std::filesystem::temp_directory_path() /
+        ("pathmap_whole_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".bytes");
+    const auto witness = std::filesystem::path(path).replace_extension(".witness");
+    std::ofstream(path, std::ios::binary) << "old";
+    std::filesystem::remove(witness);
+    std::filesystem::create_hard_link(path, witness);
+    ParseAscii({"..#."}).map.SerializeThis(path);
+    std::ifstream in(witness, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "old")
+        << "the new map was written apart and moved over the old name";
+    EXPECT_EQ(std::filesystem::file_size(path), ParseAscii({"..#."}).map.SerializeToBytes().size());
+    std::filesystem::remove(path);
+    std::filesystem::remove(witness);
 }
 
 // --- cells ---------------------------------------------------------------------------------------------

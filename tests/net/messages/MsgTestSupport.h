@@ -43,3 +43,23 @@ std::shared_ptr<T> RoundTrip(const T& msg) {
     EXPECT_NE(typed, nullptr);
     return typed;
 }
+
+// An envelope around hand-made body bytes (a body of fewer than 128 bytes), with an optional tail.
+inline std::vector<std::uint8_t> EnvelopeAround(std::uint16_t no, const std::vector<std::uint8_t>& body,
+                                                const std::vector<std::uint8_t>& tail = {}) {
+    std::vector<std::uint8_t> bytes{0x01, 0x00, static_cast<std::uint8_t>(no & 0xFF),
+                                    static_cast<std::uint8_t>(no >> 8),
+                                    static_cast<std::uint8_t>(body.size())};
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+// The body of an envelope made by EnvelopeOf (a body of fewer than 128 bytes).
+inline std::vector<std::uint8_t> BodyOf(const Msg& msg) {
+    const std::vector<std::uint8_t> envelope = EnvelopeOf(msg);
+    if (envelope.size() < 5) {
+        return {};
+    }
+    return std::vector<std::uint8_t>(envelope.begin() + 5, envelope.begin() + 5 + envelope[4]);
+}

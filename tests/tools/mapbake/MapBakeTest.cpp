@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -65,17 +68,32 @@ TEST(MapSource, FaultsNameTheirLine) {
 
 // --- baking ------------------------------------------------------------------------------------------------
 
-TEST(MapBake, PathMapBlocksWallsAndLowWallsOnly) {
-    const MapSource source = ParseMapSource(Source({"#.~hH", "AAabB"}));
+TEST(MapBake, PathMapBlocksWallsLowWallsAndTheCellsBesideThem) {
+    // A cell is walkable only when it and its eight neighbours are free; beyond the grid counts as
+    // wall. Base, birth and pack cells are floor.
+    const MapSource source = ParseMapSource(Source({
+        "........",
+        "........",
+        "..#.....",
+        "........",
+        ".....~..",
+        "........",
+        "AAab.hH.",
+        "AAab.hH.",
+        "........",
+    }));
     const BakedMap baked = Bake(source);
     const FindPath::PathMap& map = baked.pathMap;
     EXPECT_EQ(map.minX(), -2);
     EXPECT_EQ(map.minY(), 3);
-    EXPECT_EQ(map.maxX(), 3);
-    EXPECT_EQ(map.maxY(), 5);
-    const char* const expected[] = {"#.#..", "....."};
-    for (int h = 0; h < 2; ++h) {
-        for (int w = 0; w < 5; ++w) {
+    EXPECT_EQ(map.maxX(), 6);
+    EXPECT_EQ(map.maxY(), 12);
+    const char* const expected[] = {
+        "########", "####...#", "####...#", "########", "#...####",
+        "#...####", "#......#", "#......#", "########",
+    };
+    for (int h = 0; h < 9; ++h) {
+        for (int w = 0; w < 8; ++w) {
             EXPECT_EQ(map.Walk(w, h), expected[h][w] == '.') << w << ", " << h;
         }
     }
@@ -245,6 +263,32 @@ TEST(MapBake, OutputFilesAreNamedAfterTheScene) {
     const MapSource source = ParseMapSource(Source({"."}, "scene GVGMap07\n"));
     EXPECT_EQ(PathMapFileName(source), "GVGMap07_FindPathMap.bytes");
     EXPECT_EQ(MapXmlFileName(source), "GVGMap07.xml");
+}
+
+// A second name of the old output sees the old bytes after a bake: the new file was written apart and
+// moved over the old name, not poured into the old file, which a failed write would have left cut.
+TEST(MapBake, OutputFilesReplaceTheOldFileWhole) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("mapbake_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path target = folder / "GVGMap07.xml";
+    std::ofstream(target, std::ios::binary) << "old contents";
+    std::filesystem::create_hard_link(target, folder / "witness");
+
+    WriteOutputFile(target, "new contents");
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(read(target), "new contents");
+    EXPECT_EQ(read(folder / "witness"), "old contents");
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2)
+        << "no temporary file is left";
+
+    EXPECT_THROW(WriteOutputFile(folder / "witness" / "below a file", "x"), std::runtime_error);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

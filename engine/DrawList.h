@@ -1,0 +1,78 @@
+#pragma once
+
+// What one frame would draw, as the render system hands it to the renderer back end: the cameras, and
+// for each camera the renderers it sees in drawing order. Back-end neutral: positions are world and
+// screen values, materials are named.
+
+#include "engine/Color.h"
+#include "engine/Layers.h"
+#include "engine/Quaternion.h"
+#include "engine/Rect.h"
+#include "engine/Vector3.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class RendererKind { Sprite, Shape, Line, Trail, Particles };
+
+constexpr std::string_view RendererKindName(RendererKind kind) {
+    switch (kind) {
+    case RendererKind::Sprite:
+        return "Sprite";
+    case RendererKind::Shape:
+        return "Shape";
+    case RendererKind::Line:
+        return "Line";
+    case RendererKind::Trail:
+        return "Trail";
+    case RendererKind::Particles:
+        return "Particles";
+    }
+    return "?";
+}
+
+struct CameraRecord {
+    std::string path; // of the camera's object, "Root/Child/Camera"
+    Vector3 position;
+    Quaternion rotation;
+    bool orthographic = false;
+    float fieldOfView = 60.0f;
+    float orthographicSize = 5.0f;
+    Rect pixelRect;
+    float depth = 0.0f;
+    LayerMask cullingMask = kEverything;
+};
+
+struct DrawItem {
+    std::size_t camera = 0; // index into DrawList::cameras
+    std::string path;       // of the renderer's object
+    RendererKind kind = RendererKind::Shape;
+    std::string material;        // the material's name, empty without one
+    Color color;                 // the material's main colour times the renderer's own tint
+    std::string picture;         // the sprite's name, or the shape's
+    Vector3 screen;              // the object's origin in pixels (origin bottom-left, y up) and depth
+    std::vector<Vector3> points; // world points of lines and trails
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+};
+
+// One line of the animation parameter log.
+struct AnimationLogEntry {
+    std::string path;      // of the controller's object
+    std::string parameter; // the parameter's name, or "ResetTrigger:<name>"
+    std::string value;     // as text: "1.5", "3", "true", "trigger"
+};
+
+struct DrawList {
+    int frame = 0;
+    std::vector<CameraRecord> cameras;         // by camera depth, then creation
+    std::vector<DrawItem> items;               // camera by camera, each in drawing order
+    std::vector<std::string> particleRestarts; // paths of effects that restarted this frame
+    std::vector<AnimationLogEntry> animationLog;
+};
+
+} // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+// Font: a type face; a ".ttf" or ".otf" file under the presentation folder, opened by the window back end.
+
+#include "engine/Asset.h"
+
+#include <filesystem>
+
+namespace engine {
+
+class Font final : public Asset {
+public:
+    Font(std::string name, std::filesystem::path file)
+        : Asset(std::move(name))
+        , mFile(std::move(file)) {}
+
+    const std::filesystem::path& GetFile() const { return mFile; }
+
+private:
+    std::filesystem::path mFile;
+};
+
+} // namespace engine

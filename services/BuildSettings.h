@@ -1,0 +1,14 @@
+#pragma once
+
+// Values the build supplies (CMake cache settings), so that no identifier is written into the code.
+
+#include <string_view>
+
+class BuildSettings {
+public:
+    BuildSettings() = delete;
+
+    // The application's Google sign-in client identifier (an OAuth web client id), from the CMake
+    // setting CSCLIENT_GOOGLE_CLIENT_ID; empty when the build gives none.
+    static std::string_view GoogleClientId();
+};

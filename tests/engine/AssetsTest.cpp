@@ -1,0 +1,144 @@
+// Typed presentation assets: lookups by type and path, the cache, materials and their instance copies.
+
+#include "AssetFiles.h"
+#include "ConsoleCapture.h"
+#include "TempFolder.h"
+#include "engine/DataAsset.h"
+#include "engine/Font.h"
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/Renderer.h"
+#include "engine/SoundClip.h"
+#include "engine/Sprite.h"
+#include "engine/TestHost.h"
+
+#include <gtest/gtest.h>
+
+using engine::GameObject;
+using engine::Material;
+
+namespace {
+
+class AssetsTest : public testing::Test {
+protected:
+    AssetsTest() {
+        folder.Write("res/CSResources/Heros/FireWaterfall.xml", "<Hero/>");
+        folder.Write("pres/Heros/FireWaterfall.png", PngHeader(64, 32));
+        folder.Write("pres/Heros/FireWaterfall.material", R"({"color": "FF000080"})");
+        folder.Write("pres/Sounds/Shot.wav", Wav(0.25));
+        folder.Write("pres/Fonts/Main.ttf", "font bytes");
+        folder.Write("pres/UIs/UICurrencyColor.json", R"({"gold": "FFD700FF", "diamond": "00BFFFFF"})");
+        folder.Write(
+            "pres/Materials/ChangedColorWhite.material",
+            R"({"color": "FFFFFFFF", "colors": {"_TintColor": "80808080"}, "vectors": {"_Params": [1, 2, 3, 4]},
+                         "textureScale": [2, 2], "textureOffset": [0.5, 0]})");
+        folder.Write("pres/Broken/Bad.material", R"({"color": "purple"})");
+        folder.Write("pres/Broken/Bad.png", "not a png");
+        folder.Write("pres/Broken/Bad.wav", "RIFF");
+    }
+
+    engine::Resources& Resources() { return host->GetEngine().GetResources(); }
+
+    TempFolder folder;
+    std::unique_ptr<engine::TestHost> host = [this] {
+        engine::EngineConfig config;
+        config.resourceDirectory = folder.Path() / "res";
+        config.presentationDirectory = folder.Path() / "pres";
+        return std::make_unique<engine::TestHost>(config);
+    }();
+};
+
+TEST_F(AssetsTest, TypedLookupsOfOnePathDoNotCollide) {
+    auto& resources = Resources();
+    resources.RegisterPrefab("Heros/FireWaterfall", [](const engine::Handle<GameObject>&) {});
+
+    const auto sprite = resources.Load<engine::Sprite>("Heros/FireWaterfall");
+    const auto material = resources.Load<Material>("Heros/FireWaterfall");
+    ASSERT_TRUE(sprite);
+    ASSERT_TRUE(material);
+    EXPECT_EQ(sprite->GetWidth(), 64);
+    EXPECT_EQ(sprite->GetHeight(), 32);
+    EXPECT_EQ(material->GetColor().ToHexRGBA(), "FF000080");
+    EXPECT_EQ(resources.Load<engine::SoundClip>("Heros/FireWaterfall"), nullptr);
+    EXPECT_TRUE(resources.LoadPrefab("Heros/FireWaterfall"));
+    EXPECT_EQ(resources.LoadTextAsset("CSResources/Heros/FireWaterfall")->GetText(), "<Hero/>");
+    EXPECT_EQ(resources.Load<engine::Sprite>("CSResources/Heros/FireWaterfall"), nullptr)
+        << "presentation assets are not looked up among the simulation's content";
+}
+
+TEST_F(AssetsTest, EachKindIsReadAndCachedOnce) {
+    auto& resources = Resources();
+    const auto clip = resources.Load<engine::SoundClip>("Sounds/Shot");
+    ASSERT_TRUE(clip);
+    EXPECT_FLOAT_EQ(clip->GetLength(), 0.25f);
+    EXPECT_EQ(clip->GetName(), "Shot");
+    EXPECT_EQ(resources.Load<engine::SoundClip>("Sounds/Shot"), clip) << "one shared instance";
+    EXPECT_TRUE(resources.Load<engine::Font>("Fonts/Main"));
+    const auto colours = resources.Load<engine::DataAsset>("UIs/UICurrencyColor");
+    ASSERT_TRUE(colours);
+    EXPECT_EQ(colours->GetData().at("gold"), "FFD700FF");
+    EXPECT_EQ(colours->GetData().begin().key(), "gold") << "member order is kept";
+
+    // Assets made in code stand beside the files.
+    auto made = std::make_shared<engine::Sprite>("Dot", 1, 1);
+    resources.Add("UIs/Dot", made);
+    EXPECT_EQ(resources.Load<engine::Sprite>("UIs/Dot"), made);
+}
+
+TEST_F(AssetsTest, UnreadableFilesAndBadPathsGiveNothing) {
+    ConsoleCapture console;
+    auto& resources = Resources();
+    EXPECT_EQ(resources.Load<Material>("Broken/Bad"), nullptr);
+    EXPECT_EQ(resources.Load<engine::Sprite>("Broken/Bad"), nullptr);
+    EXPECT_EQ(resources.Load<engine::SoundClip>("Broken/Bad"), nullptr);
+    EXPECT_EQ(resources.Load<engine::Sprite>("Missing/Thing"), nullptr);
+    EXPECT_EQ(resources.Load<engine::Sprite>("../pres/Heros/FireWaterfall"), nullptr);
+    EXPECT_EQ(console.Errors("'purple' is not a hex colour"), 1);
+    EXPECT_EQ(console.Errors("is not a PNG picture"), 1);
+    EXPECT_EQ(console.Errors("is not a readable WAV sound"), 1);
+    EXPECT_EQ(console.Errors("is not a resource path"), 1);
+    EXPECT_EQ(console.Errors(), 4) << "a missing asset is not an error";
+}
+
+TEST_F(AssetsTest, MaterialPropertiesComeFromTheFile) {
+    const auto material = Resources().Load<Material>("Materials/ChangedColorWhite");
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->GetColor(), engine::Color::White());
+    EXPECT_EQ(material->GetColor("_TintColor")->ToHexRGBA(), "80808080");
+    EXPECT_EQ(material->GetVector("_Params"), (engine::Vector4{1, 2, 3, 4}));
+    EXPECT_EQ(material->GetTextureScale(), engine::Vector2(2, 2));
+    EXPECT_EQ(material->GetTextureOffset(), engine::Vector2(0.5f, 0));
+    EXPECT_FALSE(material->GetMatrix("_Missing"));
+    material->SetMatrix("_Warp", engine::Matrix4x4::TRS({1, 0, 0}, {}, engine::Vector3::One()));
+    EXPECT_TRUE(material->HasProperty("_Warp"));
+}
+
+TEST_F(AssetsTest, AnInstanceCopyLeavesTheSharedMaterialAlone) {
+    const auto shared = Resources().Load<Material>("Materials/ChangedColorWhite");
+    auto object = GameObject::Create("Hero");
+    auto a = object->AddComponent<engine::ShapeRenderer>();
+    auto b = GameObject::Create("Other")->AddComponent<engine::ShapeRenderer>();
+    a->SetSharedMaterial(shared);
+    b->SetSharedMaterial(shared);
+
+    const auto own = a->GetMaterial();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(a->GetMaterial(), own) << "made once";
+    EXPECT_EQ(own->GetName(), "ChangedColorWhite (Instance)");
+    own->SetColor({1, 0, 0, 1});
+    own->SetTextureOffset({0.25f, 0.25f});
+    EXPECT_EQ(shared->GetColor(), engine::Color::White());
+    EXPECT_EQ(shared->GetTextureOffset(), engine::Vector2(0.5f, 0));
+    EXPECT_EQ(b->GetSharedMaterial(), shared);
+    EXPECT_EQ(Resources().Load<Material>("Materials/ChangedColorWhite"), shared);
+
+    // A clone gets its own copy of the own material, so changing one copy leaves the other.
+    auto copy = GameObject::Instantiate(object)->GetComponent<engine::ShapeRenderer>();
+    ASSERT_TRUE(copy->HasOwnMaterial());
+    EXPECT_NE(copy->GetMaterial(), own);
+    copy->GetMaterial()->SetColor({0, 0, 1, 1});
+    EXPECT_EQ(own->GetColor(), engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(copy->GetMaterial()->GetName(), "ChangedColorWhite (Instance)");
+}
+
+} // namespace
