@@ -90,14 +90,32 @@ void ClientConnection::ClearUdpConnection(const std::shared_ptr<UdpClientConnect
 }
 
 void ClientConnection::StartTcp(const std::shared_ptr<TcpClientLink>& link, bool gameMode) {
-    link->SetOnReceiveMsg([this](const std::shared_ptr<Msg>& msg) { OnReceiveMsg(msg); });
+    // The links hold the hub weakly: a link that outlives the hub tells nobody.
+    const std::weak_ptr<ClientConnection> hub = self();
+    link->SetOnReceiveMsg(ReceiveInto(hub));
     if (gameMode) {
-        link->SetOnDisconnect([this](const std::shared_ptr<Connection>& c) { OnTcpGameModeDisconnect(c); });
-        link->SetOnConnectResult([this](bool result) { _TcpGameModeConnectResult(result); });
+        link->SetOnDisconnect([hub](const std::shared_ptr<Connection>& c) {
+            if (const auto cc = hub.lock()) {
+                cc->OnTcpGameModeDisconnect(c);
+            }
+        });
+        link->SetOnConnectResult([hub](bool result) {
+            if (const auto cc = hub.lock()) {
+                cc->_TcpGameModeConnectResult(result);
+            }
+        });
         mTcpGameModeFlags.connected.store(false, std::memory_order_release);
     } else {
-        link->SetOnDisconnect([this](const std::shared_ptr<Connection>& c) { OnTcpDisconnect(c); });
-        link->SetOnConnectResult([this](bool result) { _TcpConnectResult(result); });
+        link->SetOnDisconnect([hub](const std::shared_ptr<Connection>& c) {
+            if (const auto cc = hub.lock()) {
+                cc->OnTcpDisconnect(c);
+            }
+        });
+        link->SetOnConnectResult([hub](bool result) {
+            if (const auto cc = hub.lock()) {
+                cc->_TcpConnectResult(result);
+            }
+        });
         mTcpFlags.connected.store(false, std::memory_order_release);
     }
     link->Connection();
@@ -155,7 +173,13 @@ void ClientConnection::ConnectTcpGameModeTo(const std::optional<IPEndPoint>& dst
 }
 
 void ClientConnection::ConnectTcpGameMode(const std::string& ip, int port) {
-    ConnectTcpGameModeTo(Destination(ip, port));
+    // The destination is read first: a bad address leaves the current link as it is.
+    const auto dst = Destination(ip, port);
+    if (!dst) {
+        _TcpGameModeConnectResult(false);
+        return;
+    }
+    ConnectTcpGameModeTo(dst);
 }
 
 void ClientConnection::ConnectTcpGameModeDelegate() {
@@ -181,7 +205,7 @@ void ClientConnection::ConnectUdp(const IPEndPoint& localEndPoint, const IPEndPo
         _UdpConnectResult(false);
         return;
     }
-    mUdpConnection->SetOnReceiveMsg([this](const std::shared_ptr<Msg>& msg) { OnReceiveMsg(msg); });
+    mUdpConnection->SetOnReceiveMsg(ReceiveInto(self()));
     mUdpConnection->Start();
 }
 
@@ -217,6 +241,15 @@ void ClientConnection::_UdpDisconnected() {
     mUdpFlags.disconnected.store(true, std::memory_order_release);
 }
 
+std::function<void(const std::shared_ptr<Msg>&)>
+ClientConnection::ReceiveInto(std::weak_ptr<ClientConnection> hub) {
+    return [hub = std::move(hub)](const std::shared_ptr<Msg>& msg) {
+        if (const auto cc = hub.lock()) {
+            cc->OnReceiveMsg(msg);
+        }
+    };
+}
+
 std::shared_ptr<ClientConnection> ClientConnection::self() {
     return std::static_pointer_cast<ClientConnection>(shared_from_this());
 }
@@ -230,7 +263,7 @@ void ClientConnection::ClearFakeConnection(const std::shared_ptr<FakeClientConne
 void ClientConnection::ConnectFake() {
     ClearFakeConnection(mFakeConnection);
     mFakeConnection = std::make_shared<FakeClientConnection>(self());
-    mFakeConnection->SetOnReceiveMsg([this](const std::shared_ptr<Msg>& msg) { OnReceiveMsg(msg); });
+    mFakeConnection->SetOnReceiveMsg(ReceiveInto(self()));
     mFakeConnection->Start();
 }
 

@@ -132,6 +132,8 @@ protected:
                             ListenEvent<bool>& onConnected, ListenEvent<>& onDisconnected);
 
     std::shared_ptr<ClientConnection> self();
+    // The receive callback of a link: into the hub's queue while the hub lives.
+    static std::function<void(const std::shared_ptr<Msg>&)> ReceiveInto(std::weak_ptr<ClientConnection> hub);
 
     PendingFlags mTcpFlags;
     PendingFlags mTcpGameModeFlags;
