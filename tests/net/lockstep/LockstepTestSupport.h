@@ -62,10 +62,14 @@ protected:
         return std::shared_ptr<Connection>(hub->fakeConnection());
     }
 
-    static CSRef<GameMode> NewMatch(bool isRealDrive, int seed = 5) {
+    // A match of the sample map, initialised with the seed unless told not to be (the holder makes its
+    // prediction copy before the match is initialised).
+    static CSRef<GameMode> NewMatch(bool isRealDrive, int seed = 5, bool init = true) {
         CSRef<GVG> m = GVG::CreateGVGByName("GVGMap01", 1, isRealDrive);
         EXPECT_TRUE(m);
-        m->Init(seed);
+        if (m && init) {
+            m->Init(seed);
+        }
         return m;
     }
 
