@@ -20,8 +20,18 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace lockstep_test {
+
+// A player's entry command: one hero kind and one weapon kind at level 1.
+inline std::shared_ptr<CCEnter> EntryOf(const std::string& account, CampId camp) {
+    HeroDatas heroes;
+    heroes.Set(HeroType::FireWaterfall, 1);
+    WeaponDatas weapons;
+    weapons.Set(WeaponType::Revolver, 1);
+    return std::make_shared<CCEnter>(account, account, camp, heroes, weapons);
+}
 
 class LockstepTest : public ::testing::Test {
 protected:
@@ -80,11 +90,7 @@ protected:
     }
 
     static std::shared_ptr<CCEnter> Entry(const std::string& account, CampId camp) {
-        HeroDatas heroes;
-        heroes.Set(HeroType::FireWaterfall, 1);
-        WeaponDatas weapons;
-        weapons.Set(WeaponType::Revolver, 1);
-        return std::make_shared<CCEnter>(account, account, camp, heroes, weapons);
+        return EntryOf(account, camp);
     }
 
     std::shared_ptr<platform::ManualClock> clock;

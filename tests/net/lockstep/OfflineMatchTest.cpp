@@ -102,6 +102,10 @@ TEST_F(OfflineMatchTest, AMainThreadStallLongerThanTheFreshnessWindowsDoesNotFre
     Play(60);
     const int before = match->currentFrameIndex();
     const int submitsBefore = player->submits;
+    // Two passes too short for a tick: the last releases arrive and nothing is left on its way, so the
+    // pass after the stall brings the client no release either.
+    Pass(0.0001);
+    Pass(0.0001);
     Pass(6.0);
     Play(120);
     EXPECT_GT(player->submits, submitsBefore + 100);
