@@ -28,8 +28,7 @@ namespace {
 void LoadContent() {
     static const bool loaded = [] {
         Util::SetConsoleWriter([](Util::ConsoleEntry, std::string_view) {});
-        const auto root =
-            std::filesystem::path(__FILE__).parent_path().parent_path() / "resources" / "CSResources";
+        const auto root = std::filesystem::path(CSCLIENT_SOURCE_DIR) / "resources" / "CSResources";
         Resource::Init(root.string(), std::make_unique<FileSystemResourceLoader>());
         WireCombatStartupHooks();
         InitGameResources::Init();
