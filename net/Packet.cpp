@@ -5,6 +5,8 @@
 #include "net/Connection.h"
 #include "net/messages/Msg.h"
 
+#include <cstddef>
+#include <string>
 #include <utility>
 
 namespace {
@@ -51,4 +53,17 @@ std::vector<std::uint8_t> WriteStreamFrame(const Msg& msg) {
     std::vector<std::uint8_t> frame = stream.ToArray();
     Util::WriteInt(std::span<std::uint8_t>(frame), static_cast<std::int32_t>(frame.size()));
     return frame;
+}
+
+std::optional<std::string> SendRefusal(bool connected, const Packet& packet, std::size_t maxPacketSize) {
+    if (!connected) {
+        return "未连接！";
+    }
+    if (packet.length() == 0) {
+        return "非法数据包";
+    }
+    if (static_cast<std::size_t>(packet.length()) > maxPacketSize) {
+        return "数据包长度(" + std::to_string(packet.length()) + ")超过" + std::to_string(maxPacketSize);
+    }
+    return std::nullopt;
 }

@@ -5,10 +5,12 @@
 
 #include "platform/DateTime.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 class Connection;
@@ -43,3 +45,7 @@ private:
 // the message's envelope. A message that cannot be encoded (logged by the encoder) gives no bytes, which
 // the link's send step refuses as an empty packet.
 std::vector<std::uint8_t> WriteStreamFrame(const Msg& msg);
+
+// Why a link cannot hand `packet` to its socket now ("未连接！", "非法数据包", or the size line), or
+// nothing when it can. The link logs the reason and ends that send in its pool.
+std::optional<std::string> SendRefusal(bool connected, const Packet& packet, std::size_t maxPacketSize);

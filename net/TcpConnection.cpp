@@ -150,18 +150,8 @@ void TcpConnection::OnRead(const asio::error_code& error, std::size_t bytes) {
 }
 
 void TcpConnection::SendImpl(Packet packet) {
-    if (!IsConnected()) {
-        Util::Log("未连接！");
-        mSendPool.TrySendNext();
-        return;
-    }
-    if (packet.length() == 0) {
-        Util::Log("非法数据包");
-        mSendPool.TrySendNext();
-        return;
-    }
-    if (packet.length() > mMaxPacketSize) {
-        Util::Log("数据包长度(" + std::to_string(packet.length()) + ")超过" + std::to_string(mMaxPacketSize));
+    if (const auto refusal = SendRefusal(IsConnected(), packet, mMaxPacketSize)) {
+        Util::Log(*refusal);
         mSendPool.TrySendNext();
         return;
     }

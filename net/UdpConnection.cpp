@@ -104,18 +104,8 @@ void UdpConnection::Send(const std::shared_ptr<Msg>& msg) {
 }
 
 void UdpConnection::SendImpl(Packet packet) {
-    if (!IsConnected()) {
-        Util::Log("未连接！");
-        mSendPool.TrySendNext();
-        return;
-    }
-    if (packet.length() == 0) {
-        Util::Log("非法数据包");
-        mSendPool.TrySendNext();
-        return;
-    }
-    if (packet.length() > kMaxPacketSize) {
-        Util::Log("数据包长度(" + std::to_string(packet.length()) + ")超过" + std::to_string(kMaxPacketSize));
+    if (const auto refusal = SendRefusal(IsConnected(), packet, kMaxPacketSize)) {
+        Util::Log(*refusal);
         mSendPool.TrySendNext();
         return;
     }
