@@ -16,6 +16,8 @@
 #include "engine/Layers.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Quaternion.h"
+#include "engine/Routine.h"
+#include "engine/Tween.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 #include "math/CSQuaternion.h"
@@ -27,6 +29,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +41,7 @@ class Material;
 class Transform;
 namespace ui {
 class Image;
+class RectTransform;
 class Text;
 } // namespace ui
 } // namespace engine
@@ -137,6 +141,42 @@ public:
     static void SetTextAlpha(engine::ui::Text& t, float a);
     static void SetImageColor(engine::ui::Image& t, engine::Color c);
     static void SetImageAlpha(engine::ui::Image& t, float a);
+
+    // --- routines over several frames (foundation/OrbRoutines.cpp) ---
+    // Fades every interface element of `w` from opacity 0 to 1 over `t` seconds, then calls `afterFadeIn`.
+    static engine::Routine FadeInWindow(engine::Handle<engine::GameObject> w, float t,
+                                        std::function<void()> afterFadeIn);
+    // From 1 to 0; elements whose object name ends with "NoFade" keep their last faded opacity at the end.
+    static engine::Routine FadeOutWindow(engine::Handle<engine::GameObject> w, float t,
+                                         std::function<void()> afterFadeOut);
+    // A copy of `ow` that takes no pointers fades out while it grows to `scale`; destroyed after `t`.
+    static engine::Routine CloneAndBlurScaleWindow(engine::Handle<engine::GameObject> ow, float t,
+                                                   engine::Vector2 scale, std::function<void()> afterBlur);
+    static engine::Routine CloneAndBlurScaleWindow(engine::Handle<engine::GameObject> ow, float t,
+                                                   float scale, std::function<void()> afterBlur) {
+        return CloneAndBlurScaleWindow(std::move(ow), t, engine::Vector2{scale, scale}, std::move(afterBlur));
+    }
+    // A straight first leg to a turning point, then a quadratic curve to `endPos`.
+    static engine::Routine DropBezierPath(engine::Handle<engine::GameObject> node, engine::Vector3 startPos,
+                                          engine::Vector3 endPos, float height, float time1, float prop1,
+                                          float time2, float prop2);
+    // One quadratic curve whose control point is the midpoint raised to `height`.
+    static engine::Routine DropBezierPath(engine::Handle<engine::GameObject> node, engine::Vector3 startPos,
+                                          engine::Vector3 endPos, float height, float time);
+    // Turns by a random angle, then `rotationSpeed` degrees a second about the world axis for `time`.
+    static engine::Routine Rotation(engine::Handle<engine::GameObject> node, engine::Vector3 rotationAxis,
+                                    float rotationSpeed, float time);
+    // Slides `moveDistance` along the ground (bouncing off "SceneObstacle"), turning by `rotationAngle`.
+    static engine::Routine DropMoveOnGround(engine::Handle<engine::GameObject> node, engine::Vector3 dropDir,
+                                            float moveDistance, float borderSize,
+                                            engine::Vector3 rotationAxis, float rotationAngle, float time);
+    // Slides an interface element's x (or y) while fading it; UIMoveX cancels the element's other tweens.
+    static void UIMoveX(engine::Handle<engine::ui::RectTransform> trans, float startx, float endx,
+                        float startAlpha, float endAlpha, float time, engine::Ease tween,
+                        std::function<void()> onComplete);
+    static void UIMoveY(engine::Handle<engine::ui::RectTransform> trans, float starty, float endy,
+                        float startAlpha, float endAlpha, float time, engine::Ease tween,
+                        std::function<void()> onComplete);
 
     // --- other ---
     static bool IsTouchInput() { return true; }
