@@ -191,6 +191,9 @@ TEST_F(UiTest, PreferredSizesComeFromTheFontAndLeaveTagsOut) {
     EXPECT_FLOAT_EQ(text->GetPreferredWidth(), TextMetrics::MeasureWidth("长的一行文字", 24));
     EXPECT_FLOAT_EQ(text->GetPreferredHeight(), 2.0f * TextMetrics::LineHeight(24));
     EXPECT_TRUE(TextMetrics::HasGlyphs("登录 密码不正确 123 abc，。！"));
+    std::u32string missing;
+    EXPECT_FALSE(TextMetrics::HasGlyphs("a\U0001F600b", &missing)) << "the font has no emoji";
+    EXPECT_EQ(missing, U"\U0001F600");
 }
 
 // Where each child's rectangle ends up, as (x, y) of its upper-left corner below the parent's upper-left.
