@@ -12,10 +12,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +195,58 @@ TEST(ScreenshotTest, TheMixerRefusingAPlayIsLoggedAndCounted) {
     events[1].source = 2;
     backend->Submit(events);
     EXPECT_EQ(backend->GetRefusedPlays(), 1) << "one channel: the second play finds none free";
+}
+
+} // namespace
+
+namespace {
+
+TEST(SdlInputTest, EventsBecomeKeysTextFingersMouseAndAQuit) {
+    auto backend = Offscreen({200, 100});
+    engine::TestHost host(WithBackend(backend));
+    const auto push = [](SDL_Event event) {
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    };
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_w;
+    push(key);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "你好");
+    push(text);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 3;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.25f; // from the top
+    push(finger);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 30;
+    push(motion);
+
+    engine::InputState state;
+    backend->Poll(state);
+    EXPECT_TRUE(state.IsHeld(engine::KeyCode::W));
+    EXPECT_EQ(state.text, "你好");
+    ASSERT_EQ(state.touches.size(), 1u);
+    EXPECT_EQ(state.touches[0].id, 3);
+    EXPECT_FLOAT_EQ(state.touches[0].position.x, 50.0f);
+    EXPECT_FLOAT_EQ(state.touches[0].position.y, 75.0f) << "y up from the bottom";
+    EXPECT_FLOAT_EQ(state.mousePosition.y, 70.0f);
+
+    finger.type = SDL_FINGERUP;
+    push(finger);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    backend->Poll(state);
+    EXPECT_TRUE(state.touches.empty());
+    EXPECT_TRUE(state.text.empty()) << "typed text is handed over once";
+    EXPECT_TRUE(state.IsHeld(engine::KeyCode::W)) << "held until it comes up";
+    EXPECT_TRUE(host.GetEngine().GetApplication().IsQuitRequested()) << "closing the window quits";
 }
 
 } // namespace
