@@ -78,23 +78,6 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-TTF_Font* FontAt(int size) {
-    static std::map<int, TTF_Font*> fonts; // open for the program's life, like SDL2_ttf itself
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        return nullptr;
-    }
-    auto found = fonts.find(size);
-    if (found != fonts.end()) {
-        return found->second;
-    }
-    TTF_Font* font = TTF_OpenFont(ui::TextMetrics::FontFile().c_str(), size);
-    if (font == nullptr) {
-        Console::Error("SdlBackend: the font cannot be opened: " + std::string(TTF_GetError()));
-    }
-    fonts.emplace(size, font);
-    return font;
-}
-
 } // namespace
 
 void SdlBackend::TextureDeleter::operator()(SDL_Texture* texture) const {
@@ -103,6 +86,25 @@ void SdlBackend::TextureDeleter::operator()(SDL_Texture* texture) const {
 
 void SdlBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
     Mix_FreeChunk(chunk);
+}
+
+void SdlBackend::FontDeleter::operator()(TTF_Font* font) const {
+    TTF_CloseFont(font);
+}
+
+TTF_Font* SdlBackend::FontAt(int size) {
+    if (TTF_WasInit() == 0) {
+        return nullptr;
+    }
+    if (auto found = mFonts.find(size); found != mFonts.end()) {
+        return found->second.get();
+    }
+    TTF_Font* font = TTF_OpenFont(ui::TextMetrics::FontFile().c_str(), size);
+    if (font == nullptr && mMissing.insert("font").second) {
+        Console::Error("SdlBackend: the font cannot be opened: " + std::string(TTF_GetError()));
+    }
+    mFonts.emplace(size, FontPtr(font));
+    return font;
 }
 
 SdlBackend::SdlBackend(SdlOptions options)
@@ -158,6 +160,7 @@ SdlBackend::SdlBackend(SdlOptions options)
 SdlBackend::~SdlBackend() {
     mTextures.clear();
     mChunks.clear();
+    mFonts.clear();
     if (mAudioOpen) {
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -21,6 +21,7 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 struct Mix_Chunk;
+struct _TTF_Font;
 
 namespace engine::sdl {
 
@@ -63,11 +64,16 @@ private:
         void operator()(Mix_Chunk* chunk) const;
     };
     using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+    struct FontDeleter {
+        void operator()(_TTF_Font* font) const;
+    };
+    using FontPtr = std::unique_ptr<_TTF_Font, FontDeleter>;
 
     void DrawItem(const UiDrawItem& item);
     void DrawText(const UiDrawItem& item);
     SDL_Texture* SpriteTexture(const std::string& name);
     Mix_Chunk* Chunk(const std::string& clip);
+    _TTF_Font* FontAt(int size);
 
     SdlOptions mOptions;
     ScreenSize mSize;
@@ -78,7 +84,8 @@ private:
     std::map<std::string, TexturePtr> mTextures;
     std::set<std::string> mMissing; // sprites and clips reported once
     std::map<std::string, ChunkPtr> mChunks;
-    std::map<int, int> mChannels; // sound source id to mixer channel
+    std::map<int, FontPtr> mFonts; // the shipped font by size
+    std::map<int, int> mChannels;  // sound source id to mixer channel
     int mRefusedPlays = 0;
     InputState mInput;
 };
