@@ -337,3 +337,48 @@ TEST(OrbRoutines, ADropOnTheGroundKeepsAwayFromAWallAndLeavesAlongTheReflection)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OrbRoutines, TheGhostCopyTakesNoTouchesFadesGrowsAndGoesAway) {
+    engine::TestHost host;
+    Window w = MakeWindow();
+    int called = 0;
+    auto runner = GameObject::Create("Runner")->AddComponent<engine::ui::RectTransform>();
+    runner->StartCoroutine(OrbUtil::CloneAndBlurScaleWindow(w.root, 0.2f, 2.0f, [&called] { ++called; }));
+    auto ghost = GameObject::Find("Window(Clone)");
+    ASSERT_TRUE(ghost);
+    host.Step(6, 0.02f);
+    EXPECT_FALSE(ghost->GetComponent<engine::ui::Image>()->IsRaycastTarget());
+    EXPECT_LT(ghost->GetComponent<engine::ui::Image>()->GetAlpha(), 1.0f);
+    EXPECT_GT(ghost->GetTransform().GetLocalScale().x, 1.0f);
+    EXPECT_EQ(ghost->FindChild("BadgeNoFade")->GetComponent<engine::ui::Image>()->GetAlpha(), 1.0f);
+    host.Step(10, 0.02f);
+    EXPECT_FALSE(ghost) << "destroyed after its time";
+    EXPECT_EQ(called, 1);
+    EXPECT_TRUE(w.root->GetComponent<engine::ui::Image>()->IsRaycastTarget()) << "the window is untouched";
+    EXPECT_EQ(w.root->GetComponent<engine::ui::Image>()->GetAlpha(), 1.0f);
+}
+
+TEST(OrbRoutines, ASpinTurnsByItsSpeedForItsTimeAfterARandomStart) {
+    engine::EngineConfig config;
+    config.randomSeed = 5;
+    engine::TestHost host(config);
+    auto node = GameObject::Create("Coin");
+    engine::Random copy(5);
+    const int start = copy.Range(0, 360);
+    host.Step(0.1f);
+    engine::Routine spin = OrbUtil::Rotation(node, Vector3::Up(), 90.0f, 0.3f);
+    int steps = 0;
+    while (spin.Resume()) {
+        ++steps;
+        host.Step(0.1f);
+    }
+    EXPECT_EQ(steps, 3);
+    const engine::Quaternion expected =
+        engine::Quaternion::AngleAxis(static_cast<float>(start) + 27.0f, Vector3::Up());
+    const Vector3 forward = node->GetTransform().GetRotation() * Vector3::Forward();
+    ExpectNear(forward, expected * Vector3::Forward());
+}
+
+} // namespace
