@@ -68,7 +68,7 @@ ParsedCommandLine ParseMatchCommandLine(std::span<const std::string_view> args) 
             value = arg.substr(eq + 1);
         }
         const bool known = name == "--map" || name == "--seed" || name == "--robots" ||
-                           name == "--difficulty" || name == "--resources";
+                           name == "--difficulty" || name == "--resources" || name == "--screenshot";
         if (!known) {
             return fail("unknown option '" + std::string(arg) + "'");
         }
@@ -83,6 +83,11 @@ ParsedCommandLine ParseMatchCommandLine(std::span<const std::string_view> args) 
                 return fail("--map needs a map name");
             }
             options.map = std::string(*value);
+        } else if (name == "--screenshot") {
+            if (value->empty()) {
+                return fail("--screenshot needs a file name");
+            }
+            options.screenshot = std::string(*value);
         } else if (name == "--resources") {
             options.resources = std::string(*value);
         } else if (name == "--seed") {
@@ -128,6 +133,7 @@ std::string MatchUsage(std::string_view program) {
             "  --resources DIR     the content folder (default: resources/CSResources)\n"
             "  --no-progress       no progress line while the match runs\n"
             "  --verbose           also show the simulation's information lines\n"
+            "  --screenshot FILE   no match: draw the demo window and save it as a PNG\n"
             "  -h, --help          this text\n"
             "\n"
             "exit status: 0 when the match was played to its end, 1 when it could not be played or\n"

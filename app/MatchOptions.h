@@ -20,6 +20,8 @@ struct MatchOptions {
     bool progress = true;
     // Whether the simulation's own information lines are shown (warnings and errors always are).
     bool verbose = false;
+    // Instead of a match: the PNG file that a screenshot of the demo window goes to.
+    std::string screenshot;
 };
 
 struct ParsedCommandLine {

@@ -2,6 +2,7 @@
 // camps, no window) and prints the result table; see --help.
 
 #include "app/CombatStartup.h"
+#include "app/DemoScreenshot.h"
 #include "app/HeadlessMatch.h"
 #include "app/MatchOptions.h"
 #include "app/MatchReport.h"
@@ -176,6 +177,9 @@ int main(int argc, char** argv) {
     const engine::ScopedConsoleSink sink(&ConsoleToStderr);
     WireLogToEngineConsole();
     try {
+        if (!parsed.options->screenshot.empty()) {
+            return WriteDemoScreenshot(parsed.options->screenshot) ? ExitPlayed : ExitFailed;
+        }
         return Run(*parsed.options);
     } catch (const std::exception& e) {
         WipeProgress();

@@ -11,6 +11,7 @@
 #include "engine/Vector3.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,12 +68,37 @@ struct AnimationLogEntry {
     std::string value;     // as text: "1.5", "3", "true", "trigger"
 };
 
+// One drawn interface element: what the window draws for it, in drawing order (later on top).
+enum class UiDrawKind { Image, Text };
+
+struct UiTextRun {
+    std::string text; // tags removed
+    Color color;      // the run's colour times the element's opacity
+    int line = 0;     // 0 for the first line
+};
+
+struct UiDrawItem {
+    std::string path; // of the element's object
+    UiDrawKind kind = UiDrawKind::Image;
+    Rect screen;                 // pixels, origin bottom-left, y up
+    Color color;                 // the colour times the element's own opacity
+    std::string sprite;          // the sprite's name, empty for a plain rectangle
+    std::string imageType;       // "Simple", "Sliced" or "Filled"
+    float fillAmount = 1.0f;     // of a filled image
+    std::vector<UiTextRun> runs; // of a text
+    int fontSize = 0;
+    std::string alignment;    // of a text: "UpperLeft", "MiddleCenter", ...
+    std::optional<Rect> clip; // the masks' intersection in pixels, none when unclipped
+    int drawIndex = 0;        // 0 for the first drawn element of the frame
+};
+
 struct DrawList {
     int frame = 0;
     std::vector<CameraRecord> cameras;         // by camera depth, then creation
     std::vector<DrawItem> items;               // camera by camera, each in drawing order
     std::vector<std::string> particleRestarts; // paths of effects that restarted this frame
     std::vector<AnimationLogEntry> animationLog;
+    std::vector<UiDrawItem> ui; // over everything the cameras draw, in drawing order
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/HeadlessBackend.h"
 #include "engine/PresentationPhases.h"
 #include "engine/StringMessages.h"
+#include "engine/ui/UiPhases.h"
 
 #include <atomic>
 #include <exception>
@@ -111,9 +112,11 @@ void Engine::RunPhase(FramePhase phase) {
         StringMessages::DeliverPosted();
         break;
     case FramePhase::Layout:
+        ui::RunInterfaceLayout(*this);
         break;
     case FramePhase::Input:
         mInput.ReadFrame(*mInputSource);
+        ui::RunInterfaceInput(*this);
         break;
     case FramePhase::Start:
         mWorld.RunStartPass();

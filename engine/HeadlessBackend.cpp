@@ -4,6 +4,12 @@
 
 namespace engine {
 
+void HeadlessBackend::Poll(InputState& state) {
+    state = mInput;
+    mInput.text.clear();
+    mInput.scrollDelta = {};
+}
+
 const DrawList& HeadlessBackend::GetLastFrame() const {
     static const DrawList kNone;
     return mFrames.empty() ? kNone : mFrames.back();

@@ -34,13 +34,14 @@ public:
     const std::vector<std::string>& GetOpenedUrls() const { return mOpenedUrls; }
     int GetScreenshotCount() const { return mScreenshots; }
 
-    // Scripted input, read in the next input phase.
+    // Scripted input, read in the next input phase (engine/ui/InputSimulator.h drives it by pointers).
     InputState& GetInputState() { return mInput; }
     void SetSize(ScreenSize size) { mSize = size; }
 
     void Submit(const DrawList& frame) override;
     void Submit(std::span<const SoundEvent> events) override;
-    void Poll(InputState& state) override { state = mInput; }
+    // The scripted state; typed text and wheel steps are handed over once.
+    void Poll(InputState& state) override;
     ScreenSize GetSize() const override { return mSize; }
     std::optional<Image> CaptureScreenshot() override;
     bool OpenUrl(std::string_view url) override;

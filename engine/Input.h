@@ -6,6 +6,8 @@
 #include "engine/Vector2.h"
 
 #include <bitset>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -65,12 +67,23 @@ enum class KeyCode {
     Count
 };
 
+// A finger on the screen, held while it is in the list.
+struct TouchPoint {
+    int id = 0;
+    Vector2 position; // pixels, origin bottom-left
+    constexpr bool operator==(const TouchPoint&) const = default;
+};
+
 struct InputState {
     static constexpr int kMouseButtons = 3;
 
     std::bitset<static_cast<std::size_t>(KeyCode::Count)> keys;
     std::bitset<kMouseButtons> mouseButtons;
-    Vector2 mousePosition; // pixels, origin bottom-left
+    Vector2 mousePosition;    // pixels, origin bottom-left
+    bool mousePresent = true; // false for a touch screen without a mouse
+    std::vector<TouchPoint> touches;
+    Vector2 scrollDelta; // wheel steps since the last frame (y up)
+    std::string text;    // UTF-8 typed since the last frame
 
     bool IsHeld(KeyCode key) const { return keys.test(static_cast<std::size_t>(key)); }
     void SetHeld(KeyCode key, bool held) { keys.set(static_cast<std::size_t>(key), held); }
@@ -86,6 +99,11 @@ public:
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
     Vector2 GetMousePosition() const { return mNow.mousePosition; }
+    bool IsMousePresent() const { return mNow.mousePresent; }
+    const std::vector<TouchPoint>& GetTouches() const { return mNow.touches; }
+    Vector2 GetScrollDelta() const { return mNow.scrollDelta; }
+    // The text typed since the last frame (UTF-8; entered characters of any script).
+    const std::string& GetInputString() const { return mNow.text; }
 
 private:
     friend class Engine;

@@ -9,6 +9,7 @@
 #include "engine/Physics.h"
 #include "engine/Renderer.h"
 #include "engine/SoundSource.h"
+#include "engine/ui/UiPhases.h"
 
 #include <algorithm>
 #include <tuple>
@@ -106,6 +107,7 @@ void RunDrawPhase(Engine& engine) {
     }
     list.particleRestarts = std::exchange(log.particleRestarts, {});
     list.animationLog = std::exchange(log.animationLog, {});
+    ui::RecordInterface(engine, list);
     engine.GetRenderBackend().Submit(list);
     const auto sounds = std::exchange(log.soundEvents, {});
     engine.GetAudioDevice().Submit(sounds);

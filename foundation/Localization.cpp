@@ -1,5 +1,6 @@
 #include "foundation/Localization.h"
 
+#include "engine/ui/LocalizedText.h"
 #include "foundation/Resource.h"
 #include "foundation/Util.h"
 
@@ -72,13 +73,28 @@ std::string Localization::CurrentLanguage() {
     return State().current;
 }
 
+namespace {
+
+// The interface's localised texts look their terms up here.
+const bool kTermsServeTheInterface = [] {
+    engine::ui::LocalizedText::SetResolver(
+        [](std::string_view term) { return Localization::GetTranslation(term); });
+    return true;
+}();
+
+} // namespace
+
 bool Localization::SetCurrentLanguage(std::string_view language) {
     if (language.empty() || Table(language) == nullptr) {
         Util::LogError("Localization: the language \"" + std::string(language) +
                        "\" cannot be used; it stays \"" + State().current + "\"");
         return false;
     }
+    const bool changed = State().current != language;
     State().current = std::string(language);
+    if (changed) {
+        engine::ui::LocalizedText::NotifyLanguageChanged();
+    }
     return true;
 }
 

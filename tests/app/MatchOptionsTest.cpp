@@ -61,6 +61,7 @@ TEST(MatchOptions, WrongLinesSayWhatIsWrong) {
         {{"--robots", "0"}, "at least 1"},
         {{"--difficulty", "4"}, "none, easy, medium or hard"},
         {{"--map="}, "needs a map name"},
+        {{"--screenshot="}, "needs a file name"},
         {{"--fast"}, "unknown option '--fast'"},
         {{"match"}, "unknown option 'match'"},
     };
@@ -80,3 +81,10 @@ TEST(MatchOptions, HelpWinsOverWhatFollows) {
 }
 
 } // namespace
+
+TEST(MatchOptions, ScreenshotTakesItsFile) {
+    const ParsedCommandLine p = Parse({"--screenshot", "/tmp/shot.png"});
+    ASSERT_TRUE(p.options);
+    EXPECT_EQ(p.options->screenshot, "/tmp/shot.png");
+    EXPECT_TRUE(Parse({}).options->screenshot.empty()) << "plays a match by default";
+}

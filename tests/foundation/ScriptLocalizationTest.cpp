@@ -1,8 +1,11 @@
 #include "foundation/ScriptLocalization.h"
 
 #include "LogCapture.h"
+#include "engine/GameObject.h"
 #include "engine/TempFolder.h"
 #include "engine/TestHost.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LocalizedText.h"
 #include "foundation/Localization.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +160,21 @@ TEST_F(LocalizationTest, TheShippedTableNamesEveryHeroAndWeapon) {
                 << weapon << suffix;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FixtureTablesTest, LocalizedTextsFollowTheCurrentLanguage) {
+    auto label = engine::GameObject::Create("Label");
+    auto text = label->AddComponent<engine::ui::Text>();
+    label->AddComponent<engine::ui::LocalizedText>("消息框/确定");
+    EXPECT_EQ(text->GetText(), "确定");
+    ASSERT_TRUE(Localization::SetCurrentLanguage("en"));
+    EXPECT_EQ(text->GetText(), "OK");
+    EXPECT_FALSE(Localization::SetCurrentLanguage("broken"));
+    EXPECT_EQ(text->GetText(), "OK") << "a refused language changes nothing";
 }
 
 } // namespace

@@ -1,0 +1,104 @@
+#pragma once
+
+// SdlBackend: the window back end on SDL2. A window at the given size drawn with SDL_Renderer (or, for
+// screenshots without a display, a software renderer that draws into a surface), sprites through
+// SDL2_image, text with the shipped font through SDL2_ttf, sound through SDL2_mixer, and the mouse, the
+// fingers, the keys and typed text as input. Closing the window asks the application to quit.
+//
+// What it draws: the interface record of each frame (engine/DrawList.h) and, under it, a small square
+// of its colour for each item the cameras see.
+
+#include "engine/Backends.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+struct Mix_Chunk;
+struct _TTF_Font;
+
+namespace engine::sdl {
+
+struct SdlOptions {
+    std::string title = "cs-client";
+    ScreenSize size{1280, 720};
+    // Draw into a surface (software renderer) instead of a window: for screenshots and tests, also under
+    // SDL's dummy video driver.
+    bool offscreen = false;
+    // Open the audio device; a machine without one logs it and plays nothing.
+    bool audio = true;
+    // Mixer channels: enough for every sound of a busy match at once.
+    int channels = 32;
+};
+
+class SdlBackend final : public RenderBackend, public AudioDevice, public InputSource, public Window {
+public:
+    // Throws std::runtime_error (with SDL's reason) when the video part cannot start.
+    explicit SdlBackend(SdlOptions options = {});
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void Submit(const DrawList& frame) override;
+    void Submit(std::span<const SoundEvent> events) override;
+    void Poll(InputState& state) override;
+    ScreenSize GetSize() const override { return mSize; }
+    std::optional<Image> CaptureScreenshot() override;
+    bool OpenUrl(std::string_view url) override;
+
+    // Sound plays refused by the mixer (no free channel, no device), each one logged.
+    int GetRefusedPlays() const { return mRefusedPlays; }
+
+private:
+    struct TextureDeleter {
+        void operator()(SDL_Texture* texture) const;
+    };
+    using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+    struct ChunkDeleter {
+        void operator()(Mix_Chunk* chunk) const;
+    };
+    using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+    struct FontDeleter {
+        void operator()(_TTF_Font* font) const;
+    };
+    using FontPtr = std::unique_ptr<_TTF_Font, FontDeleter>;
+
+    void DrawItem(const UiDrawItem& item);
+    void DrawText(const UiDrawItem& item);
+    SDL_Texture* SpriteTexture(const std::string& name);
+    Mix_Chunk* Chunk(const std::string& clip);
+    _TTF_Font* FontAt(int size);
+
+    SdlOptions mOptions;
+    ScreenSize mSize;
+    SDL_Window* mWindow = nullptr;
+    SDL_Surface* mSurface = nullptr;
+    SDL_Renderer* mRenderer = nullptr;
+    bool mAudioOpen = false;
+    std::map<std::string, TexturePtr> mTextures;
+    std::set<std::string> mMissing; // sprites and clips reported once
+    std::map<std::string, ChunkPtr> mChunks;
+    std::map<int, FontPtr> mFonts; // the shipped font by size
+    std::map<int, int> mChannels;  // sound source id to mixer channel
+    int mRefusedPlays = 0;
+    InputState mInput;
+};
+
+// PNG files of captured images, and their comparison for screenshot tests.
+bool SavePng(const Image& image, const std::filesystem::path& file);
+std::optional<Image> LoadPng(const std::filesystem::path& file);
+
+struct ImageDifference {
+    bool sameSize = false;
+    int differingPixels = 0; // pixels with a channel further apart than the tolerance
+    int largestDelta = 0;    // over all channels of all pixels
+};
+ImageDifference CompareImages(const Image& a, const Image& b, int channelTolerance);
+
+} // namespace engine::sdl

@@ -1,0 +1,76 @@
+#pragma once
+
+// The pointer events of the interface and the handlers that take them. A component takes an event by
+// deriving from its handler; an event goes to the nearest handler of its kind on the object under the
+// pointer or its ancestors. Up goes to the object that took the down, wherever the pointer is then; a
+// click to the click handler that took the press, once per tap and only when the pointer comes up over
+// it. A drag begins when a held pointer has moved by the drag threshold.
+
+#include "engine/Vector2.h"
+
+namespace engine {
+class GameObject;
+} // namespace engine
+
+namespace engine::ui {
+
+struct PointerEventData {
+    int pointerId = 0;            // a finger's id; kMouse for the mouse
+    Vector2 position;             // pixels, origin bottom-left
+    Vector2 delta;                // pixels moved since the last event of this pointer
+    Vector2 pressPosition;        // where it went down
+    Vector2 scrollDelta;          // wheel steps, for scroll events
+    GameObject* target = nullptr; // the object under the pointer (the topmost hit), may be null
+    bool dragging = false;
+
+    static constexpr int kMouse = -1;
+};
+
+class PointerDownHandler {
+public:
+    virtual ~PointerDownHandler() = default;
+    virtual void OnPointerDown(const PointerEventData& event) = 0;
+};
+class PointerUpHandler {
+public:
+    virtual ~PointerUpHandler() = default;
+    virtual void OnPointerUp(const PointerEventData& event) = 0;
+};
+class PointerClickHandler {
+public:
+    virtual ~PointerClickHandler() = default;
+    virtual void OnPointerClick(const PointerEventData& event) = 0;
+};
+class PointerExitHandler {
+public:
+    virtual ~PointerExitHandler() = default;
+    virtual void OnPointerExit(const PointerEventData& event) = 0;
+};
+class BeginDragHandler {
+public:
+    virtual ~BeginDragHandler() = default;
+    virtual void OnBeginDrag(const PointerEventData& event) = 0;
+};
+class DragHandler {
+public:
+    virtual ~DragHandler() = default;
+    virtual void OnDrag(const PointerEventData& event) = 0;
+};
+class EndDragHandler {
+public:
+    virtual ~EndDragHandler() = default;
+    virtual void OnEndDrag(const PointerEventData& event) = 0;
+};
+class ScrollHandler {
+public:
+    virtual ~ScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData& event) = 0;
+};
+// Told when the selection (the focus of keyboard entry) moves away from it.
+class DeselectHandler {
+public:
+    virtual ~DeselectHandler() = default;
+    virtual void OnDeselect() = 0;
+};
+
+} // namespace engine::ui

@@ -1,0 +1,75 @@
+#pragma once
+
+// RectTransform: the rectangle of an interface element inside its parent's rectangle. Anchors (0 to 1
+// of the parent's size) give a point or an area of the parent; the pivot (0 to 1 of the element's own
+// size) is the point that sits at the anchored position, an offset from the anchors' reference point;
+// the size delta is what the element's size adds to the anchors' area (its size, with both anchors on
+// one point). Units are those of the canvas (its reference resolution), y up.
+
+#include "engine/Component.h"
+#include "engine/Rect.h"
+#include "engine/Vector2.h"
+
+#include <array>
+
+namespace engine {
+class Camera;
+} // namespace engine
+
+namespace engine::ui {
+
+class Canvas;
+
+enum class RectAxis { Horizontal, Vertical };
+
+class RectTransform : public Component {
+public:
+    Vector2 GetAnchorMin() const { return mAnchorMin; }
+    Vector2 GetAnchorMax() const { return mAnchorMax; }
+    void SetAnchorMin(Vector2 anchor) { mAnchorMin = anchor; }
+    void SetAnchorMax(Vector2 anchor) { mAnchorMax = anchor; }
+    void SetAnchors(Vector2 min, Vector2 max) {
+        mAnchorMin = min;
+        mAnchorMax = max;
+    }
+    Vector2 GetPivot() const { return mPivot; }
+    void SetPivot(Vector2 pivot) { mPivot = pivot; }
+    Vector2 GetAnchoredPosition() const { return mAnchoredPosition; }
+    void SetAnchoredPosition(Vector2 position) { mAnchoredPosition = position; }
+    Vector2 GetSizeDelta() const { return mSizeDelta; }
+    void SetSizeDelta(Vector2 size) { mSizeDelta = size; }
+
+    // The rectangle in the parent's space, relative to the parent's pivot.
+    Rect GetRect() const;
+    Vector2 GetSize() const { return GetRect().Size(); }
+    // Sets the width or the height with the anchors as they are, keeping the other.
+    void SetSizeWithCurrentAnchors(RectAxis axis, float size);
+
+    // The rectangle in the canvas's space (origin at the canvas's lower-left corner).
+    Rect GetCanvasRect() const;
+    // The corners on the screen in pixels: lower left, upper left, upper right, lower right.
+    std::array<Vector2, 4> GetWorldCorners() const;
+    Rect GetScreenRect() const;
+
+    // The canvas this element is drawn on (the nearest one above it, itself included); null when none.
+    Canvas* GetCanvas() const;
+
+    // A screen point (pixels) as a point of this rectangle's space (relative to its pivot). With a camera
+    // the point is taken relative to the camera's viewport, otherwise to the canvas's screen area.
+    // Answers false when there is no canvas to place it on.
+    bool ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local) const;
+    // Whether the screen point lies inside this rectangle.
+    bool ContainsScreenPoint(Vector2 screen) const { return GetScreenRect().Contains(screen); }
+
+private:
+    // The parent's rectangle in canvas space; the canvas's own area for the canvas's object.
+    Rect ParentCanvasRect() const;
+
+    Vector2 mAnchorMin{0.5f, 0.5f};
+    Vector2 mAnchorMax{0.5f, 0.5f};
+    Vector2 mPivot{0.5f, 0.5f};
+    Vector2 mAnchoredPosition;
+    Vector2 mSizeDelta{100.0f, 100.0f};
+};
+
+} // namespace engine::ui

@@ -1,0 +1,37 @@
+#pragma once
+
+// Rich text: the colour tags "<color=#RRGGBBAA>...</color>" (or "#RRGGBB") cut a text into runs of one
+// colour; "\n" and "\r\n" end lines. A tag that cannot be read stays in the text as it is.
+
+#include "engine/Color.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::ui {
+
+struct TextRun {
+    std::string text;
+    Color color;
+    int line = 0;
+    bool operator==(const TextRun&) const = default;
+};
+
+// The runs of `text` drawn in `base` colour; with `rich` off the tags are plain text.
+std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool rich = true);
+
+// Measures text in the shipped font (WenQuanYi Micro Hei) through SDL2_ttf, as the window draws it.
+class TextMetrics {
+public:
+    // Width in pixels of one line at `size` points.
+    static float MeasureWidth(std::string_view utf8, int size);
+    // The distance between the baselines of two lines at `size` points.
+    static float LineHeight(int size);
+    // Whether the font has a glyph for every character of `utf8` (line breaks aside).
+    static bool HasGlyphs(std::string_view utf8, std::u32string* missing = nullptr);
+    // The font file: the system copy of the shipped font.
+    static std::string FontFile();
+};
+
+} // namespace engine::ui
