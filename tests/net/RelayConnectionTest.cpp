@@ -160,10 +160,13 @@ TEST_F(RelayConnectionTest, WrongAuthenticationValueIsRejectedByTheRelay) {
 }
 
 TEST_F(RelayConnectionTest, RefusedRelayFallsBackAndRefusedDestinationHandsOverNull) {
+    // A port bound without listening refuses connects, and stays ours for the whole test, so no test
+    // running beside this one can take it.
     asio::io_context context;
-    asio::ip::tcp::acceptor gone(context, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    asio::ip::tcp::socket gone(context);
+    gone.open(asio::ip::tcp::v4());
+    gone.bind(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
     const IPEndPoint nobody{gone.local_endpoint().address(), gone.local_endpoint().port()};
-    gone.close();
 
     {
         ChooserRun run(mThreads.context(), nobody);

@@ -178,7 +178,12 @@ TEST_F(RelayTest, NoAcceptableRelayMeansNoChoice) {
 }
 
 TEST_F(RelayTest, EchoOutsideTheSentSlotsChangesNothing) {
-    NetworkDelegateExplorer::UpdateDelegateList(ServerConfig("127.0.0.1:1:2"));
+    // The probes go to a port that is bound and never read: no echo and no refusal can reach the
+    // series while the test feeds it by hand.
+    asio::io_context context;
+    asio::ip::udp::socket silent(context, asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    NetworkDelegateExplorer::UpdateDelegateList(
+        ServerConfig("127.0.0.1:1:" + std::to_string(silent.local_endpoint().port())));
     const auto agent = NetworkDelegateExplorer::rawDelegateAgents().at(0);
     agent->QueryQos();
     agent->QueryQos();

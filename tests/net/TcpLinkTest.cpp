@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/io_context.hpp>
+#include <asio/ip/address.hpp>
+#include <asio/ip/tcp.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -277,14 +280,17 @@ TEST_P(TcpLinkTest, FailedConnectsRaiseTheirEvents) {
     }
     EXPECT_EQ(events, (std::vector<std::string>{"gamemode failed"}));
 
-    // A direct connect to a port nobody listens on: connected with false, then disconnected.
+    // A direct connect to a port nobody listens on: connected with false, then disconnected. The port
+    // stays bound (without listening) for the whole test, so no test running beside this one can take
+    // it and accept the connect.
     hub->SetTcpDelegateFactory(nullptr);
     events.clear();
-    int closedPort = 0;
-    {
-        TcpPeer gone(GetParam());
-        closedPort = gone.port();
-    }
+    asio::io_context io;
+    asio::ip::tcp::socket reserved(io);
+    const asio::ip::tcp::endpoint any(asio::ip::make_address(GetParam()), 0);
+    reserved.open(any.protocol());
+    reserved.bind(any);
+    const int closedPort = reserved.local_endpoint().port();
     LogCapture log;
     hub->ConnectTcp(GetParam(), closedPort);
     ASSERT_TRUE(PassUntilEvent("tcp disconnected"));
