@@ -92,13 +92,21 @@ struct UiDrawItem {
     int drawIndex = 0;        // 0 for the first drawn element of the frame
 };
 
+// One segment of the debug-line drawing (engine/DebugDraw.h), in world space.
+struct DebugLine {
+    Vector3 from;
+    Vector3 to;
+    Color color;
+};
+
 struct DrawList {
     int frame = 0;
     std::vector<CameraRecord> cameras;         // by camera depth, then creation
     std::vector<DrawItem> items;               // camera by camera, each in drawing order
     std::vector<std::string> particleRestarts; // paths of effects that restarted this frame
     std::vector<AnimationLogEntry> animationLog;
-    std::vector<UiDrawItem> ui; // over everything the cameras draw, in drawing order
+    std::vector<UiDrawItem> ui;        // over everything the cameras draw, in drawing order
+    std::vector<DebugLine> debugLines; // drawn this frame, in call order
 };
 
 } // namespace engine

@@ -107,6 +107,7 @@ void RunDrawPhase(Engine& engine) {
     }
     list.particleRestarts = std::exchange(log.particleRestarts, {});
     list.animationLog = std::exchange(log.animationLog, {});
+    list.debugLines = std::exchange(log.debugLines, {});
     ui::RecordInterface(engine, list);
     engine.GetRenderBackend().Submit(list);
     const auto sounds = std::exchange(log.soundEvents, {});

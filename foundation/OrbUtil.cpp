@@ -1,6 +1,7 @@
 #include "foundation/OrbUtil.h"
 
 #include "engine/Camera.h"
+#include "engine/DebugDraw.h"
 #include "engine/Engine.h"
 #include "engine/Material.h"
 #include "engine/Physics.h"
@@ -209,6 +210,15 @@ std::vector<Fix64Vector2> OrbUtil::CalcPointsV2(const engine::Transform& transfo
         points.push_back(Util::V3ConvertV2(ConvertFix64(child->GetTransform().GetPosition())));
     }
     return points;
+}
+
+void OrbUtil::DrowRect(engine::Vector3 min, engine::Vector3 max, engine::Color color) {
+    engine::DebugDraw::SetColor(color);
+    const engine::Vector3 corners[] = {
+        {min.x, min.y, min.z}, {min.x, min.y, max.z}, {max.x, min.y, max.z}, {max.x, min.y, min.z}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        engine::DebugDraw::DrawLine(corners[i], corners[(i + 1) % 4]);
+    }
 }
 
 engine::Vector2 OrbUtil::RefToRealUI(engine::Vector2 refValue, float refWidth) {

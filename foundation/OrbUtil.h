@@ -103,6 +103,9 @@ public:
     static void SetToClildrenCenterPosition(engine::Transform& t);
     // The children's world positions on the ground plane, in child order.
     static std::vector<Fix64Vector2> CalcPointsV2(const engine::Transform& transform);
+    // Draws, in the developer's debug lines and in `color`, the outline of the horizontal rectangle at
+    // height min.y spanned by min and max (max.y is not used).
+    static void DrowRect(engine::Vector3 min, engine::Vector3 max, engine::Color color);
 
     // --- screen and interface coordinates ---
     static engine::Vector2 RefToRealUI(engine::Vector2 refValue, float refWidth);

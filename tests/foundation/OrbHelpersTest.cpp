@@ -167,6 +167,24 @@ TEST(OrbUtilNodes, SearchesPathsLayersAndTheCentreOfChildren) {
     ExpectNear(root->GetTransform().GetPosition(), (before[0] + before[1]) * 0.5f);
 }
 
+TEST(OrbUtilGeometry, DrowRectOutlinesTheGroundRectangleAtTheLowerHeightInItsColour) {
+    engine::TestHost host;
+    const engine::Color red{1, 0, 0, 1};
+    OrbUtil::DrowRect({1, 2, 3}, {4, 9, 7}, red);
+    host.Step();
+    const auto& lines = host.GetRecord().GetLastFrame().debugLines;
+    ASSERT_EQ(lines.size(), 4u);
+    const Vector3 corners[] = {{1, 2, 3}, {1, 2, 7}, {4, 2, 7}, {4, 2, 3}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        ExpectNear(lines[i].from, corners[i]);
+        ExpectNear(lines[i].to, corners[(i + 1) % 4]);
+        EXPECT_EQ(lines[i].color.r, 1.0f);
+        EXPECT_EQ(lines[i].color.g, 0.0f);
+    }
+    host.Step();
+    EXPECT_TRUE(host.GetRecord().GetLastFrame().debugLines.empty());
+}
+
 TEST(OrbUtilGeometry, TransformedBoundsAndWeightedPicks) {
     engine::EngineConfig config;
     config.randomSeed = 11;
