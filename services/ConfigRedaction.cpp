@@ -49,7 +49,9 @@ std::string ConfigRedaction::RedactText(std::string_view text) {
         }
         const std::string_view line = text.substr(at, end - at);
         const std::size_t equals = line.find('=');
-        if (equals != std::string_view::npos && IsSecretKey(line.substr(0, equals))) {
+        const bool comment = line.find_first_not_of(" \t") != std::string_view::npos &&
+                             line[line.find_first_not_of(" \t")] == '#';
+        if (!comment && equals != std::string_view::npos && IsSecretKey(line.substr(0, equals))) {
             out.append(line.substr(0, equals + 1)).append(kRedacted);
         } else {
             out.append(line);

@@ -14,7 +14,7 @@ public:
     static constexpr std::string_view kRedacted = "***";
 
     static bool IsSecretKey(std::string_view key);
-    // A configuration text of key=value lines.
+    // A configuration text of key=value lines (comment lines, beginning with '#', stay as they are).
     static std::string RedactText(std::string_view text);
     // A JSON text; members with secret names are redacted at every depth. A text that is no JSON is
     // not written at all: only its length is given.

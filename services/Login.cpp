@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -36,6 +37,18 @@ std::string Term(std::string_view key) {
 
 std::shared_ptr<CSCoroutineInternal::Proxy> Child(CSRoutine routine) {
     return CSThreadCoroutine::StartCoroutine(std::move(routine), CSThreadCoroutine::neverDestroy());
+}
+
+// Whether a resource exists, without the error a file loader logs for a missing file: a root that is a
+// folder is looked at directly; otherwise the loader (the engine's packaged assets, silent when an
+// asset is missing) is asked.
+bool ResourceExists(std::string_view path) {
+    std::error_code ec;
+    const std::filesystem::path root(Resource::rootPath());
+    if (std::filesystem::is_directory(root, ec)) {
+        return std::filesystem::is_regular_file(root / path, ec);
+    }
+    return Resource::LoadAsBinary(path).has_value();
 }
 
 } // namespace
@@ -117,7 +130,7 @@ std::vector<std::string> Login::ConfigUrls() {
 
 void Login::LoadLocalConfig() {
     std::string text;
-    if (Resource::LoadAsBinary("Config_test.txt")) {
+    if (ResourceExists("Config_test.txt")) {
         text = Resource::LoadAsString("Config_test.txt");
         Util::Log("test 内部配置内容\n" + ConfigRedaction::RedactText(text));
     } else {

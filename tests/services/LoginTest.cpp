@@ -170,7 +170,8 @@ TEST_F(LoginTest, TheLocalConfigurationIsLoggedWithItsSecretsRedacted) {
     EXPECT_EQ(Login::密码(), std::string(Login::kDefaultDevicePassword))
         << "the shipped setting keeps the default";
     EXPECT_EQ(AllLogText().find(std::string(Login::kDefaultDevicePassword)), std::string::npos);
-    EXPECT_EQ(ConfigRedaction::RedactText("A=1\r\nUserPwd=x=y\nB=2"), "A=1\r\nUserPwd=***\nB=2");
+    EXPECT_EQ(ConfigRedaction::RedactText("A=1\r\nUserPwd=x=y\n# key=kept\nB=2"),
+              "A=1\r\nUserPwd=***\n# key=kept\nB=2");
 }
 
 TEST_F(LoginTest, ADeviceLoginSendsTheDeviceAccountOrOnlyTheSavedIdentity) {
