@@ -59,10 +59,14 @@ CSRoutine ConnectServer::_Connect() {
     }
     if (!是否连接服务器成功) {
         ServerConfigObserver::UpdateConfig([](const std::shared_ptr<const Config>& config) {
-            if (config) {
-                MainServerRoute::UpdateDelegateList(*config);
-                MainServerRoute::UpdateTcpDelegateDst(*config);
+            // A refresh that reached no server answers an empty table: the address and relays held
+            // stay, instead of falling back to the defaults.
+            if (!config || !MainServerRoute::HasRoute(*config)) {
+                Util::LogWarning("刷新服务器配置失败，保留当前的游戏服务器地址");
+                return;
             }
+            MainServerRoute::UpdateDelegateList(*config);
+            MainServerRoute::UpdateTcpDelegateDst(*config);
         });
     }
 }

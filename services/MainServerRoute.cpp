@@ -36,3 +36,8 @@ void MainServerRoute::UpdateDelegateList(const Config& config) {
         sDelegateListHook(list);
     }
 }
+
+bool MainServerRoute::HasRoute(const Config& config) {
+    return config.Get<std::string>("GsIp").has_value() || config.Get<std::string>("GsPort").has_value() ||
+           config.Get<std::string>("DelegateList").has_value();
+}

@@ -27,6 +27,9 @@ public:
     // Hands "DelegateList" to the relay hook, when one is installed.
     static void UpdateDelegateList(const Config& config);
 
+    // Whether the configuration names any of the route's keys ("GsIp", "GsPort", "DelegateList").
+    static bool HasRoute(const Config& config);
+
     static std::optional<IPEndPoint> GetTcpDelegateDst() { return sTcpDelegateDst; }
 
     // Installed by the relay code: it receives every new relay list text.

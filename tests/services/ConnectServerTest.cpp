@@ -1,6 +1,7 @@
 // Opening the main-server link and creating an account, against the loopback main server.
 
 #include "LoginFixture.h"
+#include "foundation/ServerConfigObserver.h"
 #include "foundation/Util.h"
 
 namespace {
@@ -134,6 +135,34 @@ TEST_F(ConnectServerTest, ACreationWithoutAServerAsksToCreateAgain) {
     auto create = Start(CreateAccount::Create("a", "b"));
     ASSERT_TRUE(UntilEnded(create));
     EXPECT_EQ(CreateAccount::创建账号错误信息, Term("账号/请重新创建"));
+}
+
+TEST_F(ConnectServerTest, AFailedConnectRefreshesTheRouteAndAFailedRefreshKeepsIt) {
+    http.server().Get("/cfg", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"GsIp":"127.0.0.1","GsPort":")" + std::to_string(server.port()) + "\"}",
+                        "application/json");
+    });
+    ServerConfigObserver::SetCfgUrls({http.Url("/cfg")});
+    GameConfig::serverConfig().Add("GsPort", "1");
+    MainServerRoute::UpdateTcpDelegateDst(GameConfig::serverConfig());
+    auto failed = Start(ConnectServer::Connect());
+    ASSERT_TRUE(UntilEnded(failed));
+    EXPECT_FALSE(ConnectServer::是否连接服务器成功);
+    // The refresh comes with the observer's next pass, at most about 10 s later.
+    ASSERT_TRUE(Until([&] { return MainServerRoute::GetTcpDelegateDst()->port == server.port(); }, 0.1f));
+    auto again = Start(ConnectServer::Connect());
+    ASSERT_TRUE(UntilEnded(again));
+    EXPECT_TRUE(ConnectServer::是否连接服务器成功);
+
+    // No server answers the refresh: the route held stays.
+    ServerConfigObserver::SetCfgUrls({HttpTestServer::RefusedUrl()});
+    NetworkClient::Shutdown();
+    NetworkClient::Init();
+    MainServerRoute::UpdateTcpDelegateDst(GameConfig::serverConfig()); // port 1 again
+    auto refused = Start(ConnectServer::Connect());
+    ASSERT_TRUE(UntilEnded(refused));
+    ASSERT_TRUE(Until([&] { return log.Count(Util::LogLevel::警告, "保留当前的游戏服务器地址") > 0; }, 0.1f));
+    EXPECT_EQ(MainServerRoute::GetTcpDelegateDst()->port, 1);
 }
 
 } // namespace
