@@ -1,5 +1,6 @@
 #include "app/HeadlessLogin.h"
 
+#include "app/ServicesStartup.h"
 #include "engine/Engine.h"
 #include "engine/EngineConfig.h"
 #include "foundation/CSThreadCoroutine.h"
@@ -7,6 +8,7 @@
 #include "foundation/FileSystemResourceLoader.h"
 #include "foundation/GameConfig.h"
 #include "foundation/Resource.h"
+#include "foundation/StartupHooks.h"
 #include "net/NetworkClient.h"
 #include "net/messages/Msg.h"
 #include "services/LogReporter.h"
@@ -70,12 +72,11 @@ int RunHeadlessLogin(const std::optional<std::string>& hostPort, const std::file
     config.resourceDirectory = resources.parent_path();
     config.dataDirectory = dataDirectory;
     engine::Engine engine(config);
+    WireServicesStartupHooks();
+    StartupHooks::Run(StartupStep::LogReporterInit);
     CoroutineDriverMono::Init();
-    LogReporter::Init();
-    Msg::Init();
-    NetworkClient::Init();
-    Login::BindHandlers();
-    MyPlayer::BindHandlers();
+    StartupHooks::Run(StartupStep::MsgInit);
+    StartupHooks::Run(StartupStep::NetworkClientInit);
     MyPlayer::instance();
     Login::登录状态回调([&out](const std::string& text, const engine::Color&) {
         if (!text.empty()) {
