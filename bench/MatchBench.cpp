@@ -1,7 +1,7 @@
 // The whole offline team match: ten robots on the sample map for 300 s of logic time, as fast as one
-// core allows. Goal: 300 times real time (the match in under one second). Reported per match: ticks
-// per second, the real-time factor, the mean and 99th percentile of one tick, and the allocations
-// per tick once the robots are playing (ticks 600 on).
+// core allows. Goal: 1,000 times real time (the match in under 0.3 s) and no allocation per tick once
+// the robots are playing. Reported per match: ticks per second, the real-time factor, the mean, 99th
+// percentile and slowest tick, and the allocations per tick from tick 600 on.
 
 #include "AllocationCount.h"
 #include "app/CombatStartup.h"
@@ -25,8 +25,7 @@ void LoadContent() {
     static const bool loaded = [] {
         // The match's own log lines (its end, for one) would interleave with the table.
         Util::SetConsoleWriter([](Util::ConsoleEntry, std::string_view) {});
-        const auto root =
-            std::filesystem::path(__FILE__).parent_path().parent_path() / "resources" / "CSResources";
+        const auto root = std::filesystem::path(CSCLIENT_SOURCE_DIR) / "resources" / "CSResources";
         Resource::Init(root.string(), std::make_unique<FileSystemResourceLoader>());
         WireCombatStartupHooks();
         InitGameResources::Init();
@@ -84,6 +83,7 @@ void BM_TenRobotMatch(benchmark::State& state) {
     state.counters["x_real_time"] = matchSeconds / wallSeconds;
     state.counters["tick_mean_us"] = wallSeconds * 1e6 / static_cast<double>(ticks);
     state.counters["tick_p99_us"] = at(0.99) / 1000.0;
+    state.counters["tick_max_us"] = tickNanos.empty() ? 0.0 : tickNanos.back() / 1000.0;
     state.counters["allocs_per_tick"] =
         steadyTicks > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyTicks) : 0.0;
 }

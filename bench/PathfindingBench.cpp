@@ -32,7 +32,7 @@ using FindPath::PathMap;
 // The map the game ships, read from the repository this file belongs to.
 const PathMap& BattleMap() {
     static const PathMap map = [] {
-        const auto root = std::filesystem::path(__FILE__).parent_path().parent_path();
+        const auto root = std::filesystem::path(CSCLIENT_SOURCE_DIR);
         const auto file = root / "resources" / "CSResources" / "GVG" / "GVGMap01_FindPathMap.bytes";
         std::ifstream in(file, std::ios::binary);
         if (!in) {

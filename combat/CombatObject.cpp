@@ -3,10 +3,11 @@
 #include "combat/Combat.h"
 
 CombatObject::CombatObject(const CSRef<Scene>& scene)
-    : SceneObject(scene) {}
+    : SceneObject(scene)
+    , mCombat(dynamic_cast<Combat*>(scene.get())) {}
 
 CSRef<Combat> CombatObject::combat() const {
-    return CSDynamicCast<Combat>(scene());
+    return mCombat.lock();
 }
 
 void CombatObject::_OnCreated() {

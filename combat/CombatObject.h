@@ -37,4 +37,8 @@ protected:
     CSRef<T> SelfAs() {
         return CSRef<T>(std::static_pointer_cast<T>(shared_from_this()));
     }
+
+private:
+    // The scene as a Combat, found once: an object never changes scenes.
+    CSWeakRef<Combat> mCombat;
 };

@@ -45,6 +45,8 @@
 
 #include <span>
 
+class Hero;
+
 class CombatUnit : public CombatObject, public IAttacker, public IBeAttacker {
 public:
     // A template: no scene.
@@ -62,6 +64,9 @@ public:
     Fix64 radius() const;
 
     virtual bool isDead() const { return mCurrentHP <= Fix64::Zero; }
+    // This unit as a Hero without a search of the type tree; nullptr for other kinds.
+    virtual Hero* AsHero() { return nullptr; }
+    virtual const Hero* AsHero() const { return nullptr; }
     virtual Fix64 moveSpeed() const { return mMoveSpeed; }
     // The range of the automatic target choice.
     virtual Fix64 trackTargetDistance() const = 0;

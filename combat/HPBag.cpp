@@ -106,9 +106,9 @@ CSRef<Hero> HPBag::CheckPickUp(CampId campId) const {
             GameUtil::SqrDistance(unit->position(), position()) > kPickUpSqrDistance) {
             continue;
         }
-        const Hero* hero = dynamic_cast<const Hero*>(unit.get());
+        const Hero* hero = unit->AsHero();
         if (hero != nullptr && !hero->isDead() && hero->currentHP() < hero->maxHP()) {
-            return CSDynamicCast<Hero>(unit);
+            return Hero::From(unit);
         }
     }
     return nullptr;

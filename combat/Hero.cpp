@@ -31,7 +31,9 @@ std::string HeroTypeText(HeroType heroType) {
 } // namespace
 
 Hero::Hero(const CSRef<Scene>& scene)
-    : CombatUnit(scene) {}
+    : CombatUnit(scene) {
+    TakesPhysicStepHooks(false, true);
+}
 
 // --- templates -------------------------------------------------------------------------------------
 

@@ -43,6 +43,14 @@ public:
     Hero() = default;
     explicit Hero(const CSRef<Scene>& scene);
 
+    Hero* AsHero() override { return this; }
+    const Hero* AsHero() const override { return this; }
+    // The unit as a Hero (sharing its ownership), or an empty handle when it is another kind.
+    static CSRef<Hero> From(const CSRef<CombatUnit>& unit) {
+        Hero* hero = unit.get() != nullptr ? unit->AsHero() : nullptr;
+        return hero != nullptr ? CSRef<Hero>(std::shared_ptr<Hero>(unit.shared(), hero)) : CSRef<Hero>();
+    }
+
     // --- templates ---------------------------------------------------------------------------------
     // Clears the table, then loads FireWaterfall, KillerX, PinkHairLoli and GhostSword; a missing or
     // broken file leaves its kind without a template.

@@ -77,6 +77,9 @@ void Scene::_AddSceneObject(const CSRef<SceneObject>& sobj) {
         Util::LogError(TypeNameText(typeid(object)) + " 已经在场景中");
         return;
     }
+    if (sobj->hasBeforPhysicStep()) {
+        ++mBeforStepHooks;
+    }
     ++mVersion;
 }
 
@@ -86,6 +89,9 @@ void Scene::_RemoveSceneObject(SceneObject* sobj) {
     if (!mSceneObjects.Remove(key)) {
         Util::LogError("移除不存在的SceneObject " + (sobj != nullptr ? sobj->name() : std::string("null")));
         return;
+    }
+    if (sobj->hasBeforPhysicStep()) {
+        --mBeforStepHooks;
     }
     ++mVersion;
 }

@@ -97,6 +97,8 @@ public:
     void CopySceneObjects(std::vector<CSRef<SceneObject>>& out) const;
     // Changes whenever an object joins or leaves.
     std::uint64_t sceneObjectsVersion() const { return mVersion; }
+    // Members whose kind has a before-step hook (SceneObject::hasBeforPhysicStep).
+    std::size_t beforStepHookCount() const { return mBeforStepHooks; }
 
 private:
     CSRef<Scene> Self();
@@ -110,6 +112,7 @@ private:
     SceneObjectSet mSceneObjects;
     CSRef<PhyWorld> mPhyWorld;
     std::uint64_t mVersion = 0;
+    std::size_t mBeforStepHooks = 0;
 };
 
 template <typename T>

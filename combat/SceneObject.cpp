@@ -17,6 +17,11 @@ bool Alive(const T& handle) {
     return static_cast<bool>(handle);
 }
 
+// Component by component (the quaternion's own == also calls q and -q equal).
+bool SameBits(const Fix64Quaternion& a, const Fix64Quaternion& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
 } // namespace
 
 SceneObject::SceneObject()
@@ -44,8 +49,27 @@ CSRef<SceneObject> SceneObject::parent() const {
 
 // --- transform ---------------------------------------------------------------------------------
 
+// The live parent, read in place: the transform walks hold no handle to it.
+const SceneObject* SceneObject::LiveParent() const {
+    const SceneObject* p = mParent.get();
+    return p != nullptr && !p->isDestroyed() ? p : nullptr;
+}
+
+const Fix64Vector3& SceneObject::ParentOffset(const SceneObject& parent) {
+    OffsetMemo& m = mOffsetMemo;
+    if (!m.valid || !SameBits(m.rotation, parent.mRotation) || !(m.scale == parent.mScale) ||
+        !(m.local == mLocalPosition)) {
+        m.rotation = parent.mRotation;
+        m.scale = parent.mScale;
+        m.local = mLocalPosition;
+        m.offset = parent.mRotation * (parent.mScale * mLocalPosition);
+        m.valid = true;
+    }
+    return m.offset;
+}
+
 void SceneObject::UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged) {
-    if (const CSRef<SceneObject> p = mParent.lock(); Alive(p)) {
+    if (const SceneObject* p = LiveParent(); p != nullptr) {
         if (scaChanged) {
             mScale = p->mScale * mLocalScale;
         }
@@ -53,7 +77,7 @@ void SceneObject::UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged)
             mRotation = p->mRotation * mLocalRotation;
         }
         if (posChanged) {
-            mPosition = p->mPosition + p->mRotation * (p->mScale * mLocalPosition);
+            mPosition = p->mPosition + ParentOffset(*p);
         }
     } else {
         mPosition = mLocalPosition;
@@ -64,7 +88,7 @@ void SceneObject::UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged)
 }
 
 void SceneObject::UpdateLocal(bool posChanged, bool rotChanged, bool scaChanged) {
-    if (const CSRef<SceneObject> p = mParent.lock(); Alive(p)) {
+    if (const SceneObject* p = LiveParent(); p != nullptr) {
         if (scaChanged) {
             mLocalScale = mScale / p->mScale;
         } else if (posChanged || rotChanged) {

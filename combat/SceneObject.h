@@ -120,10 +120,19 @@ public:
     virtual void OnPhyPositionChangedSync();
     virtual void OnBeforPhysicStep() {}
     virtual void OnAfterPhysicStep() {}
+    // Whether the kind overrides OnBeforPhysicStep / OnAfterPhysicStep (see TakesPhysicStepHooks).
+    bool hasBeforPhysicStep() const { return mHasBeforStep; }
+    bool hasAfterPhysicStep() const { return mHasAfterStep; }
     virtual void OnCollisionEnter(const PhyContact& /*contact*/) {}
     virtual void OnCollisionLeave(const PhyContact& /*contact*/) {}
 
 protected:
+    // A kind that overrides OnBeforPhysicStep or OnAfterPhysicStep says so in its constructor: the
+    // physics walks visit only the objects that have something to do in them.
+    void TakesPhysicStepHooks(bool before, bool after) {
+        mHasBeforStep = before;
+        mHasAfterStep = after;
+    }
     // Sets the world position without touching the body or firing the event; false when unchanged.
     bool SetPosition(const Fix64Vector3& pos);
     // The common part of every kind's copy: name + "(Clone)", layer, world placement as a root,
@@ -133,6 +142,8 @@ protected:
     virtual void _OnCreated();
 
 private:
+    const SceneObject* LiveParent() const;
+    const Fix64Vector3& ParentOffset(const SceneObject& parent);
     void UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged);
     void UpdateLocal(bool posChanged, bool rotChanged, bool scaChanged);
     void UpdateToChild(bool posChanged, bool rotChanged, bool scaChanged);
@@ -154,6 +165,18 @@ private:
     std::vector<CSRef<SceneObject>> mChildren;
     std::any mUserData;
     Layer mLayer = Layer::All;
+    // The last parent-relative offset of the position, P.rotation . (P.scale (*) localPosition), with
+    // the values it was made from: while they stay, a child of a moving parent reuses it.
+    struct OffsetMemo {
+        Fix64Quaternion rotation;
+        Fix64Vector3 scale;
+        Fix64Vector3 local;
+        Fix64Vector3 offset;
+        bool valid = false;
+    };
+    OffsetMemo mOffsetMemo;
+    bool mHasBeforStep = false;
+    bool mHasAfterStep = false;
     CSRef<PhyBody> mPhyBody;
 };
 

@@ -12,7 +12,9 @@
 #include <utility>
 
 SingleFly::SingleFly(const CSRef<Scene>& scene)
-    : Ammo(scene) {}
+    : Ammo(scene) {
+    TakesPhysicStepHooks(false, true);
+}
 
 SingleFly::SingleFly(const CSRef<Scene>& scene, Fix64 damage, Fix64 moveSpeed, Fix64 liveTime,
                      HitImpact hitImpact, CSRef<PhyShape> phyShape)
@@ -21,7 +23,9 @@ SingleFly::SingleFly(const CSRef<Scene>& scene, Fix64 damage, Fix64 moveSpeed, F
     , mMoveSpeed(moveSpeed)
     , mLiveTime(liveTime)
     , mHitImpact(hitImpact)
-    , mPhyShape(std::move(phyShape)) {}
+    , mPhyShape(std::move(phyShape)) {
+    TakesPhysicStepHooks(false, true);
+}
 
 void SingleFly::_OnCreated() {
     Ammo::_OnCreated();

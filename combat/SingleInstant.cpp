@@ -20,7 +20,7 @@ namespace {
 // Collects the hits of one shot; see ShootImpl.
 class HitCollector final : public b2RayCastCallback {
 public:
-    HitCollector(Layer layer, Fix64 distance, Fix64 height, std::vector<SingleInstant::HitInfo>& hits)
+    HitCollector(Layer layer, Fix64 distance, Fix64 height, SingleInstant::HitList& hits)
         : mLayer(layer)
         , mDistance(distance)
         , mHeight(height)
@@ -64,7 +64,7 @@ private:
     Layer mLayer;
     Fix64 mDistance;
     Fix64 mHeight;
-    std::vector<SingleInstant::HitInfo>& mHits;
+    SingleInstant::HitList& mHits;
 };
 
 } // namespace
@@ -116,23 +116,22 @@ void SingleInstant::ShootImpl(Fix64Vector3 shootPos, Fix64Vector3 shootDir) {
         mHitUnits.push_back(*collector.stop);
         stopIndex = mHitUnits.size() - 1;
     }
-    // Sort indices so that the stopping entry can be found afterwards.
-    std::vector<std::size_t> order(mHitUnits.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-        return mHitUnits[a].distance < mHitUnits[b].distance;
-    });
-    std::vector<HitInfo> sorted;
-    sorted.reserve(order.size());
-    for (const std::size_t i : order) {
-        sorted.push_back(mHitUnits[i]);
-        if (stopIndex && i == *stopIndex) {
-            break; // whatever lies behind the obstacle is not reached
+    // Nearest first; entries at equal distances keep the order the engine reported them in. A stable
+    // insertion sort in place (a shot meets few objects) that follows the stopping entry.
+    for (std::size_t i = 1; i < mHitUnits.size(); ++i) {
+        for (std::size_t j = i; j > 0 && mHitUnits[j].distance < mHitUnits[j - 1].distance; --j) {
+            std::swap(mHitUnits[j], mHitUnits[j - 1]);
+            if (stopIndex == j - 1) {
+                stopIndex = j;
+            } else if (stopIndex == j) {
+                stopIndex = j - 1;
+            }
         }
     }
-    mHitUnits = std::move(sorted);
+    if (stopIndex) {
+        // Whatever lies behind the obstacle is not reached.
+        mHitUnits.erase(mHitUnits.begin() + static_cast<std::ptrdiff_t>(*stopIndex) + 1, mHitUnits.end());
+    }
 
     Fix64 running = damage();
     for (const HitInfo& h : mHitUnits) {

@@ -11,6 +11,7 @@
 
 #include "combat/Ammo.h"
 #include "combat/HitImpact.h"
+#include "foundation/BlockRecycler.h"
 #include "math/Fix64.h"
 #include "math/Fix64Vector3.h"
 
@@ -24,6 +25,8 @@ public:
         Fix64 distance;      // from the start of the ray
         Fix64Vector3 normal; // height 0
     };
+    // Its room comes from the recycled blocks: a shot allocates nothing for its hits.
+    using HitList = std::vector<HitInfo, RecyclingAllocator<HitInfo>>;
 
     explicit SingleInstant(const CSRef<Scene>& scene);
     SingleInstant(const CSRef<Scene>& scene, Fix64 damage, Fix64 distance, Fix64 penetrateDamageAttenuate,
@@ -35,7 +38,7 @@ public:
     Fix64 penetrateDamageAttenuate() const { return mPenetrateDamageAttenuate; }
     const Fix64Vector3& shootDir() const { return mShootDir; }
     const Fix64Vector3& endPosition() const { return mEndPosition; }
-    const std::vector<HitInfo>& hitUnits() const { return mHitUnits; }
+    const HitList& hitUnits() const { return mHitUnits; }
 
     CSRef<Ammo> Clone(const CSRef<Scene>& scene) override;
     HitImpact GetHitImpact() override { return mHitImpact; }
@@ -52,5 +55,5 @@ private:
     Fix64Vector3 mShootDir;
     HitImpact mHitImpact = HitImpact::无;
     Fix64Vector3 mEndPosition;
-    std::vector<HitInfo> mHitUnits;
+    HitList mHitUnits;
 };

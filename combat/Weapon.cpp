@@ -174,7 +174,7 @@ void Weapon::CheckPickUp(CampId campId) {
     }
     const CSRef<IWeapon> self = SelfAs<IWeapon>();
     for (const CSRef<CombatUnit>& unit : c->GetCombatUnitsByCamp(campId)) {
-        const CSRef<Hero> h = CSDynamicCast<Hero>(unit);
+        const CSRef<Hero> h = Hero::From(unit);
         if (h.get() == nullptr) {
             continue;
         }
@@ -196,7 +196,7 @@ void Weapon::CheckDisappear(CampId campId) {
         return;
     }
     for (const CSRef<CombatUnit>& unit : c->GetCombatUnitsByCamp(campId)) {
-        const CSRef<Hero> h = CSDynamicCast<Hero>(unit);
+        const CSRef<Hero> h = Hero::From(unit);
         if (h.get() != nullptr && h->pickUpWeapon().get() == this) {
             h->pickUpWeapon(nullptr);
         }

@@ -1,5 +1,6 @@
 #include "foundation/CSCoroutineInternal.h"
 
+#include "foundation/BlockRecycler.h"
 #include "foundation/CSCoroutine.h"
 #include "foundation/CSFix64Coroutine.h"
 #include "foundation/Util.h"
@@ -57,7 +58,7 @@ CSCoroutineInternal::StartCoroutine(CSRoutine i, const CSWeakRef<CSObject>& owne
         Util::LogError("owner 是空的，i = " + i.ToString());
         return nullptr;
     }
-    auto proxy = std::make_shared<Proxy>(this, std::move(i), owner);
+    auto proxy = std::allocate_shared<Proxy>(RecyclingAllocator<Proxy>(), this, std::move(i), owner);
     mProxys.push_back(proxy);
     Step(*proxy);
     return proxy;

@@ -1,5 +1,6 @@
 #include "foundation/CSObject.h"
 
+#include "foundation/BlockRecycler.h"
 #include "foundation/DiagnosticText.h"
 #include "foundation/Util.h"
 
@@ -18,7 +19,10 @@ std::atomic<int> sObjectId{0};
 
 struct Registry {
     std::mutex mutex;
-    std::unordered_set<const CSObject*> members;
+    // Its entries come from the recycled blocks: objects made every tick allocate nothing here.
+    std::unordered_set<const CSObject*, std::hash<const CSObject*>, std::equal_to<const CSObject*>,
+                       RecyclingAllocator<const CSObject*>>
+        members;
 
     void Insert(const CSObject* object) {
         std::lock_guard lock(mutex);
@@ -67,7 +71,7 @@ void LogClassCounts(Registry& registry) {
 } // namespace
 
 CSObject::CSObject()
-    : mLifetime(std::make_shared<char>())
+    : mLifetime(std::allocate_shared<char>(RecyclingAllocator<char>()))
     , mUniqueId(sObjectId.fetch_add(1, std::memory_order_relaxed) + 1) {
     Objects().Insert(this);
 }

@@ -13,6 +13,7 @@
 // Two handles are equal when both are null (empty or destroyed) or both name the same object.
 // Inside a member function, CSWeakRef<T>(this).lock() gives an owning handle to the object itself.
 
+#include "foundation/BlockRecycler.h"
 #include "foundation/CSObject.h"
 
 #include <cstddef>
@@ -121,9 +122,10 @@ bool operator==(const CSWeakRef<A>& a, const CSRef<B>& b) noexcept {
     return CSObject::Equal(a.get(), b.get());
 }
 
+// The object and its ownership count share one block, taken from the thread's recycled blocks.
 template <typename T, typename... A>
 CSRef<T> CSNew(A&&... args) {
-    return CSRef<T>(std::make_shared<T>(std::forward<A>(args)...));
+    return CSRef<T>(std::allocate_shared<T>(RecyclingAllocator<T>(), std::forward<A>(args)...));
 }
 
 // The object as a T when it is one (live or destroyed), an empty handle otherwise.

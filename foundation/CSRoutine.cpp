@@ -1,5 +1,15 @@
 #include "foundation/CSRoutine.h"
 
+#include "foundation/BlockRecycler.h"
+
+void* CSRoutine::promise_type::operator new(std::size_t size) {
+    return BlockRecycler::Take(size);
+}
+
+void CSRoutine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    BlockRecycler::Give(frame, size);
+}
+
 CSRoutine& CSRoutine::operator=(CSRoutine&& other) noexcept {
     if (this != &other) {
         if (mHandle) {

@@ -19,6 +19,7 @@
 
 #include <concepts>
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <string>
@@ -74,6 +75,10 @@ public:
 #else
     promise_type() noexcept = default;
 #endif
+
+    // Frames come from the thread's recycled blocks: routines started every tick allocate nothing.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     CSRoutine get_return_object() noexcept {
         return CSRoutine(std::coroutine_handle<promise_type>::from_promise(*this));

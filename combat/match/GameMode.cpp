@@ -9,6 +9,9 @@
 #include "combat/match/HeroRobot.h"
 #include "foundation/Util.h"
 #include "foundation/XmlResource.h"
+#include "gamedata/HeroLevelCsv.h"
+#include "gamedata/ItemCsv.h"
+#include "gamedata/WeaponLevelCsv.h"
 #include "platform/XmlReader.h"
 #include "platform/XmlWriter.h"
 
@@ -124,6 +127,31 @@ void GameMode::WriteXml(platform::XmlWriter& writer) const {
     mCombat->WriteXml(writer);
 }
 
+namespace {
+
+// The tables a match reads on first use (the item table at the first kill, a weapon's level table at
+// its first purchase, a hero's at its first pick) are loaded before it starts, so that no tick waits
+// for the disk. A table that cannot be loaded here is left to its use in the match, which reports it.
+void PreloadMatchTables() {
+    const auto attempt = [](auto&& load) {
+        try {
+            load();
+        } catch (const std::exception&) {
+        }
+    };
+    attempt([] { (void)ItemCsv::GetItemData(0); });
+    for (int w = static_cast<int>(WeaponType::None) + 1; w < static_cast<int>(WeaponType::Max); ++w) {
+        attempt([w] {
+            (void)WeaponLevelCsv::GetWeaponLevelCfgByName(WeaponTypeName(static_cast<WeaponType>(w)));
+        });
+    }
+    for (int h = static_cast<int>(HeroType::None) + 1; h < static_cast<int>(HeroType::Max); ++h) {
+        attempt([h] { (void)HeroLevelCsv::GetHeroLevelCfgByName(HeroTypeName(static_cast<HeroType>(h))); });
+    }
+}
+
+} // namespace
+
 void GameMode::Init(int randomSeed) {
     for (const CSRef<CampBase>& base : mCombat->FindSceneObjectsByType<CampBase>()) {
         if (base->campId() == CampId::CampA) {
@@ -133,6 +161,7 @@ void GameMode::Init(int randomSeed) {
         }
     }
     mRandomSeed = randomSeed;
+    PreloadMatchTables();
     mIsInit = true;
     mCombat->Init(randomSeed);
 }

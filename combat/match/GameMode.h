@@ -87,6 +87,7 @@ public:
 
     CSRef<GamePlayer> GetGamePlayerById(PlayerId playerId) const override;
     CSRef<Combat> combat() const override { return mCombat; }
+    GameMode* AsGameMode() override { return this; }
 
     void _AddGamePlayer(const CSRef<GamePlayer>& player) override;
     void _RemoveGamePlayer(const CSRef<GamePlayer>& player) override;

@@ -16,6 +16,7 @@
 #include "foundation/Util.h"
 #include "math/Fix64Quaternion.h"
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -42,13 +43,19 @@ HeroRobot::HeroRobot(const CSRef<GamePlayer>& player, HeroRobotDifficulty diff)
 
 CSRef<Hero> HeroRobot::hero() const {
     const CSRef<GamePlayer> player = gamePlayer();
-    const CSRef<CombatPlayer> cp = player ? player->combatPlayer() : CSRef<CombatPlayer>();
+    if (!player) {
+        return nullptr;
+    }
+    // Read in place: the player, held here, keeps its combat player for this call.
+    const CSRef<CombatPlayer>& cp = player->combatPlayer();
     return cp ? cp->hero() : CSRef<Hero>();
 }
 
 CSRef<GameMode> HeroRobot::gameMode() const {
     const CSRef<GamePlayer> player = gamePlayer();
-    return player ? CSDynamicCast<GameMode>(player->gameMode()) : CSRef<GameMode>();
+    const CSRef<IMatchRules> rules = player ? player->gameMode() : CSRef<IMatchRules>();
+    GameMode* gm = rules.get() != nullptr ? rules->AsGameMode() : nullptr;
+    return gm != nullptr ? CSRef<GameMode>(std::shared_ptr<GameMode>(rules.shared(), gm)) : CSRef<GameMode>();
 }
 
 bool HeroRobot::IsHeroAlive() const {
@@ -131,21 +138,23 @@ void HeroRobot::BuyWeapon() {
     if (!record || record->money <= 0) {
         return;
     }
-    std::vector<WeaponType> candidates;
+    // Every kind at most once (the player's weapon data has one entry per kind): held in place.
+    std::array<WeaponType, static_cast<std::size_t>(WeaponType::Max)> candidates{};
+    std::size_t count = 0;
     for (const auto& [kind, level] : player->weaponDatas()) {
         if (level == 0) {
             continue;
         }
         const CSRef<Weapon> tmpl = Weapon::GetWeaponTemplateByType(kind);
-        if (tmpl && tmpl->price() > 0 && tmpl->price() <= record->money) {
-            candidates.push_back(kind);
+        if (tmpl && tmpl->price() > 0 && tmpl->price() <= record->money && count < candidates.size()) {
+            candidates[count++] = kind;
         }
     }
     const CSRef<Combat> c = combat();
-    if (candidates.empty() || !c) {
+    if (count == 0 || !c) {
         return;
     }
-    const int index = c->random().Next(0, static_cast<int>(candidates.size()));
+    const int index = c->random().Next(0, static_cast<int>(count));
     gm->BuyWeapon(player, candidates[static_cast<std::size_t>(index)]);
 }
 
@@ -187,11 +196,12 @@ void HeroRobot::ChooseTarget() {
         const Fix64Vector2 heroGround = Util::V3ConvertV2(h->position());
         CSRef<Hero> best;
         Fix64 bestSqrDistance;
+        PathPoints path;
         for (const CSRef<CombatUnit>& unit : c->GetHostilityCombatUnitsByCamp(h->campId())) {
             if (!unit || unit->isDead()) {
                 continue;
             }
-            const CSRef<Hero> enemy = CSDynamicCast<Hero>(unit);
+            const CSRef<Hero> enemy = Hero::From(unit);
             if (!enemy || inOwnBase(*enemy)) {
                 continue;
             }
@@ -199,9 +209,10 @@ void HeroRobot::ChooseTarget() {
             if (sqrDistance >= kChooseSqrDistance) {
                 continue;
             }
-            const std::vector<Fix64Vector2> path =
-                astar ? astar->GetPath(Util::V3ConvertV2(enemy->position()), heroGround)
-                      : std::vector<Fix64Vector2>();
+            path.clear();
+            if (astar) {
+                FindPathInto(*astar, Util::V3ConvertV2(enemy->position()), heroGround, path);
+            }
             if (GetPathesDistance(path) >= kChoosePathDistance) {
                 continue;
             }

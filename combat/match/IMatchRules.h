@@ -15,12 +15,15 @@
 #include "gamedata/WeaponType.h"
 
 class Combat;
+class GameMode;
 class GamePlayer;
 
 class IMatchRules : public IGameMode {
 public:
     // The match's simulation world.
     virtual CSRef<Combat> combat() const = 0;
+    // These rules as the match base, without a search of the type tree; nullptr for other rules.
+    virtual GameMode* AsGameMode() { return nullptr; }
     // The live player with that id, or null (PlayerId::Null is never registered).
     virtual CSRef<GamePlayer> GetGamePlayerById(PlayerId playerId) const = 0;
 

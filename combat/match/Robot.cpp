@@ -7,9 +7,13 @@
 #include "combat/match/GamePlayer.h"
 #include "combat/match/IMatchRules.h"
 #include "combat/pathfinding/AstarFindPath.h"
+#include "combat/pathfinding/AstarPath.h"
+#include "combat/pathfinding/Path.h"
+#include "combat/pathfinding/PathData.h"
 #include "foundation/Util.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -45,7 +49,11 @@ CSRef<GamePlayer> Robot::gamePlayer() const {
 
 CSRef<Combat> Robot::combat() const {
     const CSRef<GamePlayer> player = gamePlayer();
-    const CSRef<CombatPlayer> cp = player ? player->combatPlayer() : CSRef<CombatPlayer>();
+    if (!player) {
+        return nullptr;
+    }
+    // Read in place: the player, held here, keeps its combat player for this call.
+    const CSRef<CombatPlayer>& cp = player->combatPlayer();
     return cp ? cp->combat() : CSRef<Combat>();
 }
 
@@ -131,10 +139,10 @@ void Robot::StopAllCoroutine() {
     mProxies.clear();
 }
 
-CSRoutine Robot::GotoPosition(CSWeakRef<CombatUnit> cu, Fix64Vector3 toPos, std::function<bool()> couldMove) {
-    std::vector<Fix64Vector2> path;
+CSRoutine Robot::GotoPosition(CSWeakRef<CombatUnit> cu, Fix64Vector3 toPos, MoveCondition couldMove) {
+    PathPoints path;
     if (const CSRef<AstarFindPath> astar = astarFindPath(); astar && cu) {
-        path = astar->GetPath(Util::V3ConvertV2(cu->position()), Util::V3ConvertV2(toPos));
+        FindPathInto(*astar, Util::V3ConvertV2(cu->position()), Util::V3ConvertV2(toPos), path);
     }
     int pathIndex = 0;
     for (;;) {
@@ -148,6 +156,16 @@ CSRoutine Robot::GotoPosition(CSWeakRef<CombatUnit> cu, Fix64Vector3 toPos, std:
                            pathIndex);
         unit.MoveToPosition(pos, Combat::deltaTime);
         co_yield nullptr;
+    }
+}
+
+void Robot::FindPathInto(const AstarFindPath& astar, Fix64Vector2 start, Fix64Vector2 end, PathPoints& out) {
+    out.clear();
+    if (const FindPath::PathMap* map = astar.pathMap(); map != nullptr) {
+        if (const std::optional<FindPath::PathData> data =
+                FindPath::AstarPath::CalculatePath(FindPath::Path(*map, start, end))) {
+            out.assign(data->begin(), data->end());
+        }
     }
 }
 

@@ -19,10 +19,13 @@
 // Life. The robot is destroyed with its player (player.onDestroyed). It refers to its player
 // weakly: the match owns both.
 
+#include "combat/match/MoveCondition.h"
+#include "foundation/BlockRecycler.h"
 #include "foundation/CSCoroutineInternal.h"
 #include "foundation/CSObject.h"
 #include "foundation/CSRef.h"
 #include "foundation/CSRoutine.h"
+#include "math/Fix64Vector2.h"
 #include "math/Fix64Vector3.h"
 
 #include <functional>
@@ -76,7 +79,13 @@ public:
     // step; each step, the first included, ends the walk when couldMove is false, the path is used
     // up (an empty path: at once) or the unit is gone; otherwise the unit advances one tick along the
     // path at its speed and the routine waits for the next tick.
-    CSRoutine GotoPosition(CSWeakRef<CombatUnit> cu, Fix64Vector3 toPos, std::function<bool()> couldMove);
+    CSRoutine GotoPosition(CSWeakRef<CombatUnit> cu, Fix64Vector3 toPos, MoveCondition couldMove);
+
+    // Waypoints whose room comes from the recycled blocks (a path of a few corners allocates nothing).
+    using PathPoints = std::vector<Fix64Vector2, RecyclingAllocator<Fix64Vector2>>;
+    // The waypoints AstarFindPath::GetPath answers, written into `out` (emptied first).
+    static void FindPathInto(const AstarFindPath& astar, Fix64Vector2 start, Fix64Vector2 end,
+                             PathPoints& out);
 
     // Stops the main and the side routines, leaves the player's onDestroyed, then the object's end.
     void Destroy() override;

@@ -32,6 +32,28 @@ void Guarded(F&& hook) {
     }
 }
 
+// The body angle of a world rotation: the heading in degrees counter-clockwise from the plane's x
+// axis, turned so that facing the plane's second axis (world +z) is angle 0. The children of a unit
+// mostly share its rotation, so the last answer of the thread is kept for the same rotation bits.
+float HeadingOf(const Fix64Quaternion& rotation) {
+    struct Last {
+        Fix64Quaternion rotation;
+        float angle = 0.0f;
+        bool valid = false;
+    };
+    thread_local Last last;
+    if (last.valid && last.rotation.x == rotation.x && last.rotation.y == rotation.y &&
+        last.rotation.z == rotation.z && last.rotation.w == rotation.w) {
+        return last.angle;
+    }
+    const Fix64Vector3 d = rotation * Fix64Vector3::forward;
+    const Fix64Vector2 p = Util::V3ConvertV2(d).normalized();
+    const Fix64 a = GameUtil::Vector2ToAngle(p);
+    const Fix64 r = (a - Fix64(90)) * Fix64Math::Deg2Rad;
+    last = Last{rotation, r.AsFloat(), true};
+    return last.angle;
+}
+
 } // namespace
 
 PhyBody::PhyBody(SceneObject* owner)
@@ -150,8 +172,9 @@ void PhyBody::OnSceneObjectPositionChanged() {
     if (!mSyncTransFromScene || mBody == nullptr) {
         return;
     }
-    const CSRef<SceneObject> owner = mSceneObject.lock();
-    if (owner.get() == nullptr) {
+    // Called by the owner itself (or while it is held): no owning handle is needed.
+    const SceneObject* owner = mSceneObject.get();
+    if (owner == nullptr) {
         return;
     }
     const b2Vec2 pos = PhyUtil::V3ConvertV2(owner->position());
@@ -163,17 +186,12 @@ void PhyBody::OnSceneObjectRotationChanged() {
     if (!mSyncTransFromScene || mBody == nullptr) {
         return;
     }
-    const CSRef<SceneObject> owner = mSceneObject.lock();
-    if (owner.get() == nullptr) {
+    // Called by the owner itself (or while it is held): no owning handle is needed.
+    const SceneObject* owner = mSceneObject.get();
+    if (owner == nullptr) {
         return;
     }
-    // The heading: degrees counter-clockwise from the plane's x axis, turned so that facing the
-    // plane's second axis (world +z) is angle 0.
-    const Fix64Vector3 d = owner->rotation() * Fix64Vector3::forward;
-    const Fix64Vector2 p = Util::V3ConvertV2(d).normalized();
-    const Fix64 a = GameUtil::Vector2ToAngle(p);
-    const Fix64 r = (a - Fix64(90)) * Fix64Math::Deg2Rad;
-    const float angle = r.AsFloat();
+    const float angle = HeadingOf(owner->rotation());
     b2Body* body = mBody;
     Run([body, angle] { body->SetTransform(body->GetPosition(), angle); });
 }
@@ -268,9 +286,9 @@ void PhyBody::_BeginContact(b2Contact* contact, b2Fixture* other) {
     b2WorldManifold manifold;
     contact->GetWorldManifold(&manifold);
     c.normal = Util::FixAccuracy(PhyUtil::ConvertFix64(manifold.normal));
+    static_assert(ContactPoints::kCapacity >= b2_maxManifoldPoints, "every point of a manifold is kept");
     const int count = contact->GetManifold()->pointCount;
     c.points.emplace();
-    c.points->reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         c.points->push_back(Util::FixAccuracy(PhyUtil::ConvertFix64(manifold.points[i])));
     }

@@ -94,7 +94,7 @@ void PhyWorld::Step(Fix64 deltaTime) {
     // A hook or a report may drop the last owners of the scene and of this world.
     const CSRef<PhyWorld> keepAlive = CSWeakRef<PhyWorld>(this).lock();
     const CSRef<Scene> scene = mScene.lock();
-    if (scene) {
+    if (scene && scene->beforStepHookCount() > 0) {
         Walk(*scene, false);
     }
     ++mBusy;
@@ -117,8 +117,24 @@ void PhyWorld::Step(Fix64 deltaTime) {
 }
 
 void PhyWorld::Walk(Scene& scene, bool afterStep) {
+    // Only the objects with something to do are held for the walk: before the step the kinds with a
+    // hook, after it also every object whose body the engine may have moved. An object skipped
+    // here would have done nothing: its body is missing or static, and it has no hook.
     std::vector<CSRef<SceneObject>> objects = std::exchange(mWalkBuffer, {});
-    scene.CopySceneObjects(objects);
+    objects.clear();
+    for (const CSRef<SceneObject>& sobj : scene.sceneObjects()) {
+        if (!sobj) {
+            continue;
+        }
+        bool visit = afterStep ? sobj->hasAfterPhysicStep() : sobj->hasBeforPhysicStep();
+        if (!visit && afterStep) {
+            const PhyBody* pb = sobj->phyBody().get();
+            visit = pb != nullptr && pb->body() != nullptr && !pb->IsStatic();
+        }
+        if (visit) {
+            objects.push_back(sobj);
+        }
+    }
     const std::uint64_t version = scene.sceneObjectsVersion();
     for (const CSRef<SceneObject>& sobj : objects) {
         if (!sobj) {
@@ -144,7 +160,9 @@ void PhyWorld::Walk(Scene& scene, bool afterStep) {
 
 void PhyWorld::Flush() {
     while (mBusy == 0 && !mPending.empty()) {
-        std::vector<std::function<void()>> changes = std::exchange(mPending, {});
+        // The two lists trade places, so neither gives up its room: queuing stays allocation-free.
+        std::vector<std::function<void()>> changes = std::exchange(mPending, std::move(mPendingSpare));
+        mPending.clear();
         for (std::function<void()>& change : changes) {
             ++mBusy;
             try {
@@ -154,6 +172,8 @@ void PhyWorld::Flush() {
             }
             --mBusy;
         }
+        changes.clear();
+        mPendingSpare = std::move(changes);
     }
     if (mBusy == 0 && mClearRequested) {
         mClearRequested = false;

@@ -3,7 +3,8 @@
 // PhyWorld: the physics engine world (Box2D) of one scene, stepped once per logic tick.
 //
 // Step(deltaTime):
-//   1. every live scene object, in the scene's order, gets OnBeforPhysicStep;
+//   1. every live scene object, in the scene's order, gets OnBeforPhysicStep (only kinds that
+//      declare the hook are visited: the default does nothing);
 //   2. the engine steps once by deltaTime as a float; every contact report of the tick (and so every
 //      hit of flying ammunition) happens inside this call;
 //   3. every live scene object, in order: a body that is not static and is awake is copied back
@@ -74,6 +75,7 @@ private:
     int mBusy = 0;
     bool mClearRequested = false;
     std::vector<std::function<void()>> mPending;
+    std::vector<std::function<void()>> mPendingSpare;
     std::vector<CSRef<SceneObject>> mWalkBuffer;
 };
 

@@ -12,8 +12,7 @@
 namespace app_test {
 
 inline std::filesystem::path RepositoryResources() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources" /
-           "CSResources";
+    return std::filesystem::path(CSCLIENT_SOURCE_DIR) / "resources" / "CSResources";
 }
 
 inline void LoadRepositoryContent() {

@@ -180,8 +180,7 @@ private:
 
 // The repository's resources folder.
 inline std::filesystem::path RepositoryResources() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources" /
-           "CSResources";
+    return std::filesystem::path(CSCLIENT_SOURCE_DIR) / "resources" / "CSResources";
 }
 
 // A combat of a fake match, resources from the repository, heroes loaded from their templates, and

@@ -271,6 +271,24 @@ TEST_F(PhyWorldTest, EveryObjectGetsBothHooksInSetOrderWithOrWithoutABody) {
     EXPECT_EQ(journal, (std::vector<std::string>{"a:before", "b:before", "a:after", "b:after"}));
 }
 
+TEST_F(PhyWorldTest, KindsWithoutHooksAreVisitedOnlyToCopyBackAMovedBody) {
+    CSRef<SceneObject> plain = SceneObject::Create<SceneObject>(scene);
+    GiveCircle(*plain, 0.5f, Layer::CampA);
+    Launch(*plain, 3.0f, 0.0f);
+    // The only member with hooks leaves: no member of the scene has a before-step hook any more.
+    NewProbe("gone")->Destroy();
+    world().Step(kTick);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_GT(plain->position().x, Fix64::Zero);
+
+    // A kind with hooks that joins later is walked again, before and after the step.
+    CSRef<Probe> late = NewProbe("late");
+    const Fix64 x = plain->position().x;
+    world().Step(kTick);
+    EXPECT_EQ(journal, (std::vector<std::string>{"late:before", "late:after"}));
+    EXPECT_GT(plain->position().x, x);
+}
+
 TEST_F(PhyWorldTest, FailingHooksAndCopyBackAreLoggedAndTheWalkGoesOn) {
     class FailingCopy : public Probe {
     public:
@@ -371,6 +389,35 @@ TEST_F(PhyWorldTest, HeadingBecomesBodyRotation) {
         EXPECT_EQ(capture.Count(Level::警告, "非法参数") > 0, c.warns) << c.what;
     }
     EXPECT_NEAR(minusQuarter, -std::numbers::pi / 2, 1e-6);
+}
+
+TEST_F(PhyWorldTest, EachBodyGetsTheHeadingOfItsOwnRotationWhateverWasPushedBefore) {
+    CSRef<Probe> a = NewProbe("a");
+    CSRef<Probe> b = NewProbe("b");
+    GiveCircle(*a, 0.5f, Layer::CampA);
+    GiveCircle(*b, 0.5f, Layer::CampA);
+    const auto turn = [](int degrees) {
+        return Fix64Quaternion::AngleAxis(Fix64(degrees), Fix64Vector3::up);
+    };
+    const auto heading = [](const CSRef<Probe>& p) {
+        return p->phyBody()->body()->GetAngle();
+    };
+    // The angle a turn about the vertical axis gives: -degrees, in radians, a whole turn aside.
+    const auto expectTurned = [&](const CSRef<Probe>& p, int degrees) {
+        const double want = -degrees * std::numbers::pi / 180.0;
+        EXPECT_NEAR(std::remainder(heading(p) - want, 2 * std::numbers::pi), 0.0, 1e-3)
+            << p->name() << degrees;
+    };
+    const struct {
+        CSRef<Probe> who;
+        int degrees;
+    } steps[] = {{a, 90}, {b, 90}, {b, 45}, {a, 30}, {b, 90}, {a, 90}};
+    for (const auto& s : steps) {
+        s.who->rotation(turn(s.degrees));
+        expectTurned(s.who, s.degrees);
+    }
+    expectTurned(a, 90);
+    expectTurned(b, 90);
 }
 
 TEST_F(PhyWorldTest, PositionIsPushedOnlyWhileSyncIsOn) {

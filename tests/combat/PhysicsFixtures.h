@@ -31,6 +31,7 @@ public:
         : SceneObject(scene)
         , mJournal(journal) {
         name(std::move(probeName));
+        TakesPhysicStepHooks(true, true);
     }
 
     std::vector<PhyContact> entered;

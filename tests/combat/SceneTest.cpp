@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 using Level = Util::LogLevel;
@@ -166,6 +167,66 @@ TEST(SceneObjectTransformTest, ChildFollowsParentRotationAndScale) {
     // Detaching keeps the local values as world values.
     child->parent(nullptr);
     EXPECT_EQ(child->position(), child->localPosition());
+}
+
+TEST(SceneObjectTransformTest, ChildOfAMovingParentFollowsEveryTurnScaleAndLocalChange) {
+    CSRef<Scene> scene = CSNew<Scene>();
+    CSRef<SceneObject> parent = Named(scene, "parent");
+    CSRef<SceneObject> child = Named(scene, "child");
+    child->parent(parent);
+    child->localPosition(V3(1, 0, 2));
+    const auto turn = [](double degrees) {
+        return Fix64Quaternion::AngleAxis(Fix64(degrees), Fix64Vector3::up);
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"move",
+         [&] {
+             parent->position(V3(3, 0, 4));
+         }},
+        {"turn",
+         [&] {
+             parent->rotation(turn(90));
+         }},
+        {"move after the turn",
+         [&] {
+             parent->position(V3(5, 0, 4));
+         }},
+        // Close enough for the quaternion's own == to call the two turns equal.
+        {"tiny turn",
+         [&] {
+             parent->rotation(turn(90.001));
+         }},
+        {"move after the tiny turn",
+         [&] {
+             parent->position(V3(6, 0, 4));
+         }},
+        {"scale",
+         [&] {
+             parent->scale(V3(2, 2, 2));
+         }},
+        {"move after the scale",
+         [&] {
+             parent->position(V3(7, 0, 4));
+         }},
+        {"new local position",
+         [&] {
+             child->localPosition(V3(-1, 0, 3));
+         }},
+        {"move after the local change",
+         [&] {
+             parent->position(V3(8, 0, 1));
+         }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        EXPECT_EQ(child->position(),
+                  parent->position() + parent->rotation() * (parent->scale() * child->localPosition()))
+            << c.what;
+    }
 }
 
 TEST(SceneObjectTransformTest, ChildrenHearTheirEventsBeforeTheParent) {

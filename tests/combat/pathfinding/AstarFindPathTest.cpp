@@ -319,8 +319,7 @@ TEST_F(AstarFindPathQueries, MatchesFromOneTemplateKeepTheirOwnGrids) {
 
 TEST(AstarFindPathContent, TheBakedMapSceneLoadsItsGrid) {
     const std::filesystem::path root =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-        "resources" / "CSResources";
+        std::filesystem::path(CSCLIENT_SOURCE_DIR) / "resources" / "CSResources";
     std::ifstream file(root / "GVG" / "GVGMap01.xml");
     ASSERT_TRUE(file) << root;
     std::stringstream content;

@@ -38,13 +38,8 @@ namespace {
 // The map the game ships: the tests run in the repository's root; a source path relative to the build
 // folder serves when they are started from there.
 PathMap ShippedBattleMap() {
-    const std::filesystem::path inRepository =
-        std::filesystem::path("resources") / "CSResources" / "GVG" / "GVGMap01_FindPathMap.bytes";
-    const std::filesystem::path file =
-        std::filesystem::exists(inRepository)
-            ? inRepository
-            : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-                  inRepository;
+    const std::filesystem::path file = std::filesystem::path(CSCLIENT_SOURCE_DIR) / "resources" /
+                                       "CSResources" / "GVG" / "GVGMap01_FindPathMap.bytes";
     std::ifstream in(file, std::ios::binary);
     EXPECT_TRUE(in) << file;
     const std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,0 +1,96 @@
+#include "foundation/BlockRecycler.h"
+
+#include <array>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CS_RECYCLER_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CS_RECYCLER_OFF 1
+#endif
+#endif
+
+namespace {
+
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClasses = BlockRecycler::kMaxRecycledSize / kGranule;
+
+// A free block holds the link to the next one.
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct FreeLists {
+    std::array<FreeBlock*, kClasses> heads{};
+    std::array<std::size_t, kClasses> counts{};
+
+    ~FreeLists();
+};
+
+// Trivially destructible, so it can still be read while the thread's other objects are torn down.
+thread_local bool tListsGone = false;
+thread_local FreeLists tLists;
+
+FreeLists::~FreeLists() {
+    tListsGone = true;
+    for (FreeBlock*& head : heads) {
+        while (head != nullptr) {
+            FreeBlock* next = head->next;
+            ::operator delete(head);
+            head = next;
+        }
+    }
+}
+
+// The class of a request; kClasses for one the recycler does not keep.
+std::size_t ClassOf(std::size_t size) {
+#if defined(CS_RECYCLER_OFF)
+    (void)size;
+    return kClasses;
+#else
+    if (size == 0 || size > BlockRecycler::kMaxRecycledSize) {
+        return kClasses;
+    }
+    return (size - 1) / kGranule;
+#endif
+}
+
+} // namespace
+
+namespace BlockRecycler {
+
+void* Take(std::size_t size) {
+    const std::size_t c = ClassOf(size);
+    if (c == kClasses || tListsGone) {
+        return ::operator new(size);
+    }
+    FreeLists& lists = tLists;
+    if (FreeBlock* block = lists.heads[c]; block != nullptr) {
+        lists.heads[c] = block->next;
+        --lists.counts[c];
+        return block;
+    }
+    return ::operator new((c + 1) * kGranule);
+}
+
+void Give(void* block, std::size_t size) noexcept {
+    if (block == nullptr) {
+        return;
+    }
+    const std::size_t c = ClassOf(size);
+    if (c == kClasses || tListsGone) {
+        ::operator delete(block);
+        return;
+    }
+    FreeLists& lists = tLists;
+    if (lists.counts[c] >= kMaxBlocksPerClass) {
+        ::operator delete(block);
+        return;
+    }
+    auto* free = static_cast<FreeBlock*>(block);
+    free->next = lists.heads[c];
+    lists.heads[c] = free;
+    ++lists.counts[c];
+}
+
+} // namespace BlockRecycler

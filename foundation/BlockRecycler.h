@@ -1,0 +1,58 @@
+#pragma once
+
+// BlockRecycler: keeps the small memory blocks a thread frees for its next request of the same size
+// class, so that objects made and dropped every tick (shots, their bodies and routines, registry
+// entries) reuse memory instead of going to the heap each time.
+//
+// Blocks are grouped in size classes of 16 bytes up to kMaxRecycledSize; larger requests, and
+// requests of a thread whose recycler has already been torn down, go straight to the heap. Each
+// class keeps at most kMaxBlocksPerClass free blocks; the rest go back to the heap. A block may be
+// freed on another thread than the one that took it. Under AddressSanitizer every request goes to
+// the heap, so that the sanitizer still sees each use after free.
+//
+// RecyclingAllocator<T> is a standard allocator over it (for std::allocate_shared and containers).
+
+#include <cstddef>
+#include <new>
+
+namespace BlockRecycler {
+
+inline constexpr std::size_t kMaxRecycledSize = 1024;
+inline constexpr std::size_t kMaxBlocksPerClass = 1024;
+
+// A block of at least `size` bytes, aligned for any standard type.
+void* Take(std::size_t size);
+// Gives back a block that Take returned for the same `size`.
+void Give(void* block, std::size_t size) noexcept;
+
+} // namespace BlockRecycler
+
+template <typename T>
+class RecyclingAllocator {
+public:
+    using value_type = T;
+
+    RecyclingAllocator() noexcept = default;
+    template <typename U>
+    RecyclingAllocator(const RecyclingAllocator<U>& /*other*/) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+            return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(alignof(T))));
+        } else {
+            return static_cast<T*>(BlockRecycler::Take(n * sizeof(T)));
+        }
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+            ::operator delete(p, std::align_val_t(alignof(T)));
+        } else {
+            BlockRecycler::Give(p, n * sizeof(T));
+        }
+    }
+
+    template <typename U>
+    friend bool operator==(const RecyclingAllocator& /*a*/, const RecyclingAllocator<U>& /*b*/) noexcept {
+        return true;
+    }
+};

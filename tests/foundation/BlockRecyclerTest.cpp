@@ -1,0 +1,110 @@
+#include "foundation/BlockRecycler.h"
+
+#include "foundation/CSRef.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycles = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRecycles = false;
+#else
+constexpr bool kRecycles = true;
+#endif
+#else
+constexpr bool kRecycles = true;
+#endif
+
+TEST(BlockRecycler, GivenBlockServesTheNextRequestOfItsSizeClassOnly) {
+    if (!kRecycles) {
+        GTEST_SKIP() << "every block goes to the heap under AddressSanitizer";
+    }
+    void* block = BlockRecycler::Take(40);
+    BlockRecycler::Give(block, 40);
+    // 33 to 48 bytes share a class; 100 bytes do not.
+    void* other = BlockRecycler::Take(100);
+    EXPECT_NE(other, block);
+    void* again = BlockRecycler::Take(33);
+    EXPECT_EQ(again, block);
+    // The class's whole size is usable.
+    std::memset(again, 0x5a, 48);
+    BlockRecycler::Give(again, 33);
+    BlockRecycler::Give(other, 100);
+}
+
+TEST(BlockRecycler, BlocksOutsideTheClassesAndEmptyGivesGoStraightToTheHeap) {
+    for (const std::size_t size :
+         {std::size_t{0}, BlockRecycler::kMaxRecycledSize + 1, std::size_t{1} << 20}) {
+        void* block = BlockRecycler::Take(size);
+        ASSERT_NE(block, nullptr) << size;
+        std::memset(block, 0, size);
+        BlockRecycler::Give(block, size);
+    }
+    BlockRecycler::Give(nullptr, 16);
+}
+
+TEST(BlockRecycler, BlockTakenOnOneThreadMayBeGivenOnAnother) {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 64; ++i) {
+        blocks.push_back(BlockRecycler::Take(24));
+    }
+    std::thread other([&blocks] {
+        for (void* block : blocks) {
+            BlockRecycler::Give(block, 24);
+        }
+        // Reused there, and freed with the thread's lists when it ends.
+        void* reused = BlockRecycler::Take(24);
+        std::memset(reused, 1, 24);
+        BlockRecycler::Give(reused, 24);
+    });
+    other.join();
+    void* mine = BlockRecycler::Take(24);
+    std::memset(mine, 2, 24);
+    BlockRecycler::Give(mine, 24);
+}
+
+struct Counted : CSObject {
+    explicit Counted(int* alive)
+        : mAlive(alive) {
+        ++*mAlive;
+    }
+    ~Counted() override { --*mAlive; }
+    int* mAlive;
+};
+
+TEST(BlockRecycler, RecycledObjectsAreMadeAndEndedOnceEach) {
+    int alive = 0;
+    {
+        std::vector<CSRef<Counted>> objects;
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 50; ++i) {
+                objects.push_back(CSNew<Counted>(&alive));
+            }
+            EXPECT_EQ(alive, 50);
+            objects.clear();
+            EXPECT_EQ(alive, 0);
+        }
+        // A weak handle sees the object gone once its memory is back with the recycler.
+        auto object = CSNew<Counted>(&alive);
+        const CSWeakRef<Counted> weak(object);
+        object.reset();
+        EXPECT_EQ(alive, 0);
+        EXPECT_TRUE(weak.expired());
+        EXPECT_FALSE(weak.lock());
+    }
+    std::vector<int, RecyclingAllocator<int>> numbers;
+    for (int i = 0; i < 1000; ++i) {
+        numbers.push_back(i);
+    }
+    EXPECT_EQ(numbers[999], 999);
+}
+
+} // namespace
