@@ -1,40 +1,34 @@
 #pragma once
 
-// MainServerRoute: where the main-server link goes. It reads the game server's address from the
-// server configuration ("GsIp", default the loopback address; "GsPort", default "9000") and hands it to
-// the connection hub as the destination of its delegate connects, and passes the relay list
-// ("DelegateList") on to whoever rates the relays. Until a relay explorer is installed the list is
-// only kept for it and the links connect directly (the hub's behaviour without a chooser factory).
+// MainServerRoute: where the main-server link goes. It hands the server configuration to the address
+// mapping (IPv6Support) and to the relay explorer (the game server's "GsIp" and "GsPort", the relays of
+// "DelegateList"), and installs the explorer's destination and relay choosers on the connection hub,
+// so that the delegate connects go through a chosen relay or directly to the game server.
 //
 // Main thread only.
 
 #include "foundation/Config.h"
 #include "net/IPEndPoint.h"
 
-#include <functional>
 #include <optional>
-#include <string>
 
 class MainServerRoute {
 public:
     MainServerRoute() = delete;
 
-    // The address mapping (IPv6Support), then UpdateTcpDelegateDst, then UpdateDelegateList.
+    // The address mapping, then the relay explorer's Init, then the hub's hooks.
     static void Init(const Config& serverConfig);
-    // The game server's end point from the configuration; an address that does not parse is logged
-    // and leaves no destination (the delegate connects then fail at once).
+    // The game server's end point from the configuration; a port that is no number is logged and the
+    // address held stays.
     static void UpdateTcpDelegateDst(const Config& config);
-    // Hands "DelegateList" to the relay hook, when one is installed.
+    // The relays of the configuration; an entry that does not parse is logged, the entries before it stay.
     static void UpdateDelegateList(const Config& config);
 
     // Whether the configuration names any of the route's keys ("GsIp", "GsPort", "DelegateList").
     static bool HasRoute(const Config& config);
 
-    static std::optional<IPEndPoint> GetTcpDelegateDst() { return sTcpDelegateDst; }
-
-    // Installed by the relay code: it receives every new relay list text.
-    static inline std::function<void(const std::string& delegateList)> sDelegateListHook;
+    static std::optional<IPEndPoint> GetTcpDelegateDst();
 
 private:
-    static inline std::optional<IPEndPoint> sTcpDelegateDst;
+    static void InstallOnHub();
 };

@@ -31,7 +31,8 @@ protected:
         Msg::ResetRegistry();
     }
 
-    const std::filesystem::path resources = std::filesystem::path("resources") / "CSResources";
+    const std::filesystem::path resources =
+        std::filesystem::path(CSCLIENT_SOURCE_DIR) / "resources" / "CSResources";
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("csclient-login-" + std::to_string(::getpid()));
     std::ostringstream out;
