@@ -10,6 +10,7 @@
 #include "foundation/Resource.h"
 #include "foundation/StartupHooks.h"
 #include "net/NetworkClient.h"
+#include "net/NetworkDelegateExplorer.h"
 #include "net/messages/Msg.h"
 #include "services/LogReporter.h"
 #include "services/Login.h"
@@ -96,6 +97,7 @@ int RunHeadlessLogin(const std::optional<std::string>& hostPort, const std::file
         if (!RunUntilEnded(engine, update, std::chrono::seconds(60)) || !Login::获取配置结果) {
             out << "csclient: the server configuration could not be used\n";
             NetworkClient::Shutdown();
+            NetworkDelegateExplorer::Reset();
             return 1;
         }
     }
@@ -109,6 +111,7 @@ int RunHeadlessLogin(const std::optional<std::string>& hostPort, const std::file
     }
     Login::登录状态回调(nullptr);
     NetworkClient::Shutdown();
+    NetworkDelegateExplorer::Reset();
     CSThreadCoroutine::StopAllCoroutines();
     return result;
 }

@@ -16,6 +16,7 @@
 #include "foundation/LogCapture.h"
 #include "foundation/ScriptLocalization.h"
 #include "net/NetworkClient.h"
+#include "net/NetworkDelegateExplorer.h"
 #include "net/messages/AccountMsgs.h"
 #include "net/messages/Msg.h"
 #include "net/messages/MsgHandle.h"
@@ -66,6 +67,7 @@ protected:
         MyPlayer::hooks() = {};
         MyPlayer::ResetInstance();
         NetworkClient::Shutdown();
+        NetworkDelegateExplorer::Reset();
         CSThreadCoroutine::StopAllCoroutines();
         ResetServices();
         Msg::ResetRegistry();
