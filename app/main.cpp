@@ -3,6 +3,7 @@
 
 #include "app/CombatStartup.h"
 #include "app/DemoScreenshot.h"
+#include "app/HeadlessLogin.h"
 #include "app/HeadlessMatch.h"
 #include "app/MatchOptions.h"
 #include "app/MatchReport.h"
@@ -164,6 +165,20 @@ int Run(const MatchOptions& options) {
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--login") {
+        const engine::ScopedConsoleSink sink(&ConsoleToStderr);
+        WireLogToEngineConsole();
+        const auto root = FindResources("");
+        if (!root) {
+            std::cerr << "csclient: no content folder (resources/CSResources)\n";
+            return ExitFailed;
+        }
+        std::optional<std::string> address;
+        if (args.size() > 1) {
+            address = std::string(args[1]);
+        }
+        return RunHeadlessLogin(address, *root, std::cout);
+    }
     const ParsedCommandLine parsed = ParseMatchCommandLine(args);
     if (parsed.help) {
         std::cout << MatchUsage("csclient");

@@ -1,0 +1,18 @@
+#include "app/ServicesStartup.h"
+
+#include "foundation/StartupHooks.h"
+#include "net/NetworkClient.h"
+#include "net/messages/Msg.h"
+#include "services/LogReporter.h"
+#include "services/Login.h"
+#include "services/MyPlayer.h"
+
+void WireServicesStartupHooks() {
+    StartupHooks::Set(StartupStep::LogReporterInit, [] { LogReporter::Init(); });
+    StartupHooks::Set(StartupStep::MsgInit, [] {
+        Msg::Init();
+        Login::BindHandlers();
+        MyPlayer::BindHandlers();
+    });
+    StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
+}

@@ -1,0 +1,123 @@
+// Error reports to the game server: the level filter, duplicates, the rate of 5 every 5 s, reports that
+// wait for the link instead of being lost, the queue's bound, and logging from other threads.
+
+#include "LoginFixture.h"
+#include "foundation/Util.h"
+#include "net/messages/MatchMsgs.h"
+
+#include <set>
+#include <thread>
+
+namespace {
+
+class LogReporterTest : public LoginFixture {
+protected:
+    LogReporterTest() { LogReporter::Init(); }
+
+    void Connect() {
+        auto connect = Start(ConnectServer::Connect());
+        ASSERT_TRUE(UntilEnded(connect));
+    }
+    std::vector<std::string> Reports() const {
+        std::vector<std::string> texts;
+        for (const auto& msg : server.Received(MsgNoNS::Game::ReqReportLog)) {
+            const auto& report = static_cast<const Msgs::ReqReportLog&>(*msg);
+            texts.push_back(report.logString.value_or("?"));
+            EXPECT_EQ(report.stackTrace.value_or(""), "");
+        }
+        return texts;
+    }
+    // Runs frames until `count` reports have arrived at the server (real time bounded).
+    bool ReportsReach(std::size_t count) {
+        return Until([&] { return Reports().size() >= count; }, 0.1f);
+    }
+};
+
+TEST_F(LogReporterTest, OnlyErrorsAndExceptionsAreReportedEachDistinctTextOnce) {
+    Connect();
+    Util::Log("ordinary");
+    Util::LogWarning("warned");
+    Util::Log("first", Util::LogLevel::错误);
+    Util::Log("first", Util::LogLevel::错误);
+    Util::Log("second", Util::LogLevel::异常);
+    ASSERT_TRUE(ReportsReach(2));
+    Run(6.0f, 0.1f);
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(LogReporterTest, TwelveErrorsLeaveInThreePassesFiveSecondsApart) {
+    Connect();
+    for (int i = 0; i < 12; ++i) {
+        LogReporter::HandleLog(Util::LogLevel::错误, "error " + std::to_string(i));
+    }
+    std::vector<std::pair<std::size_t, float>> arrivals;
+    const float start = Now();
+    while (arrivals.size() < 3 && Now() - start < 30.0f) {
+        const std::size_t before = Reports().size();
+        ASSERT_TRUE(ReportsReach(before + 1));
+        // The pass sends its entries together: let the rest of the pass arrive.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        arrivals.emplace_back(Reports().size() - before, Now());
+    }
+    ASSERT_EQ(arrivals.size(), 3u);
+    EXPECT_EQ(arrivals[0].first, 5u);
+    EXPECT_EQ(arrivals[1].first, 5u);
+    EXPECT_EQ(arrivals[2].first, 2u);
+    EXPECT_NEAR(arrivals[1].second - arrivals[0].second, 5.0f, 0.3f);
+    EXPECT_NEAR(arrivals[2].second - arrivals[1].second, 5.0f, 0.3f);
+    EXPECT_EQ(Reports().front(), "error 0");
+    EXPECT_EQ(Reports().back(), "error 11");
+}
+
+TEST_F(LogReporterTest, ReportsRaisedWhileTheLinkIsDownWaitAndLeaveOnceItIsUp) {
+    for (int i = 0; i < 3; ++i) {
+        LogReporter::HandleLog(Util::LogLevel::错误, "offline " + std::to_string(i));
+    }
+    Run(16.0f, 0.1f);
+    EXPECT_EQ(LogReporter::queued(), 3u) << "nothing is taken from the queue without a link";
+    Connect();
+    ASSERT_TRUE(ReportsReach(3));
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"offline 0", "offline 1", "offline 2"}));
+    EXPECT_EQ(LogReporter::queued(), 0u);
+}
+
+TEST_F(LogReporterTest, TheQueueKeepsTheNewestReportsUpToItsBound) {
+    for (std::size_t i = 0; i < LogReporter::kMaxQueued + 7; ++i) {
+        LogReporter::Log("r" + std::to_string(i));
+    }
+    EXPECT_EQ(LogReporter::queued(), LogReporter::kMaxQueued);
+    EXPECT_EQ(LogReporter::dropped(), 7u);
+    Connect();
+    ASSERT_TRUE(ReportsReach(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Reports().front(), "r7");
+}
+
+TEST_F(LogReporterTest, HistoryIsForgottenAboveFiftyTexts) {
+    Connect();
+    LogReporter::HandleLog(Util::LogLevel::错误, "again");
+    for (int i = 0; i < 51; ++i) {
+        LogReporter::HandleLog(Util::LogLevel::错误, "filler " + std::to_string(i));
+    }
+    LogReporter::HandleLog(Util::LogLevel::错误, "again");
+    EXPECT_EQ(LogReporter::queued(), 53u);
+}
+
+TEST_F(LogReporterTest, ErrorsFromAnotherThreadWhileTheMainThreadSendsAreNeitherLostNorDoubled) {
+    Connect();
+    std::thread pool([] {
+        for (int i = 0; i < 40; ++i) {
+            Util::Log("pool " + std::to_string(i), Util::LogLevel::错误);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    Run(5.5f, 0.05f);
+    pool.join();
+    ASSERT_TRUE(ReportsReach(40));
+    const auto reports = Reports();
+    std::set<std::string> distinct(reports.begin(), reports.end());
+    EXPECT_EQ(reports.size(), 40u);
+    EXPECT_EQ(distinct.size(), 40u);
+}
+
+} // namespace
