@@ -80,7 +80,8 @@ std::vector<std::filesystem::path> RemoveAbandonedAtomicTemps(const std::filesys
     return removed;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, std::string& error) {
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, std::string& error,
+                         std::filesystem::perms perms) {
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::error_code code;
@@ -91,7 +92,7 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view c
     }
 
     const std::filesystem::path temp = AtomicTempPath(target);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(perms));
     if (fd < 0) {
         error = Reason("cannot create", temp, errno);
         return false;

@@ -13,9 +13,18 @@
 
 namespace engine {
 
-// Creates the target's folder when needed. On failure answers false with a reason in `error` and leaves
-// the target as it was.
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, std::string& error);
+// The permissions of an ordinary file: its owner writes, everyone reads (before the process's umask).
+constexpr std::filesystem::perms kOrdinaryFilePerms =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+    std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+// For files that hold secrets: only the owner reads and writes.
+constexpr std::filesystem::perms kPrivateFilePerms =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
+// Creates the target's folder when needed; the new file has the permissions `perms`. On failure answers
+// false with a reason in `error` and leaves the target as it was.
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, std::string& error,
+                         std::filesystem::perms perms = kOrdinaryFilePerms);
 
 // A fresh temporary name for one write of `target` (each call answers another one).
 std::filesystem::path AtomicTempPath(const std::filesystem::path& target);

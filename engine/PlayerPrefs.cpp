@@ -163,7 +163,8 @@ bool PlayerPrefs::Save() {
         return false;
     }
     std::string error;
-    if (!WriteFileAtomically(mFile, Serialize(), error)) {
+    // The preferences hold the device key of the player's account: only the owner may read them.
+    if (!WriteFileAtomically(mFile, Serialize(), error, kPrivateFilePerms)) {
         Console::Error("PlayerPrefs: the preferences could not be saved: " + error);
         return false;
     }

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -87,6 +89,19 @@ TEST_F(PlayerPrefsTest, ValuesSurviveARestartOfTheEngine) {
     EXPECT_EQ(host.GetEngine().GetPlayerPrefs().GetString("DeviceUUID"), "abc");
     EXPECT_EQ(host.GetEngine().GetPlayerPrefs().GetFilePath(),
               host.GetEngine().GetApplication().GetPersistentDataPath() / PlayerPrefs::kFileName);
+}
+
+TEST_F(PlayerPrefsTest, TheFileHoldingTheDeviceKeyIsReadableByItsOwnerOnly) {
+    engine::TestHost host;
+    auto& prefs = host.GetEngine().GetPlayerPrefs();
+    // A file left by an older version, readable by everyone, is replaced by a private one.
+    std::filesystem::create_directories(prefs.GetFilePath().parent_path());
+    std::ofstream(prefs.GetFilePath()) << "";
+    std::filesystem::permissions(prefs.GetFilePath(), engine::kOrdinaryFilePerms);
+    prefs.SetString("DeviceUUID", "0123456789abcdef0123456789abcdef");
+    host.Step();
+    const auto perms = std::filesystem::status(prefs.GetFilePath()).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all, engine::kPrivateFilePerms);
 }
 
 TEST_F(PlayerPrefsTest, ChangesReachTheDiskAtTheEndOfTheFrame) {
