@@ -3,16 +3,13 @@
 // a match of the sample map. Reported with the allocations per operation of the whole process.
 
 #include "AllocationCount.h"
-#include "app/CombatStartup.h"
+#include "MatchContent.h"
 #include "combat/match/CCHeroCommands.h"
 #include "combat/match/Frame.h"
 #include "combat/match/FrameList.h"
 #include "combat/match/GVG.h"
 #include "foundation/CSThreadCoroutine.h"
-#include "foundation/FileSystemResourceLoader.h"
-#include "foundation/InitGameResources.h"
 #include "foundation/MemoryStream.h"
-#include "foundation/Resource.h"
 #include "foundation/Util.h"
 #include "net/ConnAgent.h"
 #include "net/lockstep/FrameSyncClient.h"
@@ -21,22 +18,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 namespace {
 
 void LoadContent() {
     static const bool loaded = [] {
-        Util::SetConsoleWriter([](Util::ConsoleEntry, std::string_view) {});
-        const auto root = std::filesystem::path(CSCLIENT_SOURCE_DIR) / "resources" / "CSResources";
-        Resource::Init(root.string(), std::make_unique<FileSystemResourceLoader>());
-        WireCombatStartupHooks();
-        InitGameResources::Init();
+        LoadMatchContent();
         Msg::Init();
         CSThreadCoroutine::Init();
         return true;
     }();
-    (void)loaded;
+    static_cast<void>(loaded);
 }
 
 // 200 frames: empty (raw), or with two moves each (compressed).

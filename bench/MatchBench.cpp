@@ -4,40 +4,22 @@
 // percentile and slowest tick, and the allocations per tick from tick 600 on.
 
 #include "AllocationCount.h"
-#include "app/CombatStartup.h"
+#include "MatchContent.h"
 #include "app/HeadlessMatch.h"
 #include "combat/Combat.h"
-#include "foundation/FileSystemResourceLoader.h"
-#include "foundation/InitGameResources.h"
-#include "foundation/Resource.h"
-#include "foundation/Util.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <vector>
 
 namespace {
 
-void LoadContent() {
-    static const bool loaded = [] {
-        // The match's own log lines (its end, for one) would interleave with the table.
-        Util::SetConsoleWriter([](Util::ConsoleEntry, std::string_view) {});
-        const auto root = std::filesystem::path(CSCLIENT_SOURCE_DIR) / "resources" / "CSResources";
-        Resource::Init(root.string(), std::make_unique<FileSystemResourceLoader>());
-        WireCombatStartupHooks();
-        InitGameResources::Init();
-        return true;
-    }();
-    (void)loaded;
-}
-
 constexpr int SteadyFrom = 600;
 
 void BM_TenRobotMatch(benchmark::State& state) {
-    LoadContent();
+    LoadMatchContent();
     using Clock = std::chrono::steady_clock;
     std::vector<double> tickNanos;
     double matchSeconds = 0;
