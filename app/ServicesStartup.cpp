@@ -6,6 +6,7 @@
 #include "services/LogReporter.h"
 #include "services/Login.h"
 #include "services/MyPlayer.h"
+#include "services/PlayerPackageData.h"
 
 void WireServicesStartupHooks() {
     StartupHooks::Set(StartupStep::LogReporterInit, [] { LogReporter::Init(); });
@@ -13,6 +14,7 @@ void WireServicesStartupHooks() {
         Msg::Init();
         Login::BindHandlers();
         MyPlayer::BindHandlers();
+        PlayerPackageData::BindHandlers();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
 }
