@@ -70,9 +70,9 @@ protected:
 };
 
 TEST_F(PingDaemonTest, RequestPingsEveryAddressThreeTimesAndAnswersInOrder) {
-    mPinger->scripts["10.0.0.1"] = {12, 14, 13};
-    mPinger->scripts["10.0.0.2"] = {30, 31, 32};
-    GameConfig::serverConfig().Add("PingAddrs", std::string("10.0.0.1|10.0.0.2"));
+    mPinger->scripts["127.0.0.11"] = {12, 14, 13};
+    mPinger->scripts["127.0.0.12"] = {30, 31, 32};
+    GameConfig::serverConfig().Add("PingAddrs", std::string("127.0.0.11|127.0.0.12"));
     ASSERT_TRUE(PingDaemon::BindHandlers());
     MsgHandle::Fire(std::make_shared<Msgs::CmdStartPing>("req-1"));
 
@@ -81,19 +81,19 @@ TEST_F(PingDaemonTest, RequestPingsEveryAddressThreeTimesAndAnswersInOrder) {
     const auto& answer = *mAnswers[0];
     EXPECT_EQ(answer.id, "req-1");
     ASSERT_EQ(answer.pingResults->size(), 2u);
-    EXPECT_EQ(answer.pingResults->at(0)->ip, "10.0.0.1");
+    EXPECT_EQ(answer.pingResults->at(0)->ip, "127.0.0.11");
     EXPECT_EQ(Times(answer, 0), (std::vector<int>{12, 14, 13}));
-    EXPECT_EQ(answer.pingResults->at(1)->ip, "10.0.0.2");
+    EXPECT_EQ(answer.pingResults->at(1)->ip, "127.0.0.12");
     EXPECT_EQ(Times(answer, 1), (std::vector<int>{30, 31, 32}));
     EXPECT_EQ(answer.tcpDelegateStates, "");
-    EXPECT_EQ(mPinger->started["10.0.0.1"], 3);
+    EXPECT_EQ(mPinger->started["127.0.0.11"], 3);
     EXPECT_EQ(PingDaemon::taskCount(), 0u);
 }
 
 TEST_F(PingDaemonTest, RequestsOfOneFrameAreAnsweredSeparately) {
-    mPinger->scripts["10.0.0.1"] = {1, 2, 3, 4, 5, 6};
-    PingDaemon::AddPingTaskInfo("a", "10.0.0.1");
-    PingDaemon::AddPingTaskInfo("b", "10.0.0.1");
+    mPinger->scripts["127.0.0.11"] = {1, 2, 3, 4, 5, 6};
+    PingDaemon::AddPingTaskInfo("a", "127.0.0.11");
+    PingDaemon::AddPingTaskInfo("b", "127.0.0.11");
     ASSERT_TRUE(PassUntil([this] { return mAnswers.size() == 2; }));
     std::vector<std::string> ids;
     for (const auto& answer : mAnswers) {
@@ -104,8 +104,8 @@ TEST_F(PingDaemonTest, RequestsOfOneFrameAreAnsweredSeparately) {
 }
 
 TEST_F(PingDaemonTest, MeasuredZeroLeavesItsSlotOpen) {
-    mPinger->scripts["10.0.0.1"] = {0, 5, 0, 6, 7};
-    PingDaemon::AddPingTaskInfo("z", "10.0.0.1");
+    mPinger->scripts["127.0.0.11"] = {0, 5, 0, 6, 7};
+    PingDaemon::AddPingTaskInfo("z", "127.0.0.11");
     ASSERT_TRUE(PassUntil([this] { return !mAnswers.empty(); }));
     EXPECT_EQ(Times(*mAnswers[0], 0), (std::vector<int>{5, 6, 7}));
 }
@@ -113,8 +113,8 @@ TEST_F(PingDaemonTest, MeasuredZeroLeavesItsSlotOpen) {
 TEST_F(PingDaemonTest, UnansweredAddressEndsTheTestAfterSevenSeconds) {
     auto clock = std::make_shared<platform::ManualClock>(platform::DateTime::UtcNow().Ticks());
     platform::ScopedClock scoped(clock);
-    mPinger->scripts["10.0.0.1"] = {8, 9, 10};
-    PingDaemon::AddPingTaskInfo("late", "10.0.0.1|10.0.0.99");
+    mPinger->scripts["127.0.0.11"] = {8, 9, 10};
+    PingDaemon::AddPingTaskInfo("late", "127.0.0.11|127.0.0.99");
     for (int i = 0; i < 60; ++i) {
         Pass();
     }
@@ -128,7 +128,7 @@ TEST_F(PingDaemonTest, UnansweredAddressEndsTheTestAfterSevenSeconds) {
     ASSERT_TRUE(PassUntil([this] { return !mAnswers.empty(); }));
     EXPECT_EQ(Times(*mAnswers[0], 0), (std::vector<int>{8, 9, 10}));
     EXPECT_EQ(Times(*mAnswers[0], 1), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(mPinger->started["10.0.0.99"], 1);
+    EXPECT_EQ(mPinger->started["127.0.0.99"], 1);
 }
 
 TEST_F(PingDaemonTest, RequestWithoutAddressesIsIgnored) {
