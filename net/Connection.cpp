@@ -1,6 +1,9 @@
 #include "net/Connection.h"
 
+#include "foundation/Util.h"
 #include "net/ConnAgent.h"
+
+#include <string>
 
 void Connection::Destroy() {
     std::lock_guard lock(mDestroyLock);
@@ -25,4 +28,11 @@ CSWeakRef<ConnAgent> Connection::connAgent() const {
 void Connection::SetConnAgent(CSWeakRef<ConnAgent> agent) {
     std::lock_guard lock(mAgentLock);
     mConnAgent = std::move(agent);
+}
+
+void Connection::LogPartialSend() const {
+    const auto local = GetLocalEndPoint();
+    const auto remote = GetRemoteEndPoint();
+    Util::Log("发送失败, " + (local ? local->ToString() : std::string()) + " => " +
+              (remote ? remote->ToString() : std::string()));
 }

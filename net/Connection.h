@@ -70,6 +70,8 @@ protected:
     Connection() = default;
     // Closes the socket; called only by Destroy, once.
     virtual void Disconnect() = 0;
+    // Logs a send that the socket took only in part ("发送失败, local => remote").
+    void LogPartialSend() const;
 
 private:
     std::recursive_mutex mDestroyLock;

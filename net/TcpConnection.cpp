@@ -175,10 +175,7 @@ void TcpConnection::SendImpl(Packet packet) {
                 if (static_cast<int>(sent) == packet.length()) {
                     packet.sendTime = platform::DateTime::UtcNow();
                 } else {
-                    const auto local = self->GetLocalEndPoint();
-                    const auto remote = self->GetRemoteEndPoint();
-                    Util::Log("发送失败, " + (local ? local->ToString() : std::string()) + " => " +
-                              (remote ? remote->ToString() : std::string()));
+                    self->LogPartialSend();
                 }
                 self->mSendPool.TrySendNext();
             }));

@@ -114,28 +114,24 @@ void UdpConnection::SendImpl(Packet packet) {
             return;
         }
         const auto bytes = asio::buffer(packet.data());
-        self->mSocket.async_send(
-            bytes,
-            asio::bind_executor(self->mStrand, [self, packet = std::move(packet)](
-                                                   const asio::error_code& error, std::size_t sent) mutable {
-                if (!self->IsConnected()) {
-                    return;
-                }
-                if (error) {
-                    Util::LogException(std::system_error(error));
-                    self->Destroy();
-                    return;
-                }
-                if (static_cast<int>(sent) == packet.length()) {
-                    packet.sendTime = platform::DateTime::UtcNow();
-                } else {
-                    const auto local = self->GetLocalEndPoint();
-                    const auto remote = self->GetRemoteEndPoint();
-                    Util::Log("发送失败, " + (local ? local->ToString() : std::string()) + " => " +
-                              (remote ? remote->ToString() : std::string()));
-                }
-                self->mSendPool.TrySendNext();
-            }));
+        self->mSocket.async_send(bytes, asio::bind_executor(self->mStrand, [self, packet = std::move(packet)](
+                                                                               const asio::error_code& error,
+                                                                               std::size_t sent) mutable {
+                                     if (!self->IsConnected()) {
+                                         return;
+                                     }
+                                     if (error) {
+                                         Util::LogException(std::system_error(error));
+                                         self->Destroy();
+                                         return;
+                                     }
+                                     if (static_cast<int>(sent) == packet.length()) {
+                                         packet.sendTime = platform::DateTime::UtcNow();
+                                     } else {
+                                         self->LogPartialSend();
+                                     }
+                                     self->mSendPool.TrySendNext();
+                                 }));
     });
 }
 

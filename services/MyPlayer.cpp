@@ -11,6 +11,7 @@
 #include "net/messages/MailTaskMsgs.h"
 #include "net/messages/MsgHandle.h"
 #include "net/messages/PlayerStateMsgs.h"
+#include "services/HandlerMessage.h"
 
 #include <string>
 
@@ -19,15 +20,6 @@ namespace {
 CSRef<MyPlayer>& Instance() {
     static CSRef<MyPlayer> record;
     return record;
-}
-
-template <typename M>
-std::shared_ptr<M> As(const std::shared_ptr<Msg>& msg, std::string_view handler) {
-    auto typed = std::dynamic_pointer_cast<M>(msg);
-    if (!typed) {
-        Util::LogError(std::string(handler) + ": 消息类型错误");
-    }
-    return typed;
 }
 
 void ShowOpenBox(std::int32_t boxId, const std::vector<BoxRewardEntry>& entries) {
@@ -124,7 +116,7 @@ bool MyPlayer::isMaxLevel() const {
 }
 
 void MyPlayer::HandleResLogin(const std::shared_ptr<Msg>& msg) {
-    const auto res = As<Msgs::ResLogin>(msg, "MyPlayer.HandleResLogin");
+    const auto res = HandlerMessage<Msgs::ResLogin>(msg, "MyPlayer.HandleResLogin");
     if (!res || res->errorNo != Msgs::ResLogin::ErrorNo::成功) {
         return;
     }
@@ -139,7 +131,7 @@ void MyPlayer::HandleResLogin(const std::shared_ptr<Msg>& msg) {
 }
 
 void MyPlayer::HandleCmdSyncBaseAttrib(const std::shared_ptr<Msg>& msg) {
-    const auto cmd = As<Msgs::CmdSyncBaseAttrib>(msg, "MyPlayer.HandleCmdSyncBaseAttrib");
+    const auto cmd = HandlerMessage<Msgs::CmdSyncBaseAttrib>(msg, "MyPlayer.HandleCmdSyncBaseAttrib");
     const CSRef<MyPlayer>& record = Instance();
     if (!cmd || !record) {
         return;
@@ -160,13 +152,13 @@ void MyPlayer::HandleCmdSyncBaseAttrib(const std::shared_ptr<Msg>& msg) {
 }
 
 void MyPlayer::HandleCmdIsRenamed(const std::shared_ptr<Msg>& msg) {
-    if (const auto cmd = As<Msgs::CmdIsRenamed>(msg, "MyPlayer.HandleCmdIsRenamed")) {
+    if (const auto cmd = HandlerMessage<Msgs::CmdIsRenamed>(msg, "MyPlayer.HandleCmdIsRenamed")) {
         instance()->isRenamed = cmd->isRenamed;
     }
 }
 
 void MyPlayer::HandleCmdOpenGiftBox(const std::shared_ptr<Msg>& msg) {
-    const auto cmd = As<Msgs::CmdOpenGiftBox>(msg, "MyPlayer.HandleCmdOpenGiftBox");
+    const auto cmd = HandlerMessage<Msgs::CmdOpenGiftBox>(msg, "MyPlayer.HandleCmdOpenGiftBox");
     if (!cmd) {
         return;
     }
@@ -186,7 +178,7 @@ void MyPlayer::HandleCmdOpenGiftBox(const std::shared_ptr<Msg>& msg) {
 }
 
 void MyPlayer::HandleCmdOpenMagicBoxResult(const std::shared_ptr<Msg>& msg) {
-    const auto cmd = As<Msgs::CmdOpenMagicBoxResult>(msg, "MyPlayer.HandleCmdOpenMagicBoxResult");
+    const auto cmd = HandlerMessage<Msgs::CmdOpenMagicBoxResult>(msg, "MyPlayer.HandleCmdOpenMagicBoxResult");
     if (!cmd) {
         return;
     }

@@ -11,6 +11,7 @@
 #include "net/NetworkClient.h"
 #include "net/messages/MsgHandle.h"
 #include "net/messages/PlayerStateMsgs.h"
+#include "services/HandlerMessage.h"
 
 #include <charconv>
 #include <exception>
@@ -174,15 +175,6 @@ void LoadSaveString(std::string_view text) {
             Apply(*found, *value);
         }
     }
-}
-
-template <typename M>
-std::shared_ptr<M> As(const std::shared_ptr<Msg>& msg, std::string_view handler) {
-    auto typed = std::dynamic_pointer_cast<M>(msg);
-    if (!typed) {
-        Util::LogError(std::string(handler) + ": 消息类型错误");
-    }
-    return typed;
 }
 
 template <typename T>
@@ -407,7 +399,7 @@ void PlayerPackageData::BindHandlers() {
 }
 
 void PlayerPackageData::HandleCmdPackageItems(const std::shared_ptr<Msg>& msg) {
-    const auto cmd = As<Msgs::CmdPackageItems>(msg, "PlayerPackageData.HandleCmdPackageItems");
+    const auto cmd = HandlerMessage<Msgs::CmdPackageItems>(msg, "PlayerPackageData.HandleCmdPackageItems");
     if (!cmd || !cmd->items || cmd->items->empty()) {
         return;
     }
@@ -423,31 +415,35 @@ void PlayerPackageData::HandleCmdPackageItems(const std::shared_ptr<Msg>& msg) {
 }
 
 void PlayerPackageData::HandleResUnlockHero(const std::shared_ptr<Msg>& msg) {
-    if (const auto res = As<Msgs::ResUnlockHero>(msg, "PlayerPackageData.HandleResUnlockHero")) {
+    if (const auto res = HandlerMessage<Msgs::ResUnlockHero>(msg, "PlayerPackageData.HandleResUnlockHero")) {
         unlockEvent().Fire(res->heroItemId, true);
     }
 }
 
 void PlayerPackageData::HandleResUnlockWeapon(const std::shared_ptr<Msg>& msg) {
-    if (const auto res = As<Msgs::ResUnlockWeapon>(msg, "PlayerPackageData.HandleResUnlockWeapon")) {
+    if (const auto res =
+            HandlerMessage<Msgs::ResUnlockWeapon>(msg, "PlayerPackageData.HandleResUnlockWeapon")) {
         unlockEvent().Fire(res->weaponItemId, true);
     }
 }
 
 void PlayerPackageData::HandleResUpgradeHero(const std::shared_ptr<Msg>& msg) {
-    if (const auto res = As<Msgs::ResUpgradeHero>(msg, "PlayerPackageData.HandleResUpgradeHero")) {
+    if (const auto res =
+            HandlerMessage<Msgs::ResUpgradeHero>(msg, "PlayerPackageData.HandleResUpgradeHero")) {
         upgradeEvent().Fire(res->heroItemId, res->oldLevel, res->currentLevel);
     }
 }
 
 void PlayerPackageData::HandleResUpgradeWeapon(const std::shared_ptr<Msg>& msg) {
-    if (const auto res = As<Msgs::ResUpgradeWeapon>(msg, "PlayerPackageData.HandleResUpgradeWeapon")) {
+    if (const auto res =
+            HandlerMessage<Msgs::ResUpgradeWeapon>(msg, "PlayerPackageData.HandleResUpgradeWeapon")) {
         upgradeEvent().Fire(res->weaponItemId, res->oldLevel, res->currentLevel);
     }
 }
 
 void PlayerPackageData::HandleResBuyStoreCommodity(const std::shared_ptr<Msg>& msg) {
-    const auto res = As<Msgs::ResBuyStoreCommodity>(msg, "PlayerPackageData.HandleResBuyStoreCommodity");
+    const auto res =
+        HandlerMessage<Msgs::ResBuyStoreCommodity>(msg, "PlayerPackageData.HandleResBuyStoreCommodity");
     if (!res) {
         return;
     }
