@@ -19,6 +19,17 @@
 
 namespace {
 
+// The colour's red, green and blue, keeping the element's own opacity.
+void SetGraphicColor(engine::ui::Graphic& g, engine::Color c) {
+    g.SetColor({c.r, c.g, c.b, g.GetColor().a});
+}
+
+void SetGraphicAlpha(engine::ui::Graphic& g, float a) {
+    engine::Color color = g.GetColor();
+    color.a = a;
+    g.SetColor(color);
+}
+
 // A composite format's "{0}", "{1}", ... replaced by the arguments; other text as it is.
 std::string Compose(std::string_view format, std::initializer_list<std::string> args) {
     std::string out;
@@ -397,23 +408,19 @@ void OrbUtil::SetAlpha(engine::Material& mat, float a) {
 }
 
 void OrbUtil::SetTextColor(engine::ui::Text& t, engine::Color c) {
-    t.SetColor({c.r, c.g, c.b, t.GetColor().a});
+    SetGraphicColor(t, c);
 }
 
 void OrbUtil::SetTextAlpha(engine::ui::Text& t, float a) {
-    engine::Color color = t.GetColor();
-    color.a = a;
-    t.SetColor(color);
+    SetGraphicAlpha(t, a);
 }
 
 void OrbUtil::SetImageColor(engine::ui::Image& t, engine::Color c) {
-    t.SetColor({c.r, c.g, c.b, t.GetColor().a});
+    SetGraphicColor(t, c);
 }
 
 void OrbUtil::SetImageAlpha(engine::ui::Image& t, float a) {
-    engine::Color color = t.GetColor();
-    color.a = a;
-    t.SetColor(color);
+    SetGraphicAlpha(t, a);
 }
 
 int OrbUtil::RandomProbability(std::span<const float> pros) {
