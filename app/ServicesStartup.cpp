@@ -3,6 +3,7 @@
 #include "foundation/StartupHooks.h"
 #include "net/NetworkClient.h"
 #include "net/messages/Msg.h"
+#include "services/IAProduct.h"
 #include "services/LogReporter.h"
 #include "services/Login.h"
 #include "services/MyPlayer.h"
@@ -15,6 +16,7 @@ void WireServicesStartupHooks() {
         Login::BindHandlers();
         MyPlayer::BindHandlers();
         PlayerPackageData::BindHandlers();
+        IAProduct::BindHandlers();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
 }
