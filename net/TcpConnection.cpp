@@ -26,18 +26,15 @@ TcpConnection::TcpConnection(std::shared_ptr<SocketThreads> threads)
 TcpConnection::~TcpConnection() = default;
 
 std::optional<IPEndPoint> TcpConnection::GetLocalEndPoint() const {
-    std::lock_guard lock(mEndPointLock);
-    return mLocalEndPoint;
+    return mEndPoints.local();
 }
 
 std::optional<IPEndPoint> TcpConnection::GetRemoteEndPoint() const {
-    std::lock_guard lock(mEndPointLock);
-    return mRemoteEndPoint;
+    return mEndPoints.remote();
 }
 
 EndPointInfo TcpConnection::GetLocalEndPointInfo() const {
-    const auto local = GetLocalEndPoint();
-    return local ? EndPointInfo(*local) : EndPointInfo();
+    return mEndPoints.localInfo();
 }
 
 bool TcpConnection::IsConnected() const {
@@ -85,11 +82,7 @@ void TcpConnection::AdoptSocket(asio::ip::tcp::socket socket) {
 
 void TcpConnection::Connected() {
     try {
-        {
-            std::lock_guard lock(mEndPointLock);
-            mLocalEndPoint = ToIPEndPoint(mSocket.local_endpoint());
-            mRemoteEndPoint = ToIPEndPoint(mSocket.remote_endpoint());
-        }
+        mEndPoints.Set(ToIPEndPoint(mSocket.local_endpoint()), ToIPEndPoint(mSocket.remote_endpoint()));
         mSocketConnected.store(true, std::memory_order_release);
         mSendPool.Reset();
         BeginRead();

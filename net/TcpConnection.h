@@ -11,6 +11,7 @@
 // its frame is written.
 
 #include "net/Connection.h"
+#include "net/LinkEndPoints.h"
 #include "net/Packet.h"
 #include "net/SendPool.h"
 #include "net/SocketThreads.h"
@@ -79,9 +80,7 @@ private:
     std::atomic<int> mState{RUNNING};
     std::atomic<bool> mSocketConnected{false};
 
-    mutable std::mutex mEndPointLock;
-    std::optional<IPEndPoint> mLocalEndPoint;
-    std::optional<IPEndPoint> mRemoteEndPoint;
+    LinkEndPoints mEndPoints;
 
     std::mutex mCallbackLock;
     ReceiveMsgAction mOnReceiveMsg;

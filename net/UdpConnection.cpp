@@ -29,14 +29,14 @@ UdpConnection::UdpConnection(std::shared_ptr<SocketThreads> threads, const IPEnd
     : mThreads(std::move(threads))
     , mStrand(asio::make_strand(mThreads->context()))
     , mSocket(mStrand)
-    , mRemoteEndPoint(std::move(remoteEndPoint))
+    , mEndPoints(std::move(remoteEndPoint))
     , mSendPool([this](Packet packet) { SendImpl(std::move(packet)); })
     , mReceiveBuffer(kMaxPacketSize) {
     const asio::ip::udp::endpoint local = ToUdp(localEndPoint);
     mSocket.open(local.protocol());
     mSocket.set_option(asio::socket_base::reuse_address(true));
     mSocket.bind(local);
-    mLocalEndPoint = FromUdp(mSocket.local_endpoint());
+    mEndPoints.SetLocal(FromUdp(mSocket.local_endpoint()));
 }
 
 UdpConnection::UdpConnection(std::shared_ptr<SocketThreads> threads, const IPEndPoint& remoteEndPoint)
@@ -52,18 +52,15 @@ IPEndPoint UdpConnection::GetAnyEndPoint(const IPEndPoint& remoteEndPoint) {
 }
 
 std::optional<IPEndPoint> UdpConnection::GetLocalEndPoint() const {
-    std::lock_guard lock(mEndPointLock);
-    return mLocalEndPoint;
+    return mEndPoints.local();
 }
 
 std::optional<IPEndPoint> UdpConnection::GetRemoteEndPoint() const {
-    std::lock_guard lock(mEndPointLock);
-    return mRemoteEndPoint;
+    return mEndPoints.remote();
 }
 
 EndPointInfo UdpConnection::GetLocalEndPointInfo() const {
-    const auto local = GetLocalEndPoint();
-    return local ? EndPointInfo(*local) : EndPointInfo();
+    return mEndPoints.localInfo();
 }
 
 void UdpConnection::SetOnReceiveMsg(ReceiveMsgAction action) {

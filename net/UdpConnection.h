@@ -6,6 +6,7 @@
 // UDP link is a UdpClientConnection.
 
 #include "net/Connection.h"
+#include "net/LinkEndPoints.h"
 #include "net/Packet.h"
 #include "net/SendPool.h"
 #include "net/SocketThreads.h"
@@ -62,9 +63,7 @@ private:
     std::shared_ptr<SocketThreads> mThreads; // first: outlives the socket
     asio::strand<asio::io_context::executor_type> mStrand;
     asio::ip::udp::socket mSocket;
-    mutable std::mutex mEndPointLock;
-    std::optional<IPEndPoint> mLocalEndPoint;
-    std::optional<IPEndPoint> mRemoteEndPoint;
+    LinkEndPoints mEndPoints;
     std::atomic<bool> mConnected{false};
     std::mutex mCallbackLock;
     ReceiveMsgAction mOnReceiveMsg;
