@@ -1,5 +1,7 @@
 #include "platform/XmlReader.h"
 
+#include "platform/XmlChars.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <pugixml.hpp>
@@ -26,49 +28,17 @@ bool IsAllSpace(std::string_view text) {
     return std::all_of(text.begin(), text.end(), IsXmlSpace);
 }
 
-bool IsXmlChar(std::uint32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 // Offset of the first byte that is not part of a well-formed UTF-8 sequence of an XML character,
 // or npos.
 std::size_t FindInvalidCharacter(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        int length = 0;
         std::uint32_t c = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07u;
-        } else {
+        const std::size_t length = xml::DecodeUtf8(s, i, c);
+        if (length == 0 || !xml::IsXmlChar(c)) {
             return i;
         }
-        if (s.size() - i < static_cast<std::size_t>(length)) {
-            return i;
-        }
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0u) != 0x80u) {
-                return i;
-            }
-            c = (c << 6) | (next & 0x3Fu);
-        }
-        const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
-        if (overlong || !IsXmlChar(c)) {
-            return i;
-        }
-        i += static_cast<std::size_t>(length);
+        i += length;
     }
     return std::string_view::npos;
 }
@@ -310,7 +280,7 @@ void XmlReader::Impl::CheckReference(std::string_view text, std::size_t offset) 
                 }
                 value = value * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit);
             }
-            valid = valid && IsXmlChar(value);
+            valid = valid && xml::IsXmlChar(value);
         }
         if (!valid) {
             Fail("'&' that starts no known entity or character reference", offset + at);
