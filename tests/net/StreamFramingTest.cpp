@@ -1,6 +1,7 @@
 // Stream framing: the frame writer, reassembly of frames from reads of any size, the lengths a link
 // accepts and refuses, and the datagram decoder.
 
+#include "FrameBytes.h"
 #include "LinkTestSupport.h"
 #include "foundation/LogCapture.h"
 #include "foundation/MemoryStream.h"
@@ -17,38 +18,9 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using namespace frame_bytes;
 
 class StreamFramingTest : public LinkTest {};
-
-Bytes LengthWord(std::int32_t total) {
-    const auto u = static_cast<std::uint32_t>(total);
-    return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
-            static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
-}
-
-// A frame of exactly `total` bytes: a notice whose text fills the rest.
-Bytes FrameOfSize(int total) {
-    // Header 4, envelope head 4, a varint body length and the text's tag, varint length (2 bytes each
-    // for the sizes used here).
-    for (int text = std::max(0, total - 16); text <= total; ++text) {
-        Bytes frame =
-            WriteStreamFrame(Msgs::CmdSystemNotice(std::string(static_cast<std::size_t>(text), 'x')));
-        if (static_cast<int>(frame.size()) == total) {
-            return frame;
-        }
-    }
-    ADD_FAILURE() << "no frame of " << total << " bytes";
-    return {};
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
 
 struct FeedResult {
     bool ok = true;

@@ -2,6 +2,7 @@
 // directly and through a chooser, frames in both directions and in order, the framing faults that
 // break the stream, and the one disconnect of every way a link ends.
 
+#include "FrameBytes.h"
 #include "SocketTestSupport.h"
 #include "foundation/LogCapture.h"
 #include "net/ConnAgent.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using namespace frame_bytes;
 using testpeers::TcpPeer;
 
 class TcpLinkTest : public SocketTest, public ::testing::WithParamInterface<const char*> {
@@ -47,37 +48,6 @@ protected:
         return linked();
     }
 };
-
-Bytes LengthWord(std::int32_t total) {
-    const auto u = static_cast<std::uint32_t>(total);
-    return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
-            static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
-}
-
-Bytes Frame(const std::string& text) {
-    return WriteStreamFrame(Msgs::CmdSystemNotice(text));
-}
-
-// A notice frame of exactly `total` bytes.
-Bytes FrameOfSize(int total) {
-    for (int text = std::max(0, total - 16); text <= total; ++text) {
-        Bytes frame =
-            WriteStreamFrame(Msgs::CmdSystemNotice(std::string(static_cast<std::size_t>(text), 'x')));
-        if (static_cast<int>(frame.size()) == total) {
-            return frame;
-        }
-    }
-    ADD_FAILURE() << "no frame of " << total << " bytes";
-    return {};
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
 
 // Cuts `bytes` into writes of `chunk` bytes.
 std::vector<Bytes> Chunks(const Bytes& bytes, std::size_t chunk) {
