@@ -8,6 +8,7 @@
 #include "services/Login.h"
 #include "services/MyPlayer.h"
 #include "services/PlayerPackageData.h"
+#include "services/PlayerStoreData.h"
 
 void WireServicesStartupHooks() {
     StartupHooks::Set(StartupStep::LogReporterInit, [] { LogReporter::Init(); });
@@ -17,6 +18,7 @@ void WireServicesStartupHooks() {
         MyPlayer::BindHandlers();
         PlayerPackageData::BindHandlers();
         IAProduct::BindHandlers();
+        PlayerStoreData::BindHandlers();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
 }
