@@ -88,7 +88,8 @@ void OnPreloadSucceeded(const std::string& text) {
     }
 }
 
-// The two ends of a show: the video can be shown now, and the show itself.
+// What a show asks of its network: ready while polling (loaded and showable), showable at the last
+// check, and the show itself; with the log line of a show that found no video.
 struct Show {
     bool (*ready)();
     bool (*canShow)();

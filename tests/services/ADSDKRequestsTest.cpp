@@ -5,6 +5,11 @@
 #include "LoginFixture.h"
 #include "net/messages/PlayerStateMsgs.h"
 
+#include <atomic>
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using platform::PlacementAdEvent;
@@ -35,13 +40,10 @@ protected:
 };
 
 TEST_F(ADSDKRequestsTest, AWatchedStoreVideoIsReportedOnceAndTheServersAnswerDecides) {
-    // The server grants 30, then nothing.
-    std::vector<int> grants{30, 0};
-    server.On(MsgNoNS::Game::ReqAdStoreRewardSuccess, [&grants](const std::shared_ptr<Msg>&) {
-        const int grant = grants.empty() ? 0 : grants.front();
-        if (!grants.empty()) {
-            grants.erase(grants.begin());
-        }
+    // The server grants 30, then nothing, and so on.
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    server.On(MsgNoNS::Game::ReqAdStoreRewardSuccess, [answered](const std::shared_ptr<Msg>&) {
+        const int grant = answered->fetch_add(1) % 2 == 0 ? 30 : 0;
         return Peer::Reply(std::make_shared<Msgs::ResAdStoreRewardSuccess>(grant));
     });
     Connect();
@@ -49,7 +51,6 @@ TEST_F(ADSDKRequestsTest, AWatchedStoreVideoIsReportedOnceAndTheServersAnswerDec
     std::size_t reports = 0;
     for (const auto& [second, provider] : {std::pair{0, "PLAD"}, std::pair{1, "SCAD"}}) {
         SCOPED_TRACE(provider);
-        grants = {30, 0};
         ads.StartAt(second);
         for (const bool granted : {true, false}) {
             ads.storeOutcomes.clear();
@@ -77,10 +78,9 @@ TEST_F(ADSDKRequestsTest, AWatchedStoreVideoIsReportedOnceAndTheServersAnswerDec
 }
 
 TEST_F(ADSDKRequestsTest, AWatchedFirstWinVideoIsReportedAndTheGrantReachesItsEvent) {
-    std::vector<int> grants{20, 0};
-    server.On(MsgNoNS::Game::ReqAdFirstFightWinRewardSuccess, [&grants](const std::shared_ptr<Msg>&) {
-        const int grant = grants.front();
-        grants.erase(grants.begin());
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    server.On(MsgNoNS::Game::ReqAdFirstFightWinRewardSuccess, [answered](const std::shared_ptr<Msg>&) {
+        const int grant = answered->fetch_add(1) == 0 ? 20 : 0;
         return Peer::Reply(std::make_shared<Msgs::ResAdFirstFightWinRewardSuccess>(grant));
     });
     Connect();
