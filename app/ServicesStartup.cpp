@@ -2,7 +2,9 @@
 
 #include "foundation/StartupHooks.h"
 #include "net/NetworkClient.h"
+#include "net/lockstep/LocalServices.h"
 #include "net/messages/Msg.h"
+#include "services/ADSDK.h"
 #include "services/IAProduct.h"
 #include "services/LogReporter.h"
 #include "services/Login.h"
@@ -19,6 +21,8 @@ void WireServicesStartupHooks() {
         PlayerPackageData::BindHandlers();
         IAProduct::BindHandlers();
         PlayerStoreData::BindHandlers();
+        ADSDK::BindHandlers();
+        AdvertisingBridge::SetSource(&ADSDK::Status);
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
 }

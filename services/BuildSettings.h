@@ -11,4 +11,9 @@ public:
     // The application's Google sign-in client identifier (an OAuth web client id), from the CMake
     // setting CSCLIENT_GOOGLE_CLIENT_ID; empty when the build gives none.
     static std::string_view GoogleClientId();
+
+    // The scene-based advertising package's application key and the ad scene the client shows, from
+    // CSCLIENT_SCENE_AD_APP_KEY and CSCLIENT_SCENE_AD_SCENE; empty when the build gives none.
+    static std::string_view SceneAdAppKey();
+    static std::string_view SceneAdScene();
 };
