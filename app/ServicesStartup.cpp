@@ -3,11 +3,16 @@
 #include "foundation/StartupHooks.h"
 #include "net/NetworkClient.h"
 #include "net/messages/Msg.h"
+#include "services/AlipayIAP.h"
+#include "services/AppleIAP.h"
+#include "services/GoogleIAB.h"
 #include "services/IAProduct.h"
 #include "services/LogReporter.h"
 #include "services/Login.h"
 #include "services/MyPlayer.h"
 #include "services/PlayerPackageData.h"
+#include "services/SDKMain.h"
+#include "services/WXPayIAP.h"
 
 void WireServicesStartupHooks() {
     StartupHooks::Set(StartupStep::LogReporterInit, [] { LogReporter::Init(); });
@@ -17,6 +22,14 @@ void WireServicesStartupHooks() {
         MyPlayer::BindHandlers();
         PlayerPackageData::BindHandlers();
         IAProduct::BindHandlers();
+        GoogleIAB::BindHandlers();
+        AlipayIAP::BindHandlers();
+        WXPayIAP::BindHandlers();
+        AppleIAP::BindHandlers();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
+    SDKMain::SetPaymentInit(SDKMain::PaymentBridge::AlipayIAP, [] { AlipayIAP::Init(); });
+    SDKMain::SetPaymentInit(SDKMain::PaymentBridge::WXPayIAP, [] { WXPayIAP::Init(); });
+    SDKMain::SetPaymentInit(SDKMain::PaymentBridge::GoogleIAB, [] { GoogleIAB::Init(); });
+    StartupHooks::Set(StartupStep::SDKMainInit, [] { SDKMain::Init(); });
 }
