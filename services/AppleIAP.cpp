@@ -12,6 +12,9 @@
 
 namespace {
 
+// The callback of a purchase whose caller wants no answer: it still marks the purchase as running.
+void NoAnswer(const std::string&, bool) {}
+
 bool sInitDone = false;
 AppleIAP::BuyResultAction sBuying;
 
@@ -49,8 +52,7 @@ void AppleIAP::Buy(StoreID storeId, int shelvesIndex, BuyResultAction callback) 
         return;
     }
     NetworkClient::Send(std::make_shared<Msgs::ReqApplePrepurchase>(storeId, shelvesIndex));
-    sBuying = callback ? std::move(callback) : [](const std::string&, bool) {
-    };
+    sBuying = callback ? std::move(callback) : AppleIAP::BuyResultAction(NoAnswer);
 }
 
 bool AppleIAP::Buy(const std::string&, const std::string&) {

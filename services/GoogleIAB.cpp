@@ -23,6 +23,9 @@
 
 namespace {
 
+// The callback of a purchase whose caller wants no answer: it still marks the purchase as running.
+void NoAnswer(const std::string&, bool) {}
+
 using Order = GoogleIAB::Order;
 
 struct State {
@@ -181,8 +184,7 @@ void GoogleIAB::Buy(StoreID storeId, int shelvesIndex, BuyResultAction callback)
         Answer(callback, "", false);
         return;
     }
-    s.buying = callback ? std::move(callback) : [](const std::string&, bool) {
-    };
+    s.buying = callback ? std::move(callback) : GoogleIAB::BuyResultAction(NoAnswer);
     NetworkClient::Send(std::make_shared<Msgs::ReqGooglePrepurchase>(storeId, shelvesIndex));
 }
 
@@ -265,6 +267,9 @@ void GoogleIAB::ItemConsume(const std::string& payload) {
     Util::Log("Enter ItemConsume.");
     Init();
     State& s = state();
+    s.held.erase(
+        std::remove_if(s.held.begin(), s.held.end(), [&](const Order& o) { return o.payload == payload; }),
+        s.held.end());
     const auto order =
         std::find_if(s.orders.begin(), s.orders.end(), [&](const Order& o) { return o.payload == payload; });
     if (order == s.orders.end()) {
@@ -356,9 +361,9 @@ void GoogleIAB::ItemConsumeResult(bool result) {
 }
 
 void GoogleIAB::BindHandlers() {
-    MsgHandle::Bind("HandleResGooglePrepurchase", &GoogleIAB::HandleResGooglePrepurchaseLog);
+    MsgHandle::Bind("HandleResGooglePrepurchase", &::HandleResGooglePrepurchase);
     MsgHandle::Bind("SDK.GoogleIAB.HandleResGooglePrepurchase", &GoogleIAB::HandleResGooglePrepurchase);
-    MsgHandle::Bind("HandleCmdGoogleIABDelectReceipt", &GoogleIAB::HandleCmdGoogleIABDelectReceipt);
+    MsgHandle::Bind("HandleCmdGoogleIABDelectReceipt", &::HandleCmdGoogleIABDelectReceipt);
     MsgHandle::Bind("SDK.GoogleIAB.HandleCmdGoogleProductIds", &GoogleIAB::HandleCmdGoogleProductIds);
     MyPlayer::onLoggedIn().Remove(&GoogleIAB::OnLoggedIn);
     MyPlayer::onLoggedIn().Add(&GoogleIAB::OnLoggedIn);
@@ -387,7 +392,7 @@ void GoogleIAB::OnDisconnected() {
     }
 }
 
-void GoogleIAB::HandleResGooglePrepurchaseLog(const std::shared_ptr<Msg>& msg) {
+void HandleResGooglePrepurchase(const std::shared_ptr<Msg>& msg) {
     if (const auto res = HandlerMessage<Msgs::ResGooglePrepurchase>(msg, "HandleResGooglePrepurchase")) {
         Util::Log(std::string("ResGooglePrepurchase result:") + (res->result ? "True" : "False"));
     }
@@ -404,20 +409,6 @@ void GoogleIAB::HandleResGooglePrepurchase(const std::shared_ptr<Msg>& msg) {
     } else {
         Answer(TakeBuying(), "", false);
     }
-}
-
-void GoogleIAB::HandleCmdGoogleIABDelectReceipt(const std::shared_ptr<Msg>& msg) {
-    const auto cmd = HandlerMessage<Msgs::CmdGoogleIABDelectReceipt>(msg, "HandleCmdGoogleIABDelectReceipt");
-    if (!cmd) {
-        return;
-    }
-    Util::Log("CmdGoogleIABDelectReceipt");
-    const std::string payload = cmd->payload.value_or("");
-    // The server has credited it: it is no longer submitted at login.
-    auto& held = state().held;
-    held.erase(std::remove_if(held.begin(), held.end(), [&](const Order& o) { return o.payload == payload; }),
-               held.end());
-    ItemConsume(payload);
 }
 
 void GoogleIAB::HandleCmdGoogleProductIds(const std::shared_ptr<Msg>& msg) {
@@ -453,4 +444,13 @@ void GoogleIAB::ResetForTests() {
     if (NetworkClient::clientConnection()) {
         NetworkClient::onTcpDisconnected().Remove(&GoogleIAB::OnDisconnected);
     }
+}
+
+void HandleCmdGoogleIABDelectReceipt(const std::shared_ptr<Msg>& msg) {
+    const auto cmd = HandlerMessage<Msgs::CmdGoogleIABDelectReceipt>(msg, "HandleCmdGoogleIABDelectReceipt");
+    if (!cmd) {
+        return;
+    }
+    Util::Log("CmdGoogleIABDelectReceipt");
+    GoogleIAB::ItemConsume(cmd->payload.value_or(""));
 }

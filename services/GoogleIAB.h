@@ -91,7 +91,8 @@ public:
     static void BuyResult(std::string_view json);
     static void ItemConsumeResult(bool result);
 
-    // Queues the consumption of the purchase with this payload.
+    // The server has credited the purchase with this payload: it is no longer submitted at login, and
+    // its consumption is queued.
     static void ItemConsume(const std::string& payload);
     // Asks the plugin to consume one purchase; false when the call failed.
     static bool ItemConsume(const std::string& itemType, const std::string& originalJson,
@@ -104,9 +105,6 @@ public:
     static void BindHandlers();
     static void HandleResGooglePrepurchase(const std::shared_ptr<Msg>& msg);
     static void HandleCmdGoogleProductIds(const std::shared_ptr<Msg>& msg);
-    // The handlers outside the class: the preparation's log line, and the server's confirmation.
-    static void HandleResGooglePrepurchaseLog(const std::shared_ptr<Msg>& msg);
-    static void HandleCmdGoogleIABDelectReceipt(const std::shared_ptr<Msg>& msg);
 
     // Tests and tools: forgets every order and purchase, stops the retry and stops listening.
     static void ResetForTests();
@@ -119,3 +117,8 @@ private:
     static void ConsumeFailed();
     static CSRoutine ConsumeAfter(float seconds);
 };
+
+// The billing handlers outside GoogleIAB: the preparation's log line (it runs before GoogleIAB's own
+// handler), and the server's confirmation of a purchase, which queues its consumption.
+void HandleResGooglePrepurchase(const std::shared_ptr<Msg>& msg);
+void HandleCmdGoogleIABDelectReceipt(const std::shared_ptr<Msg>& msg);

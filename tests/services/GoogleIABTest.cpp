@@ -54,6 +54,15 @@ protected:
         CSThreadCoroutine::StopAllCoroutines();
     }
 
+    // Whatever a test did, no purchase data, signature or token reached a log.
+    void TearDown() override {
+        BridgeFixture::TearDown();
+        const std::string all = AllLogText();
+        for (const char* secret : {"GPA.", "tok-", "SIG-", "developerPayload", "payAd"}) {
+            EXPECT_EQ(all.find(secret), std::string::npos) << secret << " reached the log";
+        }
+    }
+
     void Answer(std::string_view method, const std::string& text) {
         engine::StringMessages::Post("GoogleStringer", std::string(method), text);
         Step();
@@ -66,8 +75,7 @@ protected:
         Answer("NotifyInventory", array + "]");
     }
     static void Confirm(const std::string& payload) {
-        GoogleIAB::HandleCmdGoogleIABDelectReceipt(
-            std::make_shared<Msgs::CmdGoogleIABDelectReceipt>(payload));
+        HandleCmdGoogleIABDelectReceipt(std::make_shared<Msgs::CmdGoogleIABDelectReceipt>(payload));
     }
     std::vector<FakeBridge::Call> Consumes() const {
         return bridge->CallsOf(PluginClass::GoogleIAB, "ItemConsume");
