@@ -5,12 +5,17 @@
 #include "net/lockstep/LocalServices.h"
 #include "net/messages/Msg.h"
 #include "services/ADSDK.h"
+#include "services/AlipayIAP.h"
+#include "services/AppleIAP.h"
+#include "services/GoogleIAB.h"
 #include "services/IAProduct.h"
 #include "services/LogReporter.h"
 #include "services/Login.h"
 #include "services/MyPlayer.h"
 #include "services/PlayerPackageData.h"
 #include "services/PlayerStoreData.h"
+#include "services/SDKMain.h"
+#include "services/WXPayIAP.h"
 
 void WireServicesStartupHooks() {
     StartupHooks::Set(StartupStep::LogReporterInit, [] { LogReporter::Init(); });
@@ -23,6 +28,14 @@ void WireServicesStartupHooks() {
         PlayerStoreData::BindHandlers();
         ADSDK::BindHandlers();
         AdvertisingBridge::SetSource(&ADSDK::Status);
+        GoogleIAB::BindHandlers();
+        AlipayIAP::BindHandlers();
+        WXPayIAP::BindHandlers();
+        AppleIAP::BindHandlers();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
+    SDKMain::SetPaymentInit(SDKMain::PaymentBridge::AlipayIAP, [] { AlipayIAP::Init(); });
+    SDKMain::SetPaymentInit(SDKMain::PaymentBridge::WXPayIAP, [] { WXPayIAP::Init(); });
+    SDKMain::SetPaymentInit(SDKMain::PaymentBridge::GoogleIAB, [] { GoogleIAB::Init(); });
+    StartupHooks::Set(StartupStep::SDKMainInit, [] { SDKMain::Init(); });
 }

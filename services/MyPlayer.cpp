@@ -37,6 +37,11 @@ MyPlayer::Hooks& MyPlayer::hooks() {
     return h;
 }
 
+ListenEvent<>& MyPlayer::onLoggedIn() {
+    static ListenEvent<> event;
+    return event;
+}
+
 const CSRef<MyPlayer>& MyPlayer::instance() {
     CSRef<MyPlayer>& record = Instance();
     if (!record) {
@@ -128,6 +133,7 @@ void MyPlayer::HandleResLogin(const std::shared_ptr<Msg>& msg) {
     record->LoadServerData(res->playerAccount.value_or(""), res->playerName.value_or(""), res->playerData);
     record->isGuideCombatFinish = res->isGuideCombatFinish;
     record->bindPhoneNumber = res->bindPhoneNumber.value_or("");
+    onLoggedIn().Fire();
 }
 
 void MyPlayer::HandleCmdSyncBaseAttrib(const std::shared_ptr<Msg>& msg) {

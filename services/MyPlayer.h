@@ -15,6 +15,7 @@
 #include "foundation/CSObject.h"
 #include "foundation/CSRef.h"
 #include "foundation/CSRoutine.h"
+#include "foundation/ListenEvent.h"
 #include "net/messages/PlayerData.h"
 
 #include <array>
@@ -56,6 +57,10 @@ public:
 
     // Binds the record's global handlers to their slots (after Msg::Init).
     static void BindHandlers();
+
+    // Fired after every successful login, once the record has taken the reply (services that must
+    // hand something to the server on each new session listen here).
+    static ListenEvent<>& onLoggedIn();
 
     // Stores the three values and subscribes OnDisconnected to the main-server link's disconnect; a
     // record keeps one subscription however often it is called.
