@@ -7,6 +7,9 @@
 #include "services/LogReporter.h"
 #include "services/Login.h"
 #include "services/MyPlayer.h"
+#include "services/PlayerDailyTaskData.h"
+#include "services/PlayerMagicBoxSequenceData.h"
+#include "services/PlayerMailData.h"
 #include "services/PlayerPackageData.h"
 
 void WireServicesStartupHooks() {
@@ -16,6 +19,9 @@ void WireServicesStartupHooks() {
         Login::BindHandlers();
         MyPlayer::BindHandlers();
         PlayerPackageData::BindHandlers();
+        PlayerMailData::BindHandlers();
+        PlayerDailyTaskData::BindHandlers();
+        PlayerMagicBoxSequenceData::BindHandlers();
         IAProduct::BindHandlers();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
