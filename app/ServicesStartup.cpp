@@ -12,6 +12,9 @@
 #include "services/LogReporter.h"
 #include "services/Login.h"
 #include "services/MyPlayer.h"
+#include "services/PlayerDailyTaskData.h"
+#include "services/PlayerMagicBoxSequenceData.h"
+#include "services/PlayerMailData.h"
 #include "services/PlayerPackageData.h"
 #include "services/PlayerStoreData.h"
 #include "services/SDKMain.h"
@@ -24,6 +27,9 @@ void WireServicesStartupHooks() {
         Login::BindHandlers();
         MyPlayer::BindHandlers();
         PlayerPackageData::BindHandlers();
+        PlayerMailData::BindHandlers();
+        PlayerDailyTaskData::BindHandlers();
+        PlayerMagicBoxSequenceData::BindHandlers();
         IAProduct::BindHandlers();
         PlayerStoreData::BindHandlers();
         ADSDK::BindHandlers();
