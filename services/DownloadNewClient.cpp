@@ -67,6 +67,17 @@ void Install(const std::filesystem::path& localClientPath) {
     }
 }
 
+// At most 64 bytes of a text from the server, control characters shown as '?', for one log line.
+std::string Printable(std::string_view text) {
+    std::string out(text.substr(0, 64));
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            c = '?';
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::filesystem::path DownloadNewClient::PatchesDir() {
@@ -128,7 +139,7 @@ CSRoutine Login::DownloadNewClient() {
         // The text becomes part of a file name: one that could leave the folder, or name nothing, is
         // not used.
         LoginState(Term("登录/Android新版本号无效"), kRed);
-        Util::LogError("DownloadNewClient: the server's version text \"" + serverVersion.substr(0, 64) +
+        Util::LogError("DownloadNewClient: the server's version text \"" + Printable(serverVersion) +
                        "\" cannot name a package file; the update is refused");
         co_return;
     }

@@ -469,7 +469,7 @@ TEST_F(DownloadNewClientTest, AReplyThatOnlyEndedIsNeverInstalled) {
 }
 
 TEST_F(DownloadNewClientTest, ARefusedVersionTextTouchesNoFileAndNoNetwork) {
-    for (const char* version : {"../../escape", "1.2/3", ""}) {
+    for (const char* version : {"../../escape", "1.2/3", "", "1.2\r\n[00:00] forged line"}) {
         SCOPED_TRACE(version);
         statuses.clear();
         log.Clear();
@@ -482,6 +482,8 @@ TEST_F(DownloadNewClientTest, ARefusedVersionTextTouchesNoFileAndNoNetwork) {
         EXPECT_TRUE(statuses[0].red);
         EXPECT_EQ(log.Count(Util::LogLevel::错误, "cannot name a package file"), 1);
     }
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "\"1.2??[00:00] forged line\""), 1)
+        << "the server's text cannot start a log line of its own";
     EXPECT_EQ(http.Requests("/a"), 0);
     EXPECT_FALSE(std::filesystem::exists(Patches()));
     EXPECT_TRUE(boxes.boxes.empty());
