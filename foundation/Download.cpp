@@ -71,6 +71,7 @@ struct Download::State final : HttpWorker::Transfer {
     std::atomic<int> downloadSpeed{0};
     std::atomic<bool> isGetResponse{false};
     std::atomic<bool> isDownloaded{false};
+    std::atomic<bool> isComplete{false};
     std::atomic<bool> error{false};
     std::atomic<Clock::rep> activity{0};
 
@@ -122,6 +123,9 @@ struct Download::State final : HttpWorker::Transfer {
                  std::to_string(announced) + " bytes");
             return;
         }
+        if (hasLength.load()) {
+            isComplete.store(true);
+        }
         isDownloaded.store(true);
     }
 
@@ -149,6 +153,7 @@ struct Download::State final : HttpWorker::Transfer {
                           std::to_string(remote) + " bytes)");
                 needDownloadBytes.store(0);
                 hasLength.store(true);
+                isComplete.store(true);
             } else {
                 std::error_code ignored;
                 std::filesystem::remove(localFile, ignored);
@@ -304,6 +309,7 @@ struct Download::State final : HttpWorker::Transfer {
         s.downloadedBytes.store(received);
         s.Touch();
         if (s.hasLength.load() && received >= s.needDownloadBytes.load()) {
+            s.isComplete.store(true);
             s.isDownloaded.store(true);
         }
         const Clock::time_point now = Clock::now();
@@ -431,7 +437,8 @@ void Download::StartDownload() {
     const bool nothingToRead = s.hasLength.load() && s.needDownloadBytes.load() <= 0;
     {
         std::lock_guard lock(s.fileMutex);
-        if (nothingToRead && !whole) {
+        if (nothingToRead && !whole && s.existedAtStart) {
+            s.isComplete.store(true);
             s.isDownloaded.store(true);
             return;
         }
@@ -446,6 +453,7 @@ void Download::StartDownload() {
         }
         if (nothingToRead) {
             s.file.close(); // the remote file is empty: so is the local one now
+            s.isComplete.store(true);
             s.isDownloaded.store(true);
             return;
         }
@@ -524,6 +532,10 @@ bool Download::isGetResponse() const {
 
 bool Download::isDownloaded() const {
     return mState->isDownloaded.load();
+}
+
+bool Download::isComplete() const {
+    return mState->isComplete.load() && !mState->error.load();
 }
 
 bool Download::error() const {

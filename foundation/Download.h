@@ -27,7 +27,9 @@
 //   sends the whole file (200), which starts over; a 206 that names another validator is refused and
 //   the partial file removed, so the next attempt starts over;
 // - a reply without a length is read until the transfer ends; an early end of the body is an error.
-// Sizes are 64-bit.
+// isDownloaded says the body is over; isComplete says more: the file is known to be whole, because the
+// reply announced its length and all of it arrived, or a 416 named exactly the local file's size. A
+// reply without a length that merely ended is downloaded but not complete. Sizes are 64-bit.
 
 #include <atomic>
 #include <chrono>
@@ -73,6 +75,9 @@ public:
 
     bool isGetResponse() const;
     bool isDownloaded() const;
+    // The local file is verifiably whole: the announced body arrived in full (or a 416 confirmed the
+    // file's size). Never true after an error.
+    bool isComplete() const;
     bool error() const;
 
     // Where the validator of `localFile` is kept: "<localFile>.validator".

@@ -208,12 +208,6 @@ CSRoutine Login::UpdateServerConfig() {
     获取配置结果 = serverVersion.has_value() && *serverVersion == GameVersion::version();
 }
 
-CSRoutine Login::DownloadNewClient() {
-    if (sDownloadNewClient) {
-        co_yield Child(sDownloadNewClient());
-    }
-}
-
 CSRoutine Login::LoginProcess(std::string account, std::string password, bool autoCreateAccount) {
     if (正在登录中) {
         Util::LogWarning("正在登录服务器中");

@@ -53,9 +53,6 @@ public:
     static const StateCallback& 登录状态回调() { return sStateCallback; }
     static void 登录状态回调(StateCallback callback) { sStateCallback = std::move(callback); }
 
-    // The client update of the update service; until it is installed, the step does nothing.
-    static inline std::function<CSRoutine()> sDownloadNewClient;
-
     static std::string 设备标识();
     static void 设备标识(std::string_view value);
     static std::string 账号();
@@ -76,6 +73,7 @@ public:
 
     static void LoadLocalConfig();
     static CSRoutine UpdateServerConfig();
+    // The client update (services/DownloadNewClient.h).
     static CSRoutine DownloadNewClient();
     static CSRoutine _LoginProcess();
     static CSRoutine CreateAccountToLogin();

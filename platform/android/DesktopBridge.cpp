@@ -17,13 +17,17 @@ JavaValue DesktopBridge::CallStatic(std::string_view className, std::string_view
         throw JavaException(CallName(className, method) + ": not a call of the Android plugin");
     }
     CheckArguments(*call, arguments);
-    if (className == PluginClass::Util && method == "InstallNewVersion" && mLog) {
+    if (className == PluginClass::Util && method == "InstallNewVersion") {
         const auto& file = std::get<std::shared_ptr<const JavaObject>>(arguments[0]);
         const std::string* path = file->constructorArguments.empty()
                                       ? nullptr
                                       : std::get_if<std::string>(&file->constructorArguments[0]);
-        mLog("InstallNewVersion: this platform has no package installer; the package is left unopened at " +
-             (path != nullptr ? *path : std::string("(no path)")));
+        if (mLog) {
+            mLog("InstallNewVersion: this platform has no package installer; the package is left unopened "
+                 "at " +
+                 (path != nullptr ? *path : std::string("(no path)")));
+        }
+        return false; // not installed; the file is never opened, let alone run
     }
     throw JavaException(CallName(className, method) + ": " + std::string(kNoPlugin));
 }

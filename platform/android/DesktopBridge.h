@@ -4,7 +4,8 @@
 // call fails with JavaException, as a missing plugin does on the phone, so each caller's documented
 // fallback applies. Calls outside the plugin catalogue, or with arguments that do not fit it, fail
 // with their own message. Java objects of the catalogue's classes are made (as inert descriptions),
-// so that the installer call can be reached: it logs where the package lies and never runs it.
+// so that the installer call can be reached: there is no installer here, so it never opens or runs the
+// file; it logs where the package lies and answers false (not installed).
 
 #include "platform/android/NativeBridge.h"
 

@@ -277,20 +277,22 @@ TEST_F(DownloadTest, ResumesWritesOverOrRefusesAPartialFileAsTheReplyRequires) {
         int localBytes; // -1: no local file; otherwise the first bytes of the remote file
         const char* range;
         bool error;
+        bool complete; // the file is known to be whole
         std::int64_t localFileBytes;
         std::int64_t downloadedBytes;
         std::int64_t needDownloadBytes;
         std::string file;
     };
     const Case cases[] = {
-        {"no local file", Serve::Ranges, -1, "", false, 0, 3000, 3000, full},
-        {"resume with 206", Serve::Ranges, 1000, "bytes=1000-", false, 1000, 2000, 2000, full},
-        {"empty local file", Serve::Ranges, 0, "bytes=0-", false, 0, 3000, 3000, full},
-        {"range ignored: 200", Serve::IgnoreRanges, 1000, "bytes=1000-", false, 0, 3000, 3000, full},
-        {"206 from byte 0", Serve::RangeFromZero, 1000, "bytes=1000-", false, 0, 3000, 3000, full},
-        {"206 from another offset", Serve::RangeFrom500, 1000, "bytes=1000-", true, 1000, 0, 0,
+        {"no local file", Serve::Ranges, -1, "", false, true, 0, 3000, 3000, full},
+        {"resume with 206", Serve::Ranges, 1000, "bytes=1000-", false, true, 1000, 2000, 2000, full},
+        {"empty local file", Serve::Ranges, 0, "bytes=0-", false, true, 0, 3000, 3000, full},
+        {"range ignored: 200", Serve::IgnoreRanges, 1000, "bytes=1000-", false, true, 0, 3000, 3000, full},
+        {"206 from byte 0", Serve::RangeFromZero, 1000, "bytes=1000-", false, true, 0, 3000, 3000, full},
+        {"206 from another offset", Serve::RangeFrom500, 1000, "bytes=1000-", true, false, 1000, 0, 0,
          full.substr(0, 1000)},
-        {"no length announced", Serve::NoLength, -1, "", false, 0, 3000, 0, full},
+        // The body that came is all there is, but nothing proves that it is the whole file.
+        {"no length announced", Serve::NoLength, -1, "", false, false, 0, 3000, 0, full},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +310,7 @@ TEST_F(DownloadTest, ResumesWritesOverOrRefusesAPartialFileAsTheReplyRequires) {
         EXPECT_TRUE(outcome.gotResponse);
         EXPECT_EQ(outcome.error, c.error);
         EXPECT_EQ(outcome.downloaded, !c.error);
+        EXPECT_EQ(d.isComplete(), c.complete);
         EXPECT_EQ(d.localFileBytes(), c.localFileBytes);
         EXPECT_EQ(d.downloadedBytes(), c.downloadedBytes);
         EXPECT_EQ(d.needDownloadBytes(), c.needDownloadBytes);
@@ -328,10 +331,21 @@ TEST_F(DownloadTest, AFileThatIsAlreadyCompleteNeedsNothing) {
     EXPECT_EQ(Range(), "bytes=3000-");
     EXPECT_FALSE(d.error()) << "416 for a file of exactly the remote size";
     EXPECT_EQ(d.needDownloadBytes(), 0);
+    EXPECT_TRUE(d.isComplete()) << "known with the reply, before any body";
     d.StartDownload();
     EXPECT_TRUE(d.isDownloaded()) << "at once, nothing read";
     d.Finish();
     EXPECT_EQ(TempFolder::Read(LocalFile()), full);
+}
+
+TEST_F(DownloadTest, AnEmptyRemoteFileGivesAnEmptyLocalFile) {
+    remote.clear();
+    Download d(http.Url("/package"), 5, LocalFile());
+    const Outcome outcome = Run(d);
+    EXPECT_TRUE(outcome.downloaded);
+    EXPECT_TRUE(d.isComplete());
+    ASSERT_TRUE(std::filesystem::exists(LocalFile())) << "a complete download leaves its file";
+    EXPECT_EQ(std::filesystem::file_size(LocalFile()), 0u);
 }
 
 TEST_F(DownloadTest, A416IsAnErrorThatRemovesTheFileOnlyWhenTheRemoteSizeShowsItStale) {
@@ -352,6 +366,7 @@ TEST_F(DownloadTest, A416IsAnErrorThatRemovesTheFileOnlyWhenTheRemoteSizeShowsIt
         EXPECT_TRUE(outcome.gotResponse);
         EXPECT_TRUE(outcome.error);
         EXPECT_FALSE(outcome.downloaded);
+        EXPECT_FALSE(d.isComplete());
         EXPECT_EQ(log.Count(Util::LogLevel::异常, "416"), 1);
         if (c.kept) {
             EXPECT_EQ(TempFolder::Read(LocalFile()), held) << "nothing shows the bytes are stale";
@@ -466,6 +481,7 @@ TEST_F(DownloadTest, ABodyThatEndsEarlyIsAnError) {
     EXPECT_TRUE(outcome.error);
     EXPECT_FALSE(outcome.downloaded);
     EXPECT_FALSE(outcome.timedOut) << "reported as soon as the connection closes";
+    EXPECT_FALSE(d.isComplete());
     EXPECT_EQ(d.needDownloadBytes(), 3000);
     EXPECT_EQ(d.downloadedBytes(), 1000);
     EXPECT_EQ(std::filesystem::file_size(LocalFile()), 1000u) << "the bytes that came stay for a resume";
@@ -482,6 +498,7 @@ TEST_F(DownloadTest, SilenceIsATimeOutBeforeAndDuringTheBody) {
         const Outcome outcome = Run(d);
         EXPECT_TRUE(outcome.timedOut);
         EXPECT_FALSE(outcome.downloaded);
+        EXPECT_FALSE(d.isComplete());
         EXPECT_FALSE(outcome.error);
         EXPECT_GE(std::chrono::steady_clock::now() - begin, 200ms);
         if (s == Serve::Silent) {

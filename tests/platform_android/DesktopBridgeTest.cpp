@@ -31,8 +31,11 @@ std::string FailureOf(platform::NativeBridge& bridge, std::string_view className
     return "(no failure)";
 }
 
-TEST_F(DesktopBridgeTest, EveryPluginCallFailsAsAMissingPlugin) {
+TEST_F(DesktopBridgeTest, EveryPluginCallButTheInstallerFailsAsAMissingPlugin) {
     for (const platform::PluginCall& call : platform::PluginCalls()) {
+        if (call.method == "InstallNewVersion") {
+            continue;
+        }
         const std::string failure = FailureOf(bridge, call.className, call.method, FittingArguments(call));
         EXPECT_EQ(failure, platform::CallName(call.className, call.method) + ": " +
                                std::string(platform::DesktopBridge::kNoPlugin));
@@ -47,14 +50,14 @@ TEST_F(DesktopBridgeTest, UnknownCallsAndUnfittingArgumentsFailWithTheirOwnReaso
     EXPECT_THROW(bridge.NewObject("java.lang.Runtime", {}), JavaException);
 }
 
-TEST_F(DesktopBridgeTest, InstallerLogsWhereThePackageLiesAndFails) {
+TEST_F(DesktopBridgeTest, InstallerLogsWhereThePackageLiesAndAnswersNotInstalled) {
     const std::vector<platform::JavaValue> path = {std::string("/data/Patches/1.2.3.apk")};
     const auto file = bridge.NewObject(PluginClass::File, path);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->className, PluginClass::File);
 
     const std::vector<platform::JavaValue> arguments = {file};
-    EXPECT_THROW(bridge.CallBool(PluginClass::Util, "InstallNewVersion", arguments), JavaException);
+    EXPECT_FALSE(bridge.CallBool(PluginClass::Util, "InstallNewVersion", arguments));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("/data/Patches/1.2.3.apk"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("no package installer"), std::string::npos) << lines[0];

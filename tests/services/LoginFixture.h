@@ -85,7 +85,6 @@ protected:
         Login::登录服务器结果.reset();
         Login::登录服务器失败原因.clear();
         Login::正在登录中 = false;
-        Login::sDownloadNewClient = nullptr;
         LogReporter::Reset();
     }
 

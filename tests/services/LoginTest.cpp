@@ -8,6 +8,9 @@
 #include "net/TcpClientLink.h"
 #include "services/ConfigRedaction.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 using E = Msgs::ResLogin::ErrorNo;
@@ -95,14 +98,13 @@ protected:
 
 TEST_F(LoginTest, AGoodConfigurationWithTheClientsVersionSucceedsAndRoutesTheLink) {
     UseUrls({"/ok"});
-    bool updated = false;
-    Login::sDownloadNewClient = [&]() -> CSRoutine {
-        updated = true;
-        co_return;
-    };
+    // The update step runs: with the client's own version it removes the packages of earlier updates.
+    const std::filesystem::path patches = host.GetDataDirectory() / "Patches";
+    std::filesystem::create_directories(patches);
+    std::ofstream(patches / "0.9.0.apk") << "old";
     UpdateConfig();
     EXPECT_TRUE(Login::获取配置结果);
-    EXPECT_TRUE(updated);
+    EXPECT_FALSE(std::filesystem::exists(patches));
     EXPECT_EQ(GameConfig::serverConfig().Get<std::string>("Version"), "1.0.0");
     EXPECT_EQ(Texts(),
               (std::vector<std::string>{Term("登录/正在更新配置"), Term("登录/正在搜索游戏服务器")}));
@@ -118,17 +120,14 @@ TEST_F(LoginTest, AnotherVersionGivesFalseAndMaintenanceStopsBeforeTheRoute) {
     UseUrls({"/ok"});
     UpdateConfig();
     EXPECT_FALSE(Login::获取配置结果);
+    // The update step ran and found no package to fetch.
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "names no ClientUrls"), 1);
 
     statuses.clear();
-    bool updated = false;
-    Login::sDownloadNewClient = [&]() -> CSRoutine {
-        updated = true;
-        co_return;
-    };
     UseUrls({"/maintain"});
     UpdateConfig();
     EXPECT_FALSE(Login::获取配置结果);
-    EXPECT_FALSE(updated);
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "names no ClientUrls"), 1) << "no update step";
     ASSERT_EQ(statuses.size(), 2u);
     EXPECT_EQ(statuses[1].text, Term("登录/游戏正在维护中"));
     EXPECT_TRUE(statuses[1].red);

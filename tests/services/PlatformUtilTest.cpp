@@ -56,8 +56,7 @@ TEST(PlatformUtilDesktop, TheInstallerLeavesThePackageAndSaysWhereItIs) {
     const auto previous = JavaBridge::Install(nullptr);
     const std::vector<platform::JavaValue> path = {std::string("/data/Patches/1.0.7.apk")};
     const std::vector<platform::JavaValue> file = {JavaBridge::Current().NewObject(PluginClass::File, path)};
-    EXPECT_THROW(JavaBridge::Current().CallBool(PluginClass::Util, "InstallNewVersion", file),
-                 platform::JavaException);
+    EXPECT_FALSE(JavaBridge::Current().CallBool(PluginClass::Util, "InstallNewVersion", file));
     EXPECT_EQ(log.Count(Util::LogLevel::日志, "left unopened at /data/Patches/1.0.7.apk"), 1);
     JavaBridge::Install(previous);
 }
