@@ -17,6 +17,7 @@ TEST_F(ConnectServerTest, ConnectsToTheConfiguredServerAndReusesAnOpenLink) {
     EXPECT_TRUE(ConnectServer::是否连接服务器成功);
     EXPECT_FALSE(ConnectServer::正在连接中);
     EXPECT_TRUE(NetworkClient::IsTcpConnected());
+    EXPECT_TRUE(server.WaitConnections(1));
     EXPECT_EQ(server.connections(), 1);
     EXPECT_EQ(Registrations(NetworkClient::onTcpConnected()), 0);
 
@@ -45,6 +46,7 @@ TEST_F(ConnectServerTest, ASecondConnectWhileOneRunsReturnsAtOnceWithTheWarning)
     EXPECT_TRUE(second->isFinished());
     EXPECT_EQ(log.Count(Util::LogLevel::警告, "正在连接服务器中"), 1);
     ASSERT_TRUE(UntilEnded(first));
+    EXPECT_TRUE(server.WaitConnections(1));
     EXPECT_EQ(server.connections(), 1);
 }
 

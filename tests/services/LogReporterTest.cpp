@@ -50,21 +50,27 @@ TEST_F(LogReporterTest, TwelveErrorsLeaveInThreePassesFiveSecondsApart) {
     for (int i = 0; i < 12; ++i) {
         LogReporter::HandleLog(Util::LogLevel::错误, "error " + std::to_string(i));
     }
-    std::vector<std::pair<std::size_t, float>> arrivals;
+    // A pass takes its entries from the queue within one frame; they travel to the server afterwards,
+    // so the passes are timed on the engine's clock by the queue, not by their arrival.
+    std::vector<std::pair<std::size_t, float>> passes;
+    std::size_t left = LogReporter::queued();
+    ASSERT_EQ(left, 12u);
     const float start = Now();
-    while (arrivals.size() < 3 && Now() - start < 30.0f) {
-        const std::size_t before = Reports().size();
-        ASSERT_TRUE(ReportsReach(before + 1));
-        // The pass sends its entries together: let the rest of the pass arrive.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        arrivals.emplace_back(Reports().size() - before, Now());
+    while (left > 0 && Now() - start < 30.0f) {
+        Run(0.1f, 0.1f);
+        if (const std::size_t nowQueued = LogReporter::queued(); nowQueued < left) {
+            passes.emplace_back(left - nowQueued, Now());
+            left = nowQueued;
+        }
     }
-    ASSERT_EQ(arrivals.size(), 3u);
-    EXPECT_EQ(arrivals[0].first, 5u);
-    EXPECT_EQ(arrivals[1].first, 5u);
-    EXPECT_EQ(arrivals[2].first, 2u);
-    EXPECT_NEAR(arrivals[1].second - arrivals[0].second, 5.0f, 0.3f);
-    EXPECT_NEAR(arrivals[2].second - arrivals[1].second, 5.0f, 0.3f);
+    ASSERT_EQ(passes.size(), 3u);
+    EXPECT_EQ(passes[0].first, 5u);
+    EXPECT_EQ(passes[1].first, 5u);
+    EXPECT_EQ(passes[2].first, 2u);
+    EXPECT_NEAR(passes[1].second - passes[0].second, 5.0f, 0.15f);
+    EXPECT_NEAR(passes[2].second - passes[1].second, 5.0f, 0.15f);
+    ASSERT_TRUE(server.WaitReceived(MsgNoNS::Game::ReqReportLog, 12));
+    ASSERT_EQ(Reports().size(), 12u);
     EXPECT_EQ(Reports().front(), "error 0");
     EXPECT_EQ(Reports().back(), "error 11");
 }

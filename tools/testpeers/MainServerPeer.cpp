@@ -68,6 +68,17 @@ bool MainServerPeer::WaitReceived(std::uint16_t n, std::size_t count, std::chron
     return true;
 }
 
+bool MainServerPeer::WaitConnections(int count, std::chrono::milliseconds limit) const {
+    const auto giveUp = Clock::now() + limit;
+    while (connections() < count) {
+        if (Clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 void MainServerPeer::Write(asio::ip::tcp::socket& link, const Msg& msg) {
     const std::vector<std::uint8_t> frame = WriteStreamFrame(msg);
     std::size_t at = 0;

@@ -64,6 +64,9 @@ public:
                       std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
     // Links accepted so far.
     int connections() const { return mConnections.load(); }
+    // Waits until at least `count` links have been accepted (the client may report its link up
+    // before this side has accepted it).
+    bool WaitConnections(int count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
     bool hasLink() const { return mHasLink.load(); }
 
 private:
