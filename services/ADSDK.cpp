@@ -3,6 +3,7 @@
 #include "foundation/CSThreadCoroutine.h"
 #include "foundation/DelaySeconds.h"
 #include "foundation/Listener.h"
+#include "foundation/TextSplit.h"
 #include "foundation/Util.h"
 #include "net/NetworkClient.h"
 #include "net/messages/MsgHandle.h"
@@ -62,16 +63,8 @@ void LogSceneAd(std::string_view callback, const std::string& text) {
 }
 
 std::vector<std::string> SplitAtComma(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma - start));
-        if (comma == std::string::npos) {
-            return parts;
-        }
-        start = comma + 1;
-    }
+    const auto pieces = SplitText(text, ',');
+    return {pieces.begin(), pieces.end()};
 }
 
 void OnPreloadSucceeded(const std::string& text) {

@@ -7,6 +7,7 @@
 #include "foundation/GameConfig.h"
 #include "foundation/GamePath.h"
 #include "foundation/ScriptLocalization.h"
+#include "foundation/TextSplit.h"
 #include "foundation/Util.h"
 #include "platform/NumberText.h"
 #include "platform/android/PluginCatalogue.h"
@@ -86,20 +87,7 @@ std::filesystem::path DownloadNewClient::PatchesDir() {
 }
 
 std::vector<std::string> DownloadNewClient::ClientUrls() {
-    const std::string text = GameConfig::serverConfig().Get<std::string>("ClientUrls", "").value_or("");
-    std::vector<std::string> urls;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        std::size_t end = text.find(';', at);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        if (end > at) {
-            urls.push_back(text.substr(at, end - at));
-        }
-        at = end + 1;
-    }
-    return urls;
+    return SplitNonEmpty(GameConfig::serverConfig().Get<std::string>("ClientUrls", "").value_or(""), ';');
 }
 
 bool DownloadNewClient::IsSafeVersionText(std::string_view version) {

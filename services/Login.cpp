@@ -9,6 +9,7 @@
 #include "foundation/Resource.h"
 #include "foundation/ScriptLocalization.h"
 #include "foundation/ServerConfigObserver.h"
+#include "foundation/TextSplit.h"
 #include "foundation/Util.h"
 #include "foundation/WWWEx.h"
 #include "net/NetworkClient.h"
@@ -112,20 +113,8 @@ void Login::LoginResult(std::shared_ptr<Msgs::ResLogin> res) {
 }
 
 std::vector<std::string> Login::ConfigUrls() {
-    const std::string text = GameConfig::localConfig().Get<std::string>("AndroidConfigUrls", "").value_or("");
-    std::vector<std::string> urls;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        std::size_t end = text.find(';', at);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        if (end > at) {
-            urls.push_back(text.substr(at, end - at));
-        }
-        at = end + 1;
-    }
-    return urls;
+    return SplitNonEmpty(GameConfig::localConfig().Get<std::string>("AndroidConfigUrls", "").value_or(""),
+                         ';');
 }
 
 void Login::LoadLocalConfig() {

@@ -1,31 +1,15 @@
 #include "services/ProductInfoText.h"
 
+#include "foundation/TextSplit.h"
+
 #include <string>
 
-namespace {
-
-std::vector<std::string_view> Split(std::string_view text) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        if (comma == std::string_view::npos) {
-            fields.push_back(text.substr(start));
-            return fields;
-        }
-        fields.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
-}
-
-} // namespace
-
 std::size_t ProductInfoText::FieldCount(std::string_view text) {
-    return Split(text).size();
+    return SplitText(text, ',').size();
 }
 
 std::optional<std::vector<IAProduct>> ProductInfoText::Parse(std::string_view text, ProductFieldOrder order) {
-    const std::vector<std::string_view> fields = Split(text);
+    const std::vector<std::string_view> fields = SplitText(text, ',');
     if (text.empty() || fields.size() % kFieldsPerProduct != 0) {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 
 #include "LogCapture.h"
 #include "engine/TempFolder.h"
+#include "foundation/TextSplit.h"
 #include "foundation/Util.h"
 #include "math/CSVector2.h"
 #include "math/CSVector3.h"
@@ -264,3 +265,17 @@ TEST(UtilDeleteDirectory, RemovesTheWholeTreeAndIgnoresWhatIsNotThere) {
 }
 
 } // namespace
+
+TEST(TextSplit, EveryPieceOrOnlyTheNonEmptyOnes) {
+    using Views = std::vector<std::string_view>;
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(SplitText("a,,b", ','), (Views{"a", "", "b"}));
+    EXPECT_EQ(SplitText("", ','), (Views{""}));
+    EXPECT_EQ(SplitText(",", ','), (Views{"", ""}));
+    EXPECT_EQ(SplitText("abc", ','), (Views{"abc"}));
+    EXPECT_EQ(SplitNonEmpty("a;;b;", ';'), (Texts{"a", "b"}));
+    EXPECT_EQ(SplitNonEmpty(";", ';'), Texts{});
+    EXPECT_EQ(SplitNonEmpty("", ';'), Texts{});
+    EXPECT_EQ(SplitNonEmpty("http://a/x.apk;http://b/x.apk", ';'),
+              (Texts{"http://a/x.apk", "http://b/x.apk"}));
+}
