@@ -112,14 +112,6 @@ std::string RemoteFile(std::size_t size) {
 }
 
 // The first number of "bytes=N-", or -1.
-long RangeStart(const httplib::Request& request) {
-    const std::string range = request.get_header_value("Range");
-    if (!range.starts_with("bytes=")) {
-        return -1;
-    }
-    return std::stol(range.substr(6));
-}
-
 class DownloadTest : public ::testing::Test {
 protected:
     DownloadTest() {
@@ -140,7 +132,7 @@ protected:
 
     void Answer(const httplib::Request& request, httplib::Response& res) {
         const std::string file = remote;
-        long start = RangeStart(request);
+        long start = HttpTestServer::RangeStart(request);
         if (honourIfRange && request.has_header("If-Range") &&
             request.get_header_value("If-Range") != Etag()) {
             start = -1; // the file changed: the whole of it, as a plain 200
@@ -148,17 +140,7 @@ protected:
         const auto size = static_cast<long>(file.size());
         switch (serve.load()) {
         case Serve::Ranges:
-            if (start < 0) {
-                res.set_content(file, "application/octet-stream");
-            } else if (start >= size) {
-                res.status = 416;
-                res.set_header("Content-Range", "bytes */" + std::to_string(size));
-            } else {
-                res.status = 206;
-                res.set_header("Content-Range", "bytes " + std::to_string(start) + "-" +
-                                                    std::to_string(size - 1) + "/" + std::to_string(size));
-                res.set_content(file.substr(static_cast<std::size_t>(start)), "application/octet-stream");
-            }
+            HttpTestServer::AnswerRange(res, file, start);
             return;
         case Serve::IgnoreRanges:
             res.set_content(file, "application/octet-stream");

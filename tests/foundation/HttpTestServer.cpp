@@ -55,18 +55,43 @@ int HttpTestServer::Requests(std::string_view path) const {
 }
 
 std::string HttpTestServer::RefusedUrl() {
-    // A port that was just bound (never listened on) and let go: connecting is refused.
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    int port = -1;
-    if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(socket);
+    // A port held bound, never listened on, for the whole test program: connecting is refused, and no
+    // other test can take the port meanwhile.
+    static const int port = [] {
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        socklen_t length = sizeof(address);
+        if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            return static_cast<int>(ntohs(address.sin_port));
+        }
+        return -1;
+    }();
     return "http://127.0.0.1:" + std::to_string(port) + "/refused";
+}
+
+void HttpTestServer::AnswerRange(httplib::Response& res, const std::string& file, long start) {
+    const auto size = static_cast<long>(file.size());
+    if (start < 0) {
+        res.set_content(file, "application/octet-stream");
+    } else if (start >= size) {
+        res.status = 416;
+        res.set_header("Content-Range", "bytes */" + std::to_string(size));
+    } else {
+        res.status = 206;
+        res.set_header("Content-Range", "bytes " + std::to_string(start) + "-" + std::to_string(size - 1) +
+                                            "/" + std::to_string(size));
+        res.set_content(file.substr(static_cast<std::size_t>(start)), "application/octet-stream");
+    }
+}
+
+long HttpTestServer::RangeStart(const httplib::Request& request) {
+    const std::string range = request.get_header_value("Range");
+    if (!range.starts_with("bytes=")) {
+        return -1;
+    }
+    return std::stol(range.substr(6));
 }

@@ -40,6 +40,12 @@ public:
     // A URL on which nothing listens: connecting is refused at once.
     static std::string RefusedUrl();
 
+    // Answers like a server with range support for `file`: the whole file (200) for a start below 0,
+    // 416 with the size for a start at or past the end, else 206 with the rest from `start`.
+    static void AnswerRange(httplib::Response& res, const std::string& file, long start);
+    // The start of a "bytes=N-" Range header, or -1 without one.
+    static long RangeStart(const httplib::Request& request);
+
 private:
     httplib::Server mServer;
     int mPort = -1;

@@ -126,22 +126,10 @@ protected:
             }
         }
         const std::string& file = remote;
-        const std::string range = request.get_header_value("Range");
-        const long start = range.starts_with("bytes=") ? std::stol(range.substr(6)) : -1;
-        const auto size = static_cast<long>(file.size());
+        const long start = HttpTestServer::RangeStart(request);
         switch (serve) {
         case Serve::Ranges:
-            if (start < 0) {
-                res.set_content(file, "application/octet-stream");
-            } else if (start >= size) {
-                res.status = 416;
-                res.set_header("Content-Range", "bytes */" + std::to_string(size));
-            } else {
-                res.status = 206;
-                res.set_header("Content-Range", "bytes " + std::to_string(start) + "-" +
-                                                    std::to_string(size - 1) + "/" + std::to_string(size));
-                res.set_content(file.substr(static_cast<std::size_t>(start)), "application/octet-stream");
-            }
+            HttpTestServer::AnswerRange(res, file, start);
             return;
         case Serve::IgnoreRanges:
             res.set_content(file, "application/octet-stream");
