@@ -67,6 +67,11 @@ PhyWorld::PhyWorld(Scene* scene)
     , mListener(std::make_unique<ContactListener>(this))
     , mWorld(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))) {
     mWorld->SetContactListener(mListener.get());
+    // Room for a busy tick's deferred changes and walked objects, taken once with the world.
+    constexpr std::size_t kRoom = 64;
+    mPending.reserve(kRoom);
+    mPendingSpare.reserve(kRoom);
+    mWalkBuffer.reserve(kRoom);
 }
 
 PhyWorld::~PhyWorld() {
