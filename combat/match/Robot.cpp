@@ -58,8 +58,15 @@ CSRef<Combat> Robot::combat() const {
 }
 
 CSRef<AstarFindPath> Robot::astarFindPath() const {
+    // The combat finds its path finder once and keeps that one object: the cast is made once too.
+    if (CSRef<AstarFindPath> known = mAstarFindPath.lock(); known) {
+        return known;
+    }
     const CSRef<Combat> c = combat();
-    return c ? CSDynamicCast<AstarFindPath>(c->astarFindPath()) : CSRef<AstarFindPath>();
+    CSRef<AstarFindPath> astar =
+        c ? CSDynamicCast<AstarFindPath>(c->astarFindPath()) : CSRef<AstarFindPath>();
+    mAstarFindPath = astar;
+    return astar;
 }
 
 bool Robot::RemoveFinishProxy(const Handle& handle) {
@@ -86,7 +93,7 @@ Robot::Handle Robot::StartCoroutine(CSRoutine routine, std::string_view category
     if (handle != nullptr) {
         auto it = mProxies.find(category);
         if (it == mProxies.end()) {
-            it = mProxies.emplace(std::string(category), std::vector<Handle>()).first;
+            it = mProxies.emplace(std::string(category), Handles()).first;
         }
         it->second.push_back(handle);
     }
@@ -112,7 +119,7 @@ void Robot::StopCoroutine(std::string_view category) {
         Util::LogWarning("无法找到 " + std::string(category));
         return;
     }
-    const std::vector<Handle> handles = std::exchange(it->second, {});
+    const Handles handles = std::exchange(it->second, {});
     for (const Handle& h : handles) {
         CSCoroutineInternal::StopCoroutine(h);
     }
