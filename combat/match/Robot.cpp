@@ -7,9 +7,6 @@
 #include "combat/match/GamePlayer.h"
 #include "combat/match/IMatchRules.h"
 #include "combat/pathfinding/AstarFindPath.h"
-#include "combat/pathfinding/AstarPath.h"
-#include "combat/pathfinding/Path.h"
-#include "combat/pathfinding/PathData.h"
 #include "foundation/Util.h"
 
 #include <algorithm>
@@ -167,13 +164,7 @@ CSRoutine Robot::GotoPosition(CSWeakRef<CombatUnit> cu, Fix64Vector3 toPos, Move
 }
 
 void Robot::FindPathInto(const AstarFindPath& astar, Fix64Vector2 start, Fix64Vector2 end, PathPoints& out) {
-    out.clear();
-    if (const FindPath::PathMap* map = astar.pathMap(); map != nullptr) {
-        if (const std::optional<FindPath::PathData> data =
-                FindPath::AstarPath::CalculatePath(FindPath::Path(*map, start, end))) {
-            out.assign(data->begin(), data->end());
-        }
-    }
+    astar.GetPath(start, end, out);
 }
 
 void Robot::Destroy() {
