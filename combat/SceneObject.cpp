@@ -36,6 +36,13 @@ std::shared_ptr<const std::string> CloneNameOf(const std::string& name) {
     return std::make_shared<const std::string>(name + "(Clone)");
 }
 
+// An event without listeners has nothing to do: the walks of a moving hero's children skip it.
+void Announce(ListenEvent<>& event) {
+    if (!event.isEmpty()) {
+        event.Fire();
+    }
+}
+
 } // namespace
 
 SceneObject::SceneObject()
@@ -157,14 +164,14 @@ void SceneObject::UpdateToChild(bool posChanged, bool rotChanged, bool scaChange
         child->UpdateWorld(posChanged, rotChanged, scaChanged);
         if (posChanged) {
             child->PushPosition();
-            child->onPositionChanged.Fire();
+            Announce(child->onPositionChanged);
         }
         if (rotChanged) {
             child->PushRotation();
-            child->onRotationChanged.Fire();
+            Announce(child->onRotationChanged);
         }
         if (scaChanged) {
-            child->onScaleChanged.Fire();
+            Announce(child->onScaleChanged);
         }
     }
 }
@@ -196,7 +203,7 @@ void SceneObject::position(const Fix64Vector3& value) {
         return;
     }
     PushPosition();
-    onPositionChanged.Fire();
+    Announce(onPositionChanged);
 }
 
 void SceneObject::rotation(const Fix64Quaternion& value) {
@@ -207,7 +214,7 @@ void SceneObject::rotation(const Fix64Quaternion& value) {
     mRotation = value;
     UpdateLocal(false, true, false);
     PushRotation();
-    onRotationChanged.Fire();
+    Announce(onRotationChanged);
 }
 
 void SceneObject::scale(const Fix64Vector3& value) {
@@ -217,7 +224,7 @@ void SceneObject::scale(const Fix64Vector3& value) {
     }
     mScale = value;
     UpdateLocal(false, false, true);
-    onScaleChanged.Fire();
+    Announce(onScaleChanged);
 }
 
 void SceneObject::localPosition(const Fix64Vector3& value) {
@@ -228,7 +235,7 @@ void SceneObject::localPosition(const Fix64Vector3& value) {
     mLocalPosition = value;
     UpdateWorld(true, false, false);
     PushPosition();
-    onPositionChanged.Fire();
+    Announce(onPositionChanged);
 }
 
 void SceneObject::localRotation(const Fix64Quaternion& value) {
@@ -239,7 +246,7 @@ void SceneObject::localRotation(const Fix64Quaternion& value) {
     mLocalRotation = value;
     UpdateWorld(false, true, false);
     PushRotation();
-    onRotationChanged.Fire();
+    Announce(onRotationChanged);
 }
 
 void SceneObject::localScale(const Fix64Vector3& value) {
@@ -249,7 +256,7 @@ void SceneObject::localScale(const Fix64Vector3& value) {
     }
     mLocalScale = value;
     UpdateWorld(false, false, true);
-    onScaleChanged.Fire();
+    Announce(onScaleChanged);
 }
 
 bool SceneObject::IsSelfOrAncestorOf(const SceneObject* other) const {
@@ -287,7 +294,7 @@ void SceneObject::parent(const CSRef<SceneObject>& value) {
         value->AddChild(CSWeakRef<SceneObject>(this).lock());
     }
     UpdateWorld(true, true, true);
-    onParentChanged.Fire();
+    Announce(onParentChanged);
 }
 
 void SceneObject::AddChild(const CSRef<SceneObject>& child) {
@@ -313,7 +320,7 @@ void SceneObject::layer(Layer value) {
     if (Alive(mPhyBody)) {
         mPhyBody->OnSceneObjectLayerChanged();
     }
-    onLayerChanged.Fire();
+    Announce(onLayerChanged);
 }
 
 Fix64Vector3 SceneObject::forward() const {
@@ -396,6 +403,6 @@ void SceneObject::OnPhyPositionChangedSync() {
     }
     const Fix64Vector3 v = Util::FixAccuracy(PhyUtil::V2ConvertV3(body->GetPosition(), position().y));
     if (SetPosition(v)) {
-        onPositionChanged.Fire();
+        Announce(onPositionChanged);
     }
 }
