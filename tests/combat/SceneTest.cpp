@@ -64,6 +64,23 @@ TEST(SceneTest, FreedSlotsAreReusedLastFreedFirst) {
     Named(other, "D");
     Named(other, "E");
     EXPECT_EQ(Names(*other), (std::vector<std::string>{"A", "E", "D"}));
+
+    // The members by slot follow the set through frees and reuse, and forget everything with the
+    // scene: a walk over them meets the same objects in the same order and nothing that left.
+    const auto slotNames = [](const Scene& s) {
+        std::vector<std::string> names;
+        for (const SceneObject* sobj : s.sceneObjectSlots()) {
+            names.push_back(sobj != nullptr ? sobj->name() : "-");
+        }
+        return names;
+    };
+    EXPECT_EQ(slotNames(*other), (std::vector<std::string>{"A", "E", "D"}));
+    Named(other, "F");
+    CSRef<SceneObject> g = Named(other, "G");
+    g->Destroy();
+    EXPECT_EQ(slotNames(*other), (std::vector<std::string>{"A", "E", "D", "F", "-"}));
+    other->Destroy();
+    EXPECT_TRUE(other->sceneObjectSlots().empty());
 }
 
 TEST(SceneTest, TheSceneOwnsItsObjects) {
