@@ -1,7 +1,9 @@
 // The whole offline team match: ten robots on the sample map for 300 s of logic time, as fast as one
 // core allows. Goal: 1,000 times real time (the match in under 0.3 s) and no allocation per tick once
 // the robots are playing. Reported per match: ticks per second, the real-time factor, the mean, 99th
-// percentile and slowest tick, and the allocations per tick from tick 600 on.
+// percentile and slowest tick, and the allocations per tick from tick 600 on: over every match, and
+// over the matches after the first (whose recycled blocks are already there, as in a client that has
+// played before).
 
 #include "AllocationCount.h"
 #include "MatchContent.h"
@@ -26,6 +28,8 @@ void BM_TenRobotMatch(benchmark::State& state) {
     double wallSeconds = 0;
     std::int64_t steadyAllocations = 0;
     std::int64_t steadyTicks = 0;
+    std::int64_t warmAllocations = 0;
+    std::int64_t warmTicks = 0;
     std::int64_t ticks = 0;
     int seed = 1;
     for (auto _ : state) {
@@ -33,6 +37,9 @@ void BM_TenRobotMatch(benchmark::State& state) {
         MatchOptions options;
         options.seed = seed++;
         std::unique_ptr<HeadlessMatch> match = HeadlessMatch::Create(options);
+        // The benchmark's own record of the ticks takes its room before the match runs.
+        tickNanos.reserve(tickNanos.size() +
+                          static_cast<std::size_t>(std::clamp(match->tickLimit(), 0, 1 << 20)) + 1);
         state.ResumeTiming();
         const Clock::time_point start = Clock::now();
         Clock::time_point before = start;
@@ -49,6 +56,10 @@ void BM_TenRobotMatch(benchmark::State& state) {
         }
         steadyAllocations += AllocationCount() - allocationsAtSteady;
         steadyTicks += match->ticks() - SteadyFrom;
+        if (seed > 2) {
+            warmAllocations += AllocationCount() - allocationsAtSteady;
+            warmTicks += match->ticks() - SteadyFrom;
+        }
         wallSeconds += std::chrono::duration<double>(before - start).count();
         matchSeconds += match->match().currentTime().AsDouble();
         ticks += match->ticks();
@@ -68,6 +79,8 @@ void BM_TenRobotMatch(benchmark::State& state) {
     state.counters["tick_max_us"] = tickNanos.empty() ? 0.0 : tickNanos.back() / 1000.0;
     state.counters["allocs_per_tick"] =
         steadyTicks > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyTicks) : 0.0;
+    state.counters["allocs_per_tick_warm"] =
+        warmTicks > 0 ? static_cast<double>(warmAllocations) / static_cast<double>(warmTicks) : 0.0;
 }
 BENCHMARK(BM_TenRobotMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -47,6 +47,7 @@ void Scene::Destroy() {
         sobj->Destroy();
     }
     mSceneObjects.Clear();
+    mSlots.clear();
     ++mVersion;
     mPhyWorld->Destroy();
     CSObject::Destroy();
@@ -77,6 +78,11 @@ void Scene::_AddSceneObject(const CSRef<SceneObject>& sobj) {
         Util::LogError(TypeNameText(typeid(object)) + " 已经在场景中");
         return;
     }
+    const auto slot = static_cast<std::size_t>(mSceneObjects.SlotOf(sobj));
+    if (slot >= mSlots.size()) {
+        mSlots.resize(slot + 1, nullptr);
+    }
+    mSlots[slot] = sobj.get();
     if (sobj->hasBeforPhysicStep()) {
         ++mBeforStepHooks;
     }
@@ -86,6 +92,9 @@ void Scene::_AddSceneObject(const CSRef<SceneObject>& sobj) {
 void Scene::_RemoveSceneObject(SceneObject* sobj) {
     // The set compares identities only, so a handle that does not own anything finds the entry.
     const CSRef<SceneObject> key(std::shared_ptr<SceneObject>(std::shared_ptr<SceneObject>(), sobj));
+    if (const int slot = mSceneObjects.SlotOf(key); slot >= 0) {
+        mSlots[static_cast<std::size_t>(slot)] = nullptr;
+    }
     if (!mSceneObjects.Remove(key)) {
         Util::LogError("移除不存在的SceneObject " + (sobj != nullptr ? sobj->name() : std::string("null")));
         return;

@@ -59,6 +59,9 @@ public:
     const std::string& name() const { return mName; }
     void name(std::string value) { mName = std::move(value); }
     const SceneObjectSet& sceneObjects() const { return mSceneObjects; }
+    // The members by slot (null for a free slot), so in set order: a walk that only tests the
+    // objects reads them without taking handles.
+    const std::vector<SceneObject*>& sceneObjectSlots() const { return mSlots; }
     const CSRef<PhyWorld>& phyWorld() const { return mPhyWorld; }
 
     // Destroys every object (in set order), then the physics world.
@@ -110,6 +113,7 @@ private:
 
     std::string mName = "场景名字";
     SceneObjectSet mSceneObjects;
+    std::vector<SceneObject*> mSlots;
     CSRef<PhyWorld> mPhyWorld;
     std::uint64_t mVersion = 0;
     std::size_t mBeforStepHooks = 0;

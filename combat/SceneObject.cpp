@@ -22,14 +22,44 @@ bool SameBits(const Fix64Quaternion& a, const Fix64Quaternion& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
+const std::shared_ptr<const std::string>& DefaultName() {
+    static const auto name = std::make_shared<const std::string>("SceneObject");
+    return name;
+}
+
+const std::shared_ptr<const std::string>& DefaultCloneName() {
+    static const auto name = std::make_shared<const std::string>("SceneObject(Clone)");
+    return name;
+}
+
+std::shared_ptr<const std::string> CloneNameOf(const std::string& name) {
+    return std::make_shared<const std::string>(name + "(Clone)");
+}
+
+// An event without listeners has nothing to do: the walks of a moving hero's children skip it.
+void Announce(ListenEvent<>& event) {
+    if (!event.isEmpty()) {
+        event.Fire();
+    }
+}
+
 } // namespace
 
 SceneObject::SceneObject()
-    : mPhyBody(CSNew<PhyBody>(this)) {}
+    : mName(DefaultName())
+    , mCloneName(DefaultCloneName())
+    , mPhyBody(CSNew<PhyBody>(this)) {}
 
 SceneObject::SceneObject(const CSRef<Scene>& scene)
     : mScene(scene)
+    , mName(DefaultName())
+    , mCloneName(DefaultCloneName())
     , mPhyBody(CSNew<PhyBody>(this)) {}
+
+void SceneObject::name(std::string value) {
+    mCloneName = CloneNameOf(value);
+    mName = std::make_shared<const std::string>(std::move(value));
+}
 
 SceneObject::~SceneObject() = default;
 
@@ -55,7 +85,7 @@ const SceneObject* SceneObject::LiveParent() const {
     return p != nullptr && !p->isDestroyed() ? p : nullptr;
 }
 
-const Fix64Vector3& SceneObject::ParentOffset(const SceneObject& parent) {
+const Fix64Vector3& SceneObject::ParentOffset(const SceneObject& parent) const {
     OffsetMemo& m = mOffsetMemo;
     if (!m.valid || !SameBits(m.rotation, parent.mRotation) || !(m.scale == parent.mScale) ||
         !(m.local == mLocalPosition)) {
@@ -68,15 +98,18 @@ const Fix64Vector3& SceneObject::ParentOffset(const SceneObject& parent) {
     return m.offset;
 }
 
-void SceneObject::UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged) {
+void SceneObject::RefreshWorld() const {
+    const std::uint8_t stale = mStale;
+    mStale = 0;
     if (const SceneObject* p = LiveParent(); p != nullptr) {
-        if (scaChanged) {
+        p->Refresh();
+        if ((stale & kStaleScale) != 0) {
             mScale = p->mScale * mLocalScale;
         }
-        if (rotChanged) {
+        if ((stale & kStaleRotation) != 0) {
             mRotation = p->mRotation * mLocalRotation;
         }
-        if (posChanged) {
+        if ((stale & kStalePosition) != 0) {
             mPosition = p->mPosition + ParentOffset(*p);
         }
     } else {
@@ -84,11 +117,27 @@ void SceneObject::UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged)
         mRotation = mLocalRotation;
         mScale = mLocalScale;
     }
+}
+
+void SceneObject::UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged) {
+    // A root's world values are its local ones at once; a child's are worked out when read, from
+    // the parent's values of that moment (every later change of the parent marks them again).
+    if (LiveParent() == nullptr) {
+        mStale = 0;
+        mPosition = mLocalPosition;
+        mRotation = mLocalRotation;
+        mScale = mLocalScale;
+    } else {
+        mStale |=
+            static_cast<std::uint8_t>((posChanged ? kStalePosition : 0) | (rotChanged ? kStaleRotation : 0) |
+                                      (scaChanged ? kStaleScale : 0));
+    }
     UpdateToChild(posChanged || rotChanged || scaChanged, rotChanged, scaChanged);
 }
 
 void SceneObject::UpdateLocal(bool posChanged, bool rotChanged, bool scaChanged) {
     if (const SceneObject* p = LiveParent(); p != nullptr) {
+        p->Refresh();
         if (scaChanged) {
             mLocalScale = mScale / p->mScale;
         } else if (posChanged || rotChanged) {
@@ -115,14 +164,14 @@ void SceneObject::UpdateToChild(bool posChanged, bool rotChanged, bool scaChange
         child->UpdateWorld(posChanged, rotChanged, scaChanged);
         if (posChanged) {
             child->PushPosition();
-            child->onPositionChanged.Fire();
+            Announce(child->onPositionChanged);
         }
         if (rotChanged) {
             child->PushRotation();
-            child->onRotationChanged.Fire();
+            Announce(child->onRotationChanged);
         }
         if (scaChanged) {
-            child->onScaleChanged.Fire();
+            Announce(child->onScaleChanged);
         }
     }
 }
@@ -140,6 +189,7 @@ void SceneObject::PushRotation() {
 }
 
 bool SceneObject::SetPosition(const Fix64Vector3& pos) {
+    Refresh();
     if (pos == mPosition) {
         return false;
     }
@@ -153,55 +203,60 @@ void SceneObject::position(const Fix64Vector3& value) {
         return;
     }
     PushPosition();
-    onPositionChanged.Fire();
+    Announce(onPositionChanged);
 }
 
 void SceneObject::rotation(const Fix64Quaternion& value) {
+    Refresh();
     if (value == mRotation) {
         return;
     }
     mRotation = value;
     UpdateLocal(false, true, false);
     PushRotation();
-    onRotationChanged.Fire();
+    Announce(onRotationChanged);
 }
 
 void SceneObject::scale(const Fix64Vector3& value) {
+    Refresh();
     if (value == mScale) {
         return;
     }
     mScale = value;
     UpdateLocal(false, false, true);
-    onScaleChanged.Fire();
+    Announce(onScaleChanged);
 }
 
 void SceneObject::localPosition(const Fix64Vector3& value) {
+    Refresh();
     if (value == mLocalPosition) {
         return;
     }
     mLocalPosition = value;
     UpdateWorld(true, false, false);
     PushPosition();
-    onPositionChanged.Fire();
+    Announce(onPositionChanged);
 }
 
 void SceneObject::localRotation(const Fix64Quaternion& value) {
+    Refresh();
     if (value == mLocalRotation) {
         return;
     }
     mLocalRotation = value;
     UpdateWorld(false, true, false);
     PushRotation();
-    onRotationChanged.Fire();
+    Announce(onRotationChanged);
 }
 
 void SceneObject::localScale(const Fix64Vector3& value) {
+    Refresh();
     if (value == mLocalScale) {
         return;
     }
     mLocalScale = value;
     UpdateWorld(false, false, true);
-    onScaleChanged.Fire();
+    Announce(onScaleChanged);
 }
 
 bool SceneObject::IsSelfOrAncestorOf(const SceneObject* other) const {
@@ -228,7 +283,7 @@ void SceneObject::parent(const CSRef<SceneObject>& value) {
         return;
     }
     if (Alive(value) && IsSelfOrAncestorOf(value.get())) {
-        Util::LogError("refusing to attach " + mName + " under itself or one of its own children");
+        Util::LogError("refusing to attach " + *mName + " under itself or one of its own children");
         return;
     }
     if (Alive(current)) {
@@ -239,7 +294,7 @@ void SceneObject::parent(const CSRef<SceneObject>& value) {
         value->AddChild(CSWeakRef<SceneObject>(this).lock());
     }
     UpdateWorld(true, true, true);
-    onParentChanged.Fire();
+    Announce(onParentChanged);
 }
 
 void SceneObject::AddChild(const CSRef<SceneObject>& child) {
@@ -265,26 +320,26 @@ void SceneObject::layer(Layer value) {
     if (Alive(mPhyBody)) {
         mPhyBody->OnSceneObjectLayerChanged();
     }
-    onLayerChanged.Fire();
+    Announce(onLayerChanged);
 }
 
 Fix64Vector3 SceneObject::forward() const {
-    return mRotation * Fix64Vector3::forward;
+    return rotation() * Fix64Vector3::forward;
 }
 Fix64Vector3 SceneObject::back() const {
-    return mRotation * Fix64Vector3::back;
+    return rotation() * Fix64Vector3::back;
 }
 Fix64Vector3 SceneObject::left() const {
-    return mRotation * Fix64Vector3::left;
+    return rotation() * Fix64Vector3::left;
 }
 Fix64Vector3 SceneObject::right() const {
-    return mRotation * Fix64Vector3::right;
+    return rotation() * Fix64Vector3::right;
 }
 Fix64Vector3 SceneObject::up() const {
-    return mRotation * Fix64Vector3::up;
+    return rotation() * Fix64Vector3::up;
 }
 Fix64Vector3 SceneObject::down() const {
-    return mRotation * Fix64Vector3::down;
+    return rotation() * Fix64Vector3::down;
 }
 
 // --- life ----------------------------------------------------------------------------------------
@@ -295,7 +350,7 @@ void SceneObject::Destroy() {
     }
     // Leaving the scene may drop the last owner.
     const CSRef<SceneObject> keepAlive = CSWeakRef<SceneObject>(this).lock();
-    const std::vector<CSRef<SceneObject>> children = mChildren;
+    const Children children = mChildren;
     for (const CSRef<SceneObject>& child : children) {
         child->Destroy();
     }
@@ -324,11 +379,17 @@ void SceneObject::ReadSceneXml(platform::XmlReader& /*reader*/) {}
 void SceneObject::WriteSceneXml(platform::XmlWriter& /*writer*/) const {}
 
 void SceneObject::CloneTo(SceneObject& target) const {
-    target.name(mName + "(Clone)");
+    Refresh();
+    if (!mCloneName) {
+        mCloneName = CloneNameOf(*mName);
+    }
+    target.mName = mCloneName;
+    target.mCloneName.reset(); // made at the copy's own first copy
     target.layer(mLayer);
     target.mPosition = mPosition;
     target.mRotation = mRotation;
     target.mScale = mScale;
+    target.mStale = 0;
     target.mLocalPosition = Fix64Vector3::zero;
     target.mLocalRotation = Fix64Quaternion::identity;
     target.mLocalScale = Fix64Vector3::one;
@@ -340,8 +401,8 @@ void SceneObject::OnPhyPositionChangedSync() {
     if (body == nullptr) {
         return;
     }
-    const Fix64Vector3 v = Util::FixAccuracy(PhyUtil::V2ConvertV3(body->GetPosition(), mPosition.y));
+    const Fix64Vector3 v = Util::FixAccuracy(PhyUtil::V2ConvertV3(body->GetPosition(), position().y));
     if (SetPosition(v)) {
-        onPositionChanged.Fire();
+        Announce(onPositionChanged);
     }
 }

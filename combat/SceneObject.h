@@ -24,7 +24,9 @@
 // heading into the physics body, and fire the object's own event. The layer setter pushes the
 // collision category and mask.
 
+#include "combat/LargeBlockRecycler.h"
 #include "combat/physics/Layer.h"
+#include "foundation/BlockRecycler.h"
 #include "foundation/CSObject.h"
 #include "foundation/CSRef.h"
 #include "foundation/ListenEvent.h"
@@ -32,6 +34,8 @@
 #include "math/Fix64Vector3.h"
 
 #include <any>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -58,19 +62,31 @@ public:
     static CSRef<T> Create(A&&... args);
 
     CSRef<Scene> scene() const;
-    const std::string& name() const { return mName; }
-    void name(std::string value) { mName = std::move(value); }
-    const std::vector<CSRef<SceneObject>>& children() const { return mChildren; }
+    const std::string& name() const { return *mName; }
+    void name(std::string value);
+    // The children's list takes its room from the recycled blocks: attaching a weapon or a mount
+    // point allocates nothing once the match is running.
+    using Children = std::vector<CSRef<SceneObject>, RecyclingAllocator<CSRef<SceneObject>>>;
+    const Children& children() const { return mChildren; }
     // The presentation's object bound to this one; the simulation never reads it.
     const std::any& userData() const { return mUserData; }
     void userData(std::any value) { mUserData = std::move(value); }
     const CSRef<PhyBody>& phyBody() const { return mPhyBody; }
 
-    const Fix64Vector3& position() const { return mPosition; }
+    const Fix64Vector3& position() const {
+        Refresh();
+        return mPosition;
+    }
     void position(const Fix64Vector3& value);
-    const Fix64Quaternion& rotation() const { return mRotation; }
+    const Fix64Quaternion& rotation() const {
+        Refresh();
+        return mRotation;
+    }
     void rotation(const Fix64Quaternion& value);
-    const Fix64Vector3& scale() const { return mScale; }
+    const Fix64Vector3& scale() const {
+        Refresh();
+        return mScale;
+    }
     void scale(const Fix64Vector3& value);
     const Fix64Vector3& localPosition() const { return mLocalPosition; }
     void localPosition(const Fix64Vector3& value);
@@ -143,7 +159,15 @@ protected:
 
 private:
     const SceneObject* LiveParent() const;
-    const Fix64Vector3& ParentOffset(const SceneObject& parent);
+    const Fix64Vector3& ParentOffset(const SceneObject& parent) const;
+    // A child's world values are worked out when they are read: a change of the parent only marks
+    // which of them are out of date (the same ones the parent's change would recompute at once).
+    void Refresh() const {
+        if (mStale != 0) {
+            RefreshWorld();
+        }
+    }
+    void RefreshWorld() const;
     void UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged);
     void UpdateLocal(bool posChanged, bool rotChanged, bool scaChanged);
     void UpdateToChild(bool posChanged, bool rotChanged, bool scaChanged);
@@ -154,15 +178,19 @@ private:
     void PushRotation();
 
     CSWeakRef<Scene> mScene;
-    std::string mName = "SceneObject";
-    Fix64Vector3 mPosition = Fix64Vector3::zero;
+    // The name is shared text: a copy takes its original's "{name}(Clone)", made once per original
+    // (a template's when its name is set, any other's at its first copy), so making a weapon or a
+    // shot from a template allocates no text.
+    std::shared_ptr<const std::string> mName;
+    mutable std::shared_ptr<const std::string> mCloneName;
+    mutable Fix64Vector3 mPosition = Fix64Vector3::zero;
     Fix64Vector3 mLocalPosition = Fix64Vector3::zero;
-    Fix64Quaternion mRotation = Fix64Quaternion::identity;
+    mutable Fix64Quaternion mRotation = Fix64Quaternion::identity;
     Fix64Quaternion mLocalRotation = Fix64Quaternion::identity;
-    Fix64Vector3 mScale = Fix64Vector3::one;
+    mutable Fix64Vector3 mScale = Fix64Vector3::one;
     Fix64Vector3 mLocalScale = Fix64Vector3::one;
     CSWeakRef<SceneObject> mParent;
-    std::vector<CSRef<SceneObject>> mChildren;
+    Children mChildren;
     std::any mUserData;
     Layer mLayer = Layer::All;
     // The last parent-relative offset of the position, P.rotation . (P.scale (*) localPosition), with
@@ -174,7 +202,12 @@ private:
         Fix64Vector3 offset;
         bool valid = false;
     };
-    OffsetMemo mOffsetMemo;
+    mutable OffsetMemo mOffsetMemo;
+    // Which world values wait for RefreshWorld: kStalePosition, kStaleRotation, kStaleScale.
+    static constexpr std::uint8_t kStalePosition = 1;
+    static constexpr std::uint8_t kStaleRotation = 2;
+    static constexpr std::uint8_t kStaleScale = 4;
+    mutable std::uint8_t mStale = 0;
     bool mHasBeforStep = false;
     bool mHasAfterStep = false;
     CSRef<PhyBody> mPhyBody;
@@ -183,7 +216,8 @@ private:
 template <typename T, typename... A>
 CSRef<T> SceneObject::Create(A&&... args) {
     static_assert(std::is_base_of_v<SceneObject, T>, "Create makes scene objects");
-    CSRef<T> object = CSNew<T>(std::forward<A>(args)...);
+    // Heroes and weapons are larger than the common recycled blocks: their room is kept as well.
+    CSRef<T> object(std::allocate_shared<T>(LargeRecyclingAllocator<T>(), std::forward<A>(args)...));
     static_cast<SceneObject&>(*object)._OnCreated();
     return object;
 }

@@ -309,6 +309,8 @@ public:
     // False when the value is absent.
     bool Remove(const T& value) { return this->Erase(value); }
     bool Contains(const T& value) const { return this->FindSlot(value) >= 0; }
+    // The slot of the value (its place in a walk), or -1 when it is absent.
+    int SlotOf(const T& value) const { return this->FindSlot(value); }
 };
 
 template <typename K, typename V, typename Hash = std::hash<K>, typename KeyEqual = std::equal_to<K>>

@@ -173,6 +173,16 @@ void GVG::CloneTo(GameMode& target) const {
 
 void GVG::Init(int randomSeed) {
     GameMode::Init(randomSeed);
+    // Every frame of the match is recorded: the room for them is taken now (up to about 18 minutes
+    // of frames; a longer match grows its list as it goes).
+    constexpr int kMostReservedFrames = 1 << 16;
+    constexpr int kSpareFrames = 64;
+    if (mRemainTime > Fix64::Zero) {
+        const Fix64 ticks = mRemainTime / Combat::deltaTime;
+        const int frames =
+            ticks < Fix64(kMostReservedFrames) ? ticks.AsInt() + kSpareFrames : kMostReservedFrames;
+        ReserveFrames(frames);
+    }
     combat()->coroutine().StartCoroutine(CheckTimeOut(), CSWeakRef<CSObject>(this));
 }
 

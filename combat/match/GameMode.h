@@ -30,6 +30,7 @@
 #include "math/Fix64Vector2.h"
 #include "math/Fix64Vector3.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -163,6 +164,11 @@ public:
     ListenEvent<CSRef<GamePlayer>, int> onContinuousKillChanged;
 
 protected:
+    // Room for `frames` recorded frames at once, so that recording them allocates nothing later
+    // (never less than what is recorded already).
+    void ReserveFrames(int frames) {
+        mFrameList.frames.reserve(static_cast<std::size_t>(std::max(frames, 0)));
+    }
     // The robot of a robot player: a HeroRobot.
     virtual CSRef<HeroRobot> CreateHeroRobot(const CSRef<GamePlayer>& player, HeroRobotDifficulty difficulty);
 

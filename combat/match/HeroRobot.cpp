@@ -17,6 +17,7 @@
 #include "math/Fix64Quaternion.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -187,41 +188,50 @@ void HeroRobot::ChooseTarget() {
         return;
     }
     h->DontCheckTarget();
-    const CSRef<GameMode> gm = gameMode();
-    const auto inOwnBase = [&gm](const Hero& unit) {
-        return gm && gm->IsInBase(unit.campId(), unit.position());
+    // The match and the path finder are looked up only once a unit needs them.
+    std::optional<CSRef<GameMode>> gm;
+    const auto inOwnBase = [this, &gm](const Hero& unit) {
+        if (!gm) {
+            gm = gameMode();
+        }
+        return *gm && (*gm)->IsInBase(unit.campId(), unit.position());
     };
     if (!target()) {
-        const CSRef<AstarFindPath> astar = astarFindPath();
+        std::optional<CSRef<AstarFindPath>> astar;
         const Fix64Vector2 heroGround = Util::V3ConvertV2(h->position());
-        CSRef<Hero> best;
+        Hero* best = nullptr;
         Fix64 bestSqrDistance;
         PathPoints path;
+        // Every test is a plain read of the match, so the cheap ones go first: the unit chosen is the
+        // same whatever the order of the tests.
         for (const CSRef<CombatUnit>& unit : c->GetHostilityCombatUnitsByCamp(h->campId())) {
             if (!unit || unit->isDead()) {
                 continue;
             }
-            const CSRef<Hero> enemy = Hero::From(unit);
-            if (!enemy || inOwnBase(*enemy)) {
+            Hero* enemy = unit->AsHero();
+            if (enemy == nullptr) {
                 continue;
             }
             const Fix64 sqrDistance = GameUtil::SqrDistance(enemy->position(), h->position());
-            if (sqrDistance >= kChooseSqrDistance) {
+            if (sqrDistance >= kChooseSqrDistance || inOwnBase(*enemy)) {
                 continue;
             }
+            if (!astar) {
+                astar = astarFindPath();
+            }
             path.clear();
-            if (astar) {
-                FindPathInto(*astar, Util::V3ConvertV2(enemy->position()), heroGround, path);
+            if (*astar) {
+                FindPathInto(**astar, Util::V3ConvertV2(enemy->position()), heroGround, path);
             }
             if (GetPathesDistance(path) >= kChoosePathDistance) {
                 continue;
             }
-            if (!best || sqrDistance < bestSqrDistance) {
+            if (best == nullptr || sqrDistance < bestSqrDistance) {
                 best = enemy;
                 bestSqrDistance = sqrDistance;
             }
         }
-        mTarget = best;
+        mTarget = best != nullptr ? CSWeakRef<Hero>(best) : CSWeakRef<Hero>();
     }
     if (const CSRef<Hero> t = target(); t) {
         if (GameUtil::SqrDistance(t->position(), h->position()) > kKeepSqrDistance || inOwnBase(*t) ||

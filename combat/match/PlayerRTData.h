@@ -3,16 +3,22 @@
 // PlayerRTData: one match player's run-time statistics, kept by the match from joining until leaving.
 //
 // Money, kills, damage dealt to hostile heroes, kill streaks and the pick-up and per-kind counters.
-// The per-kind maps are keyed by item id (the item named like the weapon or hero kind).
+// The per-kind maps are keyed by item id (the item named like the weapon or hero kind); their entries
+// take their room from the recycled blocks, so a first kill with a kind allocates nothing once the
+// first match has run.
 
+#include "foundation/BlockRecycler.h"
 #include "foundation/CSObject.h"
 #include "math/Fix64.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
 class PlayerRTData : public CSObject {
 public:
+    using CountMap = std::map<int, int, std::less<>, RecyclingAllocator<std::pair<const int, int>>>;
+
     std::string playerAccount;
     std::string playerName;
     int money = 0;
@@ -23,9 +29,9 @@ public:
     Fix64 totalDamage;
     int continuousKillCount = 0;
     int maxContinuousKillCount = 0;
-    std::map<int, int> weaponKillCount;
-    std::map<int, int> pickUpWeaponCount;
+    CountMap weaponKillCount;
+    CountMap pickUpWeaponCount;
     int pickUpHPBagCount = 0;
-    std::map<int, int> heroKillCount;
+    CountMap heroKillCount;
     int spentMoney = 0;
 };

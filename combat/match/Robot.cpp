@@ -7,9 +7,6 @@
 #include "combat/match/GamePlayer.h"
 #include "combat/match/IMatchRules.h"
 #include "combat/pathfinding/AstarFindPath.h"
-#include "combat/pathfinding/AstarPath.h"
-#include "combat/pathfinding/Path.h"
-#include "combat/pathfinding/PathData.h"
 #include "foundation/Util.h"
 
 #include <algorithm>
@@ -58,8 +55,15 @@ CSRef<Combat> Robot::combat() const {
 }
 
 CSRef<AstarFindPath> Robot::astarFindPath() const {
+    // The combat finds its path finder once and keeps that one object: the cast is made once too.
+    if (CSRef<AstarFindPath> known = mAstarFindPath.lock(); known) {
+        return known;
+    }
     const CSRef<Combat> c = combat();
-    return c ? CSDynamicCast<AstarFindPath>(c->astarFindPath()) : CSRef<AstarFindPath>();
+    CSRef<AstarFindPath> astar =
+        c ? CSDynamicCast<AstarFindPath>(c->astarFindPath()) : CSRef<AstarFindPath>();
+    mAstarFindPath = astar;
+    return astar;
 }
 
 bool Robot::RemoveFinishProxy(const Handle& handle) {
@@ -86,7 +90,7 @@ Robot::Handle Robot::StartCoroutine(CSRoutine routine, std::string_view category
     if (handle != nullptr) {
         auto it = mProxies.find(category);
         if (it == mProxies.end()) {
-            it = mProxies.emplace(std::string(category), std::vector<Handle>()).first;
+            it = mProxies.emplace(std::string(category), Handles()).first;
         }
         it->second.push_back(handle);
     }
@@ -112,7 +116,7 @@ void Robot::StopCoroutine(std::string_view category) {
         Util::LogWarning("无法找到 " + std::string(category));
         return;
     }
-    const std::vector<Handle> handles = std::exchange(it->second, {});
+    const Handles handles = std::exchange(it->second, {});
     for (const Handle& h : handles) {
         CSCoroutineInternal::StopCoroutine(h);
     }
@@ -160,13 +164,7 @@ CSRoutine Robot::GotoPosition(CSWeakRef<CombatUnit> cu, Fix64Vector3 toPos, Move
 }
 
 void Robot::FindPathInto(const AstarFindPath& astar, Fix64Vector2 start, Fix64Vector2 end, PathPoints& out) {
-    out.clear();
-    if (const FindPath::PathMap* map = astar.pathMap(); map != nullptr) {
-        if (const std::optional<FindPath::PathData> data =
-                FindPath::AstarPath::CalculatePath(FindPath::Path(*map, start, end))) {
-            out.assign(data->begin(), data->end());
-        }
-    }
+    astar.GetPath(start, end, out);
 }
 
 void Robot::Destroy() {

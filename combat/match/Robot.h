@@ -44,7 +44,11 @@ class Robot : public CSObject {
 public:
     // The handle of a started routine; a routine may yield it to wait for that routine's end.
     using Handle = std::shared_ptr<CSCoroutineInternal::Proxy>;
-    using Proxies = std::map<std::string, std::vector<Handle>, std::less<>>;
+    // The lists and the map's entries take their room from the recycled blocks, so the routines a
+    // robot starts and ends all match long allocate nothing once the first match has run.
+    using Handles = std::vector<Handle, RecyclingAllocator<Handle>>;
+    using Proxies = std::map<std::string, Handles, std::less<>,
+                             RecyclingAllocator<std::pair<const std::string, Handles>>>;
 
     ~Robot() override;
 
@@ -104,6 +108,8 @@ private:
     void LeavePlayer();
 
     CSWeakRef<GamePlayer> mGamePlayer;
+    // The combat's path finder once found (the combat keeps the one it found first).
+    mutable CSWeakRef<AstarFindPath> mAstarFindPath;
     Proxies mProxies;
     Handle mMain;
 };

@@ -73,12 +73,9 @@ CSRef<SceneObject> AstarFindPath::Instantiate(const CSRef<Scene>& scene) {
 }
 
 std::vector<Fix64Vector2> AstarFindPath::GetPath(Fix64Vector2 start, Fix64Vector2 end) const {
-    if (!mPathMap) {
-        return {};
-    }
-    const std::optional<FindPath::PathData> data =
-        FindPath::AstarPath::CalculatePath(FindPath::Path(*mPathMap, start, end));
-    return data ? data->ToList() : std::vector<Fix64Vector2>{};
+    std::vector<Fix64Vector2> path;
+    GetPath(start, end, path);
+    return path;
 }
 
 bool AstarFindPath::IsWalk(Fix64Vector2 v) const {

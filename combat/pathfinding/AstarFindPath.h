@@ -12,6 +12,9 @@
 // GetNearest gives its first point back, and the edits do nothing.
 
 #include "combat/SceneObject.h"
+#include "combat/pathfinding/AstarPath.h"
+#include "combat/pathfinding/Path.h"
+#include "combat/pathfinding/PathData.h"
 #include "combat/pathfinding/PathMap.h"
 #include "foundation/CSRef.h"
 #include "math/Fix64.h"
@@ -51,6 +54,10 @@ public:
     // The waypoints from start to end: the start (or the walkable corner that replaced it), the
     // turning corners, the end (or its replacement). Empty when there is no path or no grid.
     std::vector<Fix64Vector2> GetPath(Fix64Vector2 start, Fix64Vector2 end) const;
+    // The same waypoints written into `out` (emptied first), a list of Fix64Vector2 of any
+    // allocator: a caller that keeps its list reuses its room.
+    template <typename List>
+    void GetPath(Fix64Vector2 start, Fix64Vector2 end, List& out) const;
     // Whether the cell under v is walkable; false outside the grid and without one.
     bool IsWalk(Fix64Vector2 v) const;
     // The corner of a walkable cell near v1: v1's own cell when walkable, else, from the smallest
@@ -70,3 +77,15 @@ public:
 private:
     std::optional<FindPath::PathMap> mPathMap;
 };
+
+template <typename List>
+void AstarFindPath::GetPath(Fix64Vector2 start, Fix64Vector2 end, List& out) const {
+    out.clear();
+    if (!mPathMap) {
+        return;
+    }
+    if (const std::optional<FindPath::PathData> data =
+            FindPath::AstarPath::CalculatePath(FindPath::Path(*mPathMap, start, end))) {
+        out.assign(data->begin(), data->end());
+    }
+}

@@ -67,6 +67,11 @@ PhyWorld::PhyWorld(Scene* scene)
     , mListener(std::make_unique<ContactListener>(this))
     , mWorld(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))) {
     mWorld->SetContactListener(mListener.get());
+    // Room for a busy tick's deferred changes and walked objects, taken once with the world.
+    constexpr std::size_t kRoom = 64;
+    mPending.reserve(kRoom);
+    mPendingSpare.reserve(kRoom);
+    mWalkBuffer.reserve(kRoom);
 }
 
 PhyWorld::~PhyWorld() {
@@ -120,10 +125,11 @@ void PhyWorld::Walk(Scene& scene, bool afterStep) {
     // Only the objects with something to do are held for the walk: before the step the kinds with a
     // hook, after it also every object whose body the engine may have moved. An object skipped
     // here would have done nothing: its body is missing or static, and it has no hook.
+    // The tests read the members in place (by slot, so in set order); only a visited one is held.
     std::vector<CSRef<SceneObject>> objects = std::exchange(mWalkBuffer, {});
     objects.clear();
-    for (const CSRef<SceneObject>& sobj : scene.sceneObjects()) {
-        if (!sobj) {
+    for (SceneObject* sobj : scene.sceneObjectSlots()) {
+        if (sobj == nullptr || sobj->isDestroyed()) {
             continue;
         }
         bool visit = afterStep ? sobj->hasAfterPhysicStep() : sobj->hasBeforPhysicStep();
@@ -132,7 +138,9 @@ void PhyWorld::Walk(Scene& scene, bool afterStep) {
             visit = pb != nullptr && pb->body() != nullptr && !pb->IsStatic();
         }
         if (visit) {
-            objects.push_back(sobj);
+            if (CSRef<SceneObject> held = CSWeakRef<SceneObject>(sobj).lock(); held) {
+                objects.push_back(std::move(held));
+            }
         }
     }
     const std::uint64_t version = scene.sceneObjectsVersion();

@@ -64,6 +64,23 @@ TEST(SceneTest, FreedSlotsAreReusedLastFreedFirst) {
     Named(other, "D");
     Named(other, "E");
     EXPECT_EQ(Names(*other), (std::vector<std::string>{"A", "E", "D"}));
+
+    // The members by slot follow the set through frees and reuse, and forget everything with the
+    // scene: a walk over them meets the same objects in the same order and nothing that left.
+    const auto slotNames = [](const Scene& s) {
+        std::vector<std::string> names;
+        for (const SceneObject* sobj : s.sceneObjectSlots()) {
+            names.push_back(sobj != nullptr ? sobj->name() : "-");
+        }
+        return names;
+    };
+    EXPECT_EQ(slotNames(*other), (std::vector<std::string>{"A", "E", "D"}));
+    Named(other, "F");
+    CSRef<SceneObject> g = Named(other, "G");
+    g->Destroy();
+    EXPECT_EQ(slotNames(*other), (std::vector<std::string>{"A", "E", "D", "F", "-"}));
+    other->Destroy();
+    EXPECT_TRUE(other->sceneObjectSlots().empty());
 }
 
 TEST(SceneTest, TheSceneOwnsItsObjects) {
@@ -227,6 +244,66 @@ TEST(SceneObjectTransformTest, ChildOfAMovingParentFollowsEveryTurnScaleAndLocal
                   parent->position() + parent->rotation() * (parent->scale() * child->localPosition()))
             << c.what;
     }
+}
+
+// A child's world values are worked out when read: a chain read after every change and one read
+// only now and then must hold the same bits at every level, also where a grandchild's own world
+// setter or its detaching needs the values of a parent that was not read since it moved.
+TEST(SceneObjectTransformTest, ReadingLateGivesTheSameBitsAsReadingAfterEveryChange) {
+    CSRef<Scene> scene = CSNew<Scene>();
+    struct Chain {
+        CSRef<SceneObject> root, middle, leaf;
+    };
+    const auto makeChain = [&scene] {
+        Chain c{Named(scene, "root"), Named(scene, "middle"), Named(scene, "leaf")};
+        c.middle->parent(c.root);
+        c.middle->localPosition(V3(1, 0, 2));
+        c.leaf->parent(c.middle);
+        c.leaf->localPosition(V3(0, 1, 3));
+        return c;
+    };
+    Chain eager = makeChain();
+    Chain late = makeChain();
+    const auto turn = [](double degrees) {
+        return Fix64Quaternion::AngleAxis(Fix64(degrees), Fix64Vector3::up);
+    };
+    const std::function<void(Chain&)> changes[] = {
+        [](Chain& c) { c.root->position(V3(3, 0, 4)); },
+        [&](Chain& c) { c.root->rotation(turn(37)); },
+        [](Chain& c) { c.root->scale(V3(2, 1, 2)); },
+        [&](Chain& c) { c.middle->localRotation(turn(-80)); },
+        [](Chain& c) { c.root->position(V3(-5, 0, 9)); },
+        [](Chain& c) { c.leaf->position(V3(7, 1, 7)); }, // needs the unread middle's world values
+        [&](Chain& c) { c.root->rotation(turn(200)); },
+        [](Chain& c) { c.leaf->parent(nullptr); }, // a root again: its local values become its world ones
+        [](Chain& c) { c.root->position(V3(1, 0, 1)); },
+    };
+    const auto readAll = [](const Chain& c) {
+        for (const CSRef<SceneObject>& o : {c.root, c.middle, c.leaf}) {
+            static_cast<void>(o->position());
+            static_cast<void>(o->rotation());
+            static_cast<void>(o->scale());
+        }
+    };
+    for (const auto& change : changes) {
+        change(eager);
+        readAll(eager);
+        change(late);
+    }
+    const auto sameQuaternion = [](const Fix64Quaternion& a, const Fix64Quaternion& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    };
+    const std::pair<CSRef<SceneObject>, CSRef<SceneObject>> levels[] = {
+        {eager.root, late.root}, {eager.middle, late.middle}, {eager.leaf, late.leaf}};
+    for (const auto& [e, l] : levels) {
+        EXPECT_EQ(l->position(), e->position()) << e->name();
+        EXPECT_TRUE(sameQuaternion(l->rotation(), e->rotation())) << e->name();
+        EXPECT_EQ(l->scale(), e->scale()) << e->name();
+        EXPECT_EQ(l->localPosition(), e->localPosition()) << e->name();
+        EXPECT_TRUE(sameQuaternion(l->localRotation(), e->localRotation())) << e->name();
+        EXPECT_EQ(l->localScale(), e->localScale()) << e->name();
+    }
+    EXPECT_EQ(late.leaf->position(), late.leaf->localPosition());
 }
 
 TEST(SceneObjectTransformTest, ChildrenHearTheirEventsBeforeTheParent) {
