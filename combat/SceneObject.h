@@ -24,7 +24,6 @@
 // heading into the physics body, and fire the object's own event. The layer setter pushes the
 // collision category and mask.
 
-#include "combat/LargeBlockRecycler.h"
 #include "combat/physics/Layer.h"
 #include "foundation/BlockRecycler.h"
 #include "foundation/CSObject.h"
@@ -217,7 +216,7 @@ template <typename T, typename... A>
 CSRef<T> SceneObject::Create(A&&... args) {
     static_assert(std::is_base_of_v<SceneObject, T>, "Create makes scene objects");
     // Heroes and weapons are larger than the common recycled blocks: their room is kept as well.
-    CSRef<T> object(std::allocate_shared<T>(LargeRecyclingAllocator<T>(), std::forward<A>(args)...));
+    CSRef<T> object(std::allocate_shared<T>(RecyclingAllocator<T>(), std::forward<A>(args)...));
     static_cast<SceneObject&>(*object)._OnCreated();
     return object;
 }

@@ -12,8 +12,11 @@
 
 namespace {
 
-constexpr std::size_t kGranule = 16;
-constexpr std::size_t kClasses = BlockRecycler::kMaxRecycledSize / kGranule;
+constexpr std::size_t kSmallGranule = 16;
+constexpr std::size_t kLargeGranule = 256;
+constexpr std::size_t kSmallClasses = BlockRecycler::kMaxSmallSize / kSmallGranule;
+constexpr std::size_t kClasses =
+    kSmallClasses + (BlockRecycler::kMaxRecycledSize - BlockRecycler::kMaxSmallSize) / kLargeGranule;
 
 // A free block holds the link to the next one.
 struct FreeBlock {
@@ -51,8 +54,23 @@ std::size_t ClassOf(std::size_t size) {
     if (size == 0 || size > BlockRecycler::kMaxRecycledSize) {
         return kClasses;
     }
-    return (size - 1) / kGranule;
+    if (size <= BlockRecycler::kMaxSmallSize) {
+        return (size - 1) / kSmallGranule;
+    }
+    return kSmallClasses + (size - BlockRecycler::kMaxSmallSize - 1) / kLargeGranule;
 #endif
+}
+
+// The size of the blocks of class c: the largest request of the class.
+std::size_t BlockSize(std::size_t c) {
+    if (c < kSmallClasses) {
+        return (c + 1) * kSmallGranule;
+    }
+    return BlockRecycler::kMaxSmallSize + (c - kSmallClasses + 1) * kLargeGranule;
+}
+
+std::size_t MaxFreeBlocks(std::size_t c) {
+    return c < kSmallClasses ? BlockRecycler::kMaxBlocksPerClass : BlockRecycler::kMaxLargeBlocksPerClass;
 }
 
 } // namespace
@@ -70,7 +88,7 @@ void* Take(std::size_t size) {
         --lists.counts[c];
         return block;
     }
-    return ::operator new((c + 1) * kGranule);
+    return ::operator new(BlockSize(c));
 }
 
 void Give(void* block, std::size_t size) noexcept {
@@ -83,7 +101,7 @@ void Give(void* block, std::size_t size) noexcept {
         return;
     }
     FreeLists& lists = tLists;
-    if (lists.counts[c] >= kMaxBlocksPerClass) {
+    if (lists.counts[c] >= MaxFreeBlocks(c)) {
         ::operator delete(block);
         return;
     }

@@ -4,9 +4,11 @@
 // class, so that objects made and dropped every tick (shots, their bodies and routines, registry
 // entries) reuse memory instead of going to the heap each time.
 //
-// Blocks are grouped in size classes of 16 bytes up to kMaxRecycledSize; larger requests, and
-// requests of a thread whose recycler has already been torn down, go straight to the heap. Each
-// class keeps at most kMaxBlocksPerClass free blocks; the rest go back to the heap. A block may be
+// Blocks are grouped in size classes of 16 bytes up to kMaxSmallSize, then of 256 bytes up to
+// kMaxRecycledSize (the larger objects a match makes and drops: heroes and weapons); larger requests,
+// and requests of a thread whose recycler has already been torn down, go straight to the heap. Each
+// small class keeps at most kMaxBlocksPerClass free blocks and each large class kMaxLargeBlocksPerClass;
+// the rest go back to the heap. A block may be
 // freed on another thread than the one that took it. Under AddressSanitizer every request goes to
 // the heap, so that the sanitizer still sees each use after free.
 //
@@ -17,8 +19,10 @@
 
 namespace BlockRecycler {
 
-inline constexpr std::size_t kMaxRecycledSize = 1024;
+inline constexpr std::size_t kMaxSmallSize = 1024;
+inline constexpr std::size_t kMaxRecycledSize = 4096;
 inline constexpr std::size_t kMaxBlocksPerClass = 1024;
+inline constexpr std::size_t kMaxLargeBlocksPerClass = 256;
 
 // A block of at least `size` bytes, aligned for any standard type.
 void* Take(std::size_t size);

@@ -38,6 +38,17 @@ TEST(BlockRecycler, GivenBlockServesTheNextRequestOfItsSizeClassOnly) {
     std::memset(again, 0x5a, 48);
     BlockRecycler::Give(again, 33);
     BlockRecycler::Give(other, 100);
+
+    // Above the small classes the classes are 256 bytes wide: 1281 to 1536 bytes share one.
+    void* large = BlockRecycler::Take(1500);
+    BlockRecycler::Give(large, 1500);
+    void* smaller = BlockRecycler::Take(1200);
+    EXPECT_NE(smaller, large);
+    void* sameClass = BlockRecycler::Take(1281);
+    EXPECT_EQ(sameClass, large);
+    std::memset(sameClass, 0x5a, 1536);
+    BlockRecycler::Give(sameClass, 1281);
+    BlockRecycler::Give(smaller, 1200);
 }
 
 TEST(BlockRecycler, BlocksOutsideTheClassesAndEmptyGivesGoStraightToTheHeap) {
