@@ -20,6 +20,10 @@ int ProvisionalSeed() {
     return static_cast<int>(static_cast<std::uint32_t>(serial));
 }
 
+// Room for the combat objects of a running match, taken with the match so that shots joining it do
+// not grow the set inside a tick.
+constexpr int kReservedCombatObjects = 1024;
+
 int CampIndex(CampId campId) {
     switch (campId) {
     case CampId::None:
@@ -51,11 +55,14 @@ Combat::CampInfo::CampInfo(Combat* combat, CampId id)
     , hostilityCombatUnitsByPriority(MaxBeSelectedPriority) {}
 
 Combat::Combat()
-    : mRandom(Fix64Random::New(ProvisionalSeed())) {}
+    : mRandom(Fix64Random::New(ProvisionalSeed())) {
+    mCombatObjects.Reserve(kReservedCombatObjects);
+}
 
 Combat::Combat(IGameMode* gm)
     : mGameMode(gm)
     , mRandom(Fix64Random::New(ProvisionalSeed())) {
+    mCombatObjects.Reserve(kReservedCombatObjects);
     mCampInfos[0].emplace(this, CampId::None);
     mCampInfos[1].emplace(this, CampId::CampA);
     mCampInfos[2].emplace(this, CampId::CampB);

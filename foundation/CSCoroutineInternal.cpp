@@ -8,7 +8,8 @@
 #include <utility>
 
 namespace {
-// Room enough that starting routines does not grow the list in practice.
+// Room enough that starting routines does not grow the list in practice, nor a sweep its list of the
+// finished ones (at most the whole list).
 constexpr std::size_t kReservedRoutines = 10000;
 } // namespace
 
@@ -39,6 +40,7 @@ void CSCoroutineInternal::Proxy::Detach() noexcept {
 CSCoroutineInternal::CSCoroutineInternal(Clock clock)
     : mClock(clock) {
     mProxys.reserve(kReservedRoutines);
+    mSwept.reserve(kReservedRoutines);
 }
 
 CSCoroutineInternal::~CSCoroutineInternal() {
