@@ -27,23 +27,23 @@ std::int64_t TruncateToRaw(Real scaled) {
 // The root of raw * 2^32 for a non-negative raw value, rounded to nearest (a tie cannot occur: the
 // square of a half is never a whole number).
 std::uint64_t RoundedScaledSqrt(std::int64_t raw) {
-    const UInt128 n = static_cast<UInt128>(raw) << 32;
+    const auto n = static_cast<Int128>(raw) << 32;
     // Seed from the double root (sqrt(raw * 2^32) = sqrt(raw) * 2^16), which lies close, then settle
     // the floor root s exactly in integers, so the result never depends on the floating-point unit.
-    // The square follows s by (s +- 1)^2 = s^2 +- 2s + 1, so only the seed is multiplied.
-    auto s = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(raw)) * 65536.0);
-    UInt128 square = static_cast<UInt128>(s) * s;
-    while (square > n) {
-        square -= 2 * static_cast<UInt128>(s) - 1;
+    // Only the seed is squared: the remainder n - s^2 follows s by (s +- 1)^2 = s^2 +- 2s + 1. Roots
+    // stay below 2^48, so 2s + 1 is a plain 64-bit value.
+    auto s = static_cast<std::int64_t>(std::sqrt(static_cast<double>(raw)) * 65536.0);
+    Int128 remainder = n - static_cast<Int128>(s) * s;
+    while (remainder < 0) {
         --s;
+        remainder += 2 * s + 1;
     }
-    // (s + 1)^2 <= n exactly when n - s^2 > 2s.
-    while (n - square > 2 * static_cast<UInt128>(s)) {
-        square += 2 * static_cast<UInt128>(s) + 1;
+    while (remainder > 2 * s) {
+        remainder -= 2 * s + 1;
         ++s;
     }
     // Rounded up when the remainder exceeds s, that is when n lies past (s + 1/2)^2.
-    return n - square > s ? s + 1 : s;
+    return static_cast<std::uint64_t>(remainder > s ? s + 1 : s);
 }
 
 } // namespace
