@@ -114,28 +114,35 @@ void CSCoroutineInternal::RunPass() {
 }
 
 void CSCoroutineInternal::Step(Proxy& p) {
-    if (!p.isFinished()) {
-        try {
-            IYieldObject* wait = p.mIEnumerator.Current();
-            if (wait == nullptr || wait->IsDone(*this)) {
-                ++mRunningSteps;
-                struct EndOfStep {
-                    int& running;
-                    ~EndOfStep() { --running; }
-                } end{mRunningSteps};
-                const bool paused = p.mIEnumerator.MoveNext();
-                // Stopped or orphaned during the step: it stays finished.
-                if (!p.isFinished()) {
-                    p.SetFinished(!paused);
-                }
-            }
-        } catch (...) {
-            p.SetFinished(true);
-            Util::LogException(std::current_exception());
-        }
-    }
     if (p.isFinished()) {
         mNeedRemove = true;
+        return;
+    }
+    try {
+        IYieldObject* wait = p.mIEnumerator.Current();
+        if (wait != nullptr && !wait->IsDone(*this)) {
+            if (p.isFinished()) {
+                mNeedRemove = true;
+            }
+            return;
+        }
+        ++mRunningSteps;
+        struct EndOfStep {
+            int& running;
+            ~EndOfStep() { --running; }
+        } end{mRunningSteps};
+        const bool paused = p.mIEnumerator.MoveNext();
+        // Stopped or orphaned during the step: it stays finished.
+        if (p.isFinished()) {
+            mNeedRemove = true;
+        } else if (!paused) {
+            p.SetFinished(true);
+            mNeedRemove = true;
+        }
+    } catch (...) {
+        p.SetFinished(true);
+        mNeedRemove = true;
+        Util::LogException(std::current_exception());
     }
 }
 
