@@ -69,6 +69,10 @@ bool HeadlessMatch::Step() {
                                                            i % 2 == 0 ? CampId::CampA : CampId::CampB));
         }
         mMatch->DriveFrame(first);
+        // Every player's death count is there from the start, so a death only counts.
+        for (const CSRef<GamePlayer>& player : mMatch->gamePlayers()) {
+            mDeathsByAccount.try_emplace(player->playerAccount(), 0);
+        }
     } else {
         mMatch->DriveFrame(mEmptyFrame);
     }

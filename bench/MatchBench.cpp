@@ -1,9 +1,10 @@
 // The whole offline team match: ten robots on the sample map for 300 s of logic time, as fast as one
 // core allows. Goal: 1,000 times real time (the match in under 0.3 s) and no allocation per tick once
 // the robots are playing. Reported per match: ticks per second, the real-time factor, the mean, 99th
-// percentile and slowest tick, and the allocations per tick from tick 600 on: over every match, and
-// over the matches after the first (whose recycled blocks are already there, as in a client that has
-// played before).
+// percentile and slowest tick, and the allocations per tick after the match's first second (when the
+// robots have joined and started their routines): over every match, the first included, and over the
+// matches after the first (whose recycled blocks are already there, as in a client that has played
+// before).
 
 #include "AllocationCount.h"
 #include "MatchContent.h"
@@ -18,7 +19,8 @@
 
 namespace {
 
-constexpr int SteadyFrom = 600;
+// The first tick after the match's first second.
+const int SteadyFrom = (Fix64(1) / Combat::deltaTime).AsInt() + 1;
 
 void BM_TenRobotMatch(benchmark::State& state) {
     LoadMatchContent();

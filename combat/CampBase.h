@@ -33,7 +33,7 @@ public:
     CSRef<CampBase> Clone(const CSRef<Scene>& scene) const;
     void ReadXml(platform::XmlReader& reader) override;
     void WriteXml(platform::XmlWriter& writer) const override;
-    std::string GetResourceType() const override { return "CampBase"; }
+    std::string_view GetResourceType() const override { return "CampBase"; }
 
 protected:
     void CloneTo(CampBase& target) const;

@@ -4,6 +4,7 @@
 #include "combat/CombatUnit.h"
 #include "combat/IGameMode.h"
 #include "combat/physics/PhyWorld.h"
+#include "foundation/BlockRecycler.h"
 #include "foundation/DiagnosticText.h"
 #include "foundation/Util.h"
 #include "platform/DateTime.h"
@@ -19,6 +20,14 @@ int ProvisionalSeed() {
     const auto serial = static_cast<std::uint64_t>(platform::DateTime::UtcNow().ToBinary());
     return static_cast<int>(static_cast<std::uint32_t>(serial));
 }
+
+// Room for the combat objects of a running match, taken with the match so that shots joining it do
+// not grow the set inside a tick.
+constexpr int kReservedCombatObjects = 1024;
+// Recycled blocks the thread keeps ready when a match is made (about 0.7 MiB in all), so that the
+// most shots, routines and bodies a match has at once take no new memory inside a tick.
+constexpr std::size_t kReservedBlocksPerSmallClass = 16;
+constexpr std::size_t kReservedBlocksPerLargeClass = 4;
 
 int CampIndex(CampId campId) {
     switch (campId) {
@@ -51,11 +60,15 @@ Combat::CampInfo::CampInfo(Combat* combat, CampId id)
     , hostilityCombatUnitsByPriority(MaxBeSelectedPriority) {}
 
 Combat::Combat()
-    : mRandom(Fix64Random::New(ProvisionalSeed())) {}
+    : mRandom(Fix64Random::New(ProvisionalSeed())) {
+    mCombatObjects.Reserve(kReservedCombatObjects);
+}
 
 Combat::Combat(IGameMode* gm)
     : mGameMode(gm)
     , mRandom(Fix64Random::New(ProvisionalSeed())) {
+    mCombatObjects.Reserve(kReservedCombatObjects);
+    BlockRecycler::ReserveEveryClass(kReservedBlocksPerSmallClass, kReservedBlocksPerLargeClass);
     mCampInfos[0].emplace(this, CampId::None);
     mCampInfos[1].emplace(this, CampId::CampA);
     mCampInfos[2].emplace(this, CampId::CampB);

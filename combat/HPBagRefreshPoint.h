@@ -29,7 +29,7 @@ public:
     void ReadXml(platform::XmlReader& reader) override;
     // "血包类型" with the kind's name (the scene writer adds the "资源实例" element).
     void WriteXml(platform::XmlWriter& writer) const override;
-    std::string GetResourceType() const override { return "HPBagRefreshPoint"; }
+    std::string_view GetResourceType() const override { return "HPBagRefreshPoint"; }
     // Makes the pack at this point.
     void OnCombatInit() override;
 

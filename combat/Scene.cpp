@@ -25,10 +25,17 @@ FactoryTable<Scene::CreateSceneObjectByXmlFunc>& ByXml() {
     return table;
 }
 
+// Room for the members of a running match (its map, heroes, weapons and shots in flight), taken with
+// the scene so that joining members do not grow the set inside a tick.
+constexpr int kReservedMembers = 1024;
+
 } // namespace
 
 Scene::Scene()
-    : mPhyWorld(CSNew<PhyWorld>(this)) {}
+    : mPhyWorld(CSNew<PhyWorld>(this)) {
+    mSceneObjects.Reserve(kReservedMembers);
+    mSlots.reserve(kReservedMembers);
+}
 
 Scene::~Scene() = default;
 

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -127,7 +128,8 @@ public:
     // Per-placement data after the resource part of a scene-file entry; no kind has any.
     virtual void ReadSceneXml(platform::XmlReader& reader);
     virtual void WriteSceneXml(platform::XmlWriter& writer) const;
-    virtual std::string GetResourceType() const { return "SceneObject"; }
+    // The kind's name in scene files: a text the program keeps, so reading it makes nothing.
+    virtual std::string_view GetResourceType() const { return "SceneObject"; }
     virtual std::string GetResourceName() const { return {}; }
 
     // Physics hooks. The copy-back: the body's plane position, the current height, floored to the

@@ -41,7 +41,7 @@ public:
     CSRef<SceneObstacle> Clone(const CSRef<Scene>& scene) const;
     void ReadXml(platform::XmlReader& reader) override;
     void WriteXml(platform::XmlWriter& writer) const override;
-    std::string GetResourceType() const override { return "SceneObstacle"; }
+    std::string_view GetResourceType() const override { return "SceneObstacle"; }
 
     // (hiter, damage, realDamage, position, direction)
     ListenEvent<IHiter*, Fix64, Fix64, Fix64Vector3, Fix64Vector3> onBeAttacked;

@@ -1,5 +1,6 @@
 #include "foundation/BlockRecycler.h"
 
+#include <algorithm>
 #include <array>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -109,6 +110,33 @@ void Give(void* block, std::size_t size) noexcept {
     free->next = lists.heads[c];
     lists.heads[c] = free;
     ++lists.counts[c];
+}
+
+void ReserveEveryClass(std::size_t perSmallClass, std::size_t perLargeClass) {
+#if defined(CS_RECYCLER_OFF)
+    (void)perSmallClass;
+    (void)perLargeClass;
+#else
+    if (tListsGone) {
+        return;
+    }
+    FreeLists& lists = tLists;
+    for (std::size_t c = 0; c < kClasses; ++c) {
+        const std::size_t wanted =
+            std::min(c < kSmallClasses ? perSmallClass : perLargeClass, MaxFreeBlocks(c));
+        while (lists.counts[c] < wanted) {
+            auto* free = static_cast<FreeBlock*>(::operator new(BlockSize(c)));
+            free->next = lists.heads[c];
+            lists.heads[c] = free;
+            ++lists.counts[c];
+        }
+    }
+#endif
+}
+
+std::size_t FreeBlockCount(std::size_t size) noexcept {
+    const std::size_t c = ClassOf(size);
+    return c == kClasses || tListsGone ? 0 : tLists.counts[c];
 }
 
 } // namespace BlockRecycler

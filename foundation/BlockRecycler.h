@@ -28,6 +28,12 @@ inline constexpr std::size_t kMaxLargeBlocksPerClass = 256;
 void* Take(std::size_t size);
 // Gives back a block that Take returned for the same `size`.
 void Give(void* block, std::size_t size) noexcept;
+// Fills every class of this thread up to `perSmallClass`, respectively `perLargeClass`, free blocks
+// (at most the class's limit), taking the missing ones from the heap now: for work that must not
+// go to the heap once it runs, such as the ticks of a match. Does nothing where the recycler is off.
+void ReserveEveryClass(std::size_t perSmallClass, std::size_t perLargeClass);
+// The free blocks this thread keeps in the class of `size`; 0 for a size outside the classes.
+std::size_t FreeBlockCount(std::size_t size) noexcept;
 
 } // namespace BlockRecycler
 

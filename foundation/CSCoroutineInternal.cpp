@@ -8,7 +8,8 @@
 #include <utility>
 
 namespace {
-// Room enough that starting routines does not grow the list in practice.
+// Room enough that starting routines does not grow the list in practice, nor a sweep its list of the
+// finished ones (at most the whole list).
 constexpr std::size_t kReservedRoutines = 10000;
 } // namespace
 
@@ -39,6 +40,7 @@ void CSCoroutineInternal::Proxy::Detach() noexcept {
 CSCoroutineInternal::CSCoroutineInternal(Clock clock)
     : mClock(clock) {
     mProxys.reserve(kReservedRoutines);
+    mSwept.reserve(kReservedRoutines);
 }
 
 CSCoroutineInternal::~CSCoroutineInternal() {
@@ -112,28 +114,35 @@ void CSCoroutineInternal::RunPass() {
 }
 
 void CSCoroutineInternal::Step(Proxy& p) {
-    if (!p.isFinished()) {
-        try {
-            IYieldObject* wait = p.mIEnumerator.Current();
-            if (wait == nullptr || wait->IsDone(*this)) {
-                ++mRunningSteps;
-                struct EndOfStep {
-                    int& running;
-                    ~EndOfStep() { --running; }
-                } end{mRunningSteps};
-                const bool paused = p.mIEnumerator.MoveNext();
-                // Stopped or orphaned during the step: it stays finished.
-                if (!p.isFinished()) {
-                    p.SetFinished(!paused);
-                }
-            }
-        } catch (...) {
-            p.SetFinished(true);
-            Util::LogException(std::current_exception());
-        }
-    }
     if (p.isFinished()) {
         mNeedRemove = true;
+        return;
+    }
+    try {
+        IYieldObject* wait = p.mIEnumerator.Current();
+        if (wait != nullptr && !wait->IsDone(*this)) {
+            if (p.isFinished()) {
+                mNeedRemove = true;
+            }
+            return;
+        }
+        ++mRunningSteps;
+        struct EndOfStep {
+            int& running;
+            ~EndOfStep() { --running; }
+        } end{mRunningSteps};
+        const bool paused = p.mIEnumerator.MoveNext();
+        // Stopped or orphaned during the step: it stays finished.
+        if (p.isFinished()) {
+            mNeedRemove = true;
+        } else if (!paused) {
+            p.SetFinished(true);
+            mNeedRemove = true;
+        }
+    } catch (...) {
+        p.SetFinished(true);
+        mNeedRemove = true;
+        Util::LogException(std::current_exception());
     }
 }
 

@@ -39,10 +39,6 @@ bool CSRoutine::MoveNext() {
     return !mHandle.done();
 }
 
-IYieldObject* CSRoutine::Current() const noexcept {
-    return mHandle && !mHandle.done() ? mHandle.promise().mWait : nullptr;
-}
-
 std::string CSRoutine::ToString() const {
     if (!mHandle) {
         return "CSRoutine (empty)";

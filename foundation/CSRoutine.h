@@ -47,7 +47,7 @@ public:
     // ends the routine and passes to the caller. An ended or empty routine answers false.
     bool MoveNext();
     // The wait object of the last pause; nullptr before the first step, after a pause on anything
-    // else, and after the end.
+    // else, and after the end. Inline: the scheduler asks it of every routine in every pass.
     IYieldObject* Current() const noexcept;
     // The routine's text form: the function it was made from, where the compiler tells it.
     std::string ToString() const;
@@ -139,3 +139,7 @@ private:
     std::exception_ptr mException;
     const char* mFunction = nullptr;
 };
+
+inline IYieldObject* CSRoutine::Current() const noexcept {
+    return mHandle && !mHandle.done() ? mHandle.promise().mWait : nullptr;
+}

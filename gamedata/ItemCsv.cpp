@@ -5,16 +5,31 @@
 #include "gamedata/TableCells.h"
 #include "gamedata/TableState.h"
 
+#include <cstddef>
 #include <exception>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
 struct State {
     Csv<ItemCsv::ItemData> items{ItemCsv::kFileName};
+    // The row of the first item with each id and each name, by position in `items`.
+    std::unordered_map<int, std::size_t> rowById;
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> rowByName;
     std::map<ItemCategory, std::vector<int>> idsByCategory; // filled on demand
+
+    const ItemCsv::ItemData* Row(std::size_t index) const { return &items.lines()[index]; }
 };
 
 State LoadState() {
@@ -23,6 +38,13 @@ State LoadState() {
     // empty game.
     if (state.items.Count() == 0) {
         throw std::runtime_error("the table \"" + std::string(ItemCsv::kFileName) + "\" holds no items");
+    }
+    const std::vector<ItemCsv::ItemData>& lines = state.items.lines();
+    state.rowById.reserve(lines.size());
+    state.rowByName.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        state.rowById.try_emplace(lines[i].id, i);
+        state.rowByName.try_emplace(lines[i].name, i);
     }
     return state;
 }
@@ -63,11 +85,15 @@ void ItemCsv::ItemData::Fill(int, std::span<const CsvHelper::Cell> key,
 }
 
 const ItemCsv::ItemData* ItemCsv::GetItemData(int id) {
-    return GetState().items[id];
+    const State& state = GetState();
+    const auto found = state.rowById.find(id);
+    return found == state.rowById.end() ? nullptr : state.Row(found->second);
 }
 
 const ItemCsv::ItemData* ItemCsv::GetItemData(std::string_view name) {
-    return GetState().items.Find([name](const ItemData& item) { return item.name == name; });
+    const State& state = GetState();
+    const auto found = state.rowByName.find(name);
+    return found == state.rowByName.end() ? nullptr : state.Row(found->second);
 }
 
 std::vector<const ItemCsv::ItemData*> ItemCsv::GetAllItemData() {

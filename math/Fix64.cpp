@@ -24,22 +24,26 @@ std::int64_t TruncateToRaw(Real scaled) {
     return static_cast<std::int64_t>(scaled);
 }
 
-// floor(sqrt(raw * 2^32)) for a non-negative raw value.
-std::uint64_t ScaledIntegerSqrt(std::int64_t raw) {
-    const UInt128 n = static_cast<UInt128>(raw) << 32;
-    // Seed from the double root (sqrt(raw * 2^32) = sqrt(raw) * 2^16), then settle exactly in
-    // integers, so the result never depends on the floating-point unit.
-    auto s = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(raw)) * 65536.0);
-    auto square = [](std::uint64_t v) {
-        return static_cast<UInt128>(v) * v;
-    };
-    while (square(s) > n) {
+// The root of raw * 2^32 for a non-negative raw value, rounded to nearest (a tie cannot occur: the
+// square of a half is never a whole number).
+std::uint64_t RoundedScaledSqrt(std::int64_t raw) {
+    const auto n = static_cast<Int128>(raw) << 32;
+    // Seed from the double root (sqrt(raw * 2^32) = sqrt(raw) * 2^16), which lies close, then settle
+    // the floor root s exactly in integers, so the result never depends on the floating-point unit.
+    // Only the seed is squared: the remainder n - s^2 follows s by (s +- 1)^2 = s^2 +- 2s + 1. Roots
+    // stay below 2^48, so 2s + 1 is a plain 64-bit value.
+    auto s = static_cast<std::int64_t>(std::sqrt(static_cast<double>(raw)) * 65536.0);
+    Int128 remainder = n - static_cast<Int128>(s) * s;
+    while (remainder < 0) {
         --s;
+        remainder += 2 * s + 1;
     }
-    while (square(s + 1) <= n) {
+    while (remainder > 2 * s) {
+        remainder -= 2 * s + 1;
         ++s;
     }
-    return s;
+    // Rounded up when the remainder exceeds s, that is when n lies past (s + 1/2)^2.
+    return static_cast<std::uint64_t>(remainder > s ? s + 1 : s);
 }
 
 } // namespace
@@ -206,11 +210,7 @@ Fix64 Fix64::Sqrt(Fix64 x) {
     if (x.mRaw < 0) {
         throw std::out_of_range("Negative value passed to Sqrt (Parameter 'x')");
     }
-    // sqrt(raw * 2^32) rounded to nearest: floor root s, plus one when the remainder exceeds s.
-    const UInt128 n = static_cast<UInt128>(x.mRaw) << 32;
-    const std::uint64_t s = ScaledIntegerSqrt(x.mRaw);
-    const UInt128 remainder = n - static_cast<UInt128>(s) * s;
-    return FromRaw(static_cast<std::int64_t>(remainder > s ? s + 1 : s));
+    return FromRaw(static_cast<std::int64_t>(RoundedScaledSqrt(x.mRaw)));
 }
 
 Fix64 Fix64::Parse(std::string_view str) {

@@ -164,6 +164,9 @@ CSRoutine Robot::GotoPosition(CSWeakRef<CombatUnit> cu, Fix64Vector3 toPos, Move
 }
 
 void Robot::FindPathInto(const AstarFindPath& astar, Fix64Vector2 start, Fix64Vector2 end, PathPoints& out) {
+    if (out.capacity() < kPathRoom) {
+        out.reserve(kPathRoom);
+    }
     astar.GetPath(start, end, out);
 }
 

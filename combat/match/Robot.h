@@ -28,6 +28,7 @@
 #include "math/Fix64Vector2.h"
 #include "math/Fix64Vector3.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -87,6 +88,9 @@ public:
 
     // Waypoints whose room comes from the recycled blocks (a path of a few corners allocates nothing).
     using PathPoints = std::vector<Fix64Vector2, RecyclingAllocator<Fix64Vector2>>;
+    // The room a path list takes before its first search: one recycled size for every path up to that
+    // many corners, so that a longer path than the ones before does not need a new block.
+    static constexpr std::size_t kPathRoom = 64;
     // The waypoints AstarFindPath::GetPath answers, written into `out` (emptied first).
     static void FindPathInto(const AstarFindPath& astar, Fix64Vector2 start, Fix64Vector2 end,
                              PathPoints& out);

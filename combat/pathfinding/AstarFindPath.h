@@ -71,7 +71,7 @@ public:
     void CreateImpede(Fix64Vector2 v1, Fix64Vector2 v2);
 
     CSRef<SceneObject> Instantiate(const CSRef<Scene>& scene) override;
-    std::string GetResourceType() const override { return "AstarFindPath"; }
+    std::string_view GetResourceType() const override { return "AstarFindPath"; }
     std::string GetResourceName() const override { return "AstarFindPath"; }
 
 private:

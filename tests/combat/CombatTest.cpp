@@ -263,7 +263,7 @@ namespace {
 class PathObject final : public CombatObject {
 public:
     using CombatObject::CombatObject;
-    std::string GetResourceType() const override { return "AstarFindPath"; }
+    std::string_view GetResourceType() const override { return "AstarFindPath"; }
 };
 
 } // namespace

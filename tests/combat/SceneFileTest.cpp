@@ -21,7 +21,7 @@ namespace {
 class ByName : public SceneObject {
 public:
     using SceneObject::SceneObject;
-    std::string GetResourceType() const override { return "ByName"; }
+    std::string_view GetResourceType() const override { return "ByName"; }
     std::string GetResourceName() const override { return "ByName"; }
 };
 
@@ -30,7 +30,7 @@ class WithData : public SceneObject {
 public:
     using SceneObject::SceneObject;
     std::string value;
-    std::string GetResourceType() const override { return "WithData"; }
+    std::string_view GetResourceType() const override { return "WithData"; }
     void ReadXml(platform::XmlReader& reader) override {
         reader.ReadStartElement();
         value = reader.ReadElementString("值");
@@ -214,7 +214,7 @@ TEST_F(SceneFileTest, TheBakedMapReadsAndWritesBack) {
     class PathStub : public SceneObject {
     public:
         using SceneObject::SceneObject;
-        std::string GetResourceType() const override { return "AstarFindPath"; }
+        std::string_view GetResourceType() const override { return "AstarFindPath"; }
         std::string GetResourceName() const override { return "AstarFindPath"; }
     };
     Scene::RegisterCreateResourceByResName("AstarFindPath", [](const CSRef<Scene>& s, std::string_view) {

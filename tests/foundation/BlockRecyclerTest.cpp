@@ -51,6 +51,39 @@ TEST(BlockRecycler, GivenBlockServesTheNextRequestOfItsSizeClassOnly) {
     BlockRecycler::Give(smaller, 1200);
 }
 
+TEST(BlockRecycler, ReservingFillsEveryClassOfTheThreadUpToTheCountsAsked) {
+    if (!kRecycles) {
+        GTEST_SKIP() << "every block goes to the heap under AddressSanitizer";
+    }
+    // A fresh thread starts with empty lists.
+    std::thread([] {
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(40), 0u);
+        BlockRecycler::ReserveEveryClass(3, 2);
+        for (const std::size_t small : {std::size_t{1}, std::size_t{40}, BlockRecycler::kMaxSmallSize}) {
+            EXPECT_EQ(BlockRecycler::FreeBlockCount(small), 3u) << small;
+        }
+        for (const std::size_t large : {BlockRecycler::kMaxSmallSize + 1, BlockRecycler::kMaxRecycledSize}) {
+            EXPECT_EQ(BlockRecycler::FreeBlockCount(large), 2u) << large;
+        }
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(BlockRecycler::kMaxRecycledSize + 1), 0u);
+
+        // The reserved blocks serve requests, and a second reservation only tops the lists up.
+        std::vector<void*> taken;
+        for (int i = 0; i < 3; ++i) {
+            taken.push_back(BlockRecycler::Take(40));
+            std::memset(taken.back(), 0x5a, 48);
+        }
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(40), 0u);
+        BlockRecycler::ReserveEveryClass(3, 2);
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(40), 3u);
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(1500), 2u);
+        for (void* block : taken) {
+            BlockRecycler::Give(block, 40);
+        }
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(40), 6u);
+    }).join();
+}
+
 TEST(BlockRecycler, BlocksOutsideTheClassesAndEmptyGivesGoStraightToTheHeap) {
     for (const std::size_t size :
          {std::size_t{0}, BlockRecycler::kMaxRecycledSize + 1, std::size_t{1} << 20}) {

@@ -30,7 +30,8 @@ TEST_F(ItemCsvTest, LooksItemsUpByIdAndExactNameFirstRowWinning) {
              "\"#heroes\",,,\n"
              "1001,\"KillerX\",\"英雄\",\"绿色\"\n"
              "1001,\"Second\",\"英雄\",\"蓝色\"\n"
-             "2001,\"Rifle\",\"武器\",\"蓝色\"\n");
+             "2001,\"Rifle\",\"武器\",\"蓝色\"\n"
+             "3001,\"Rifle\",\"武器\",\"绿色\"\n");
     ASSERT_NE(ItemCsv::GetItemData(1001), nullptr);
     EXPECT_EQ(ItemCsv::GetItemData(1001)->name, "KillerX");
     EXPECT_EQ(ItemCsv::GetItemData(1001)->category, ItemCategory::英雄);
@@ -40,7 +41,9 @@ TEST_F(ItemCsvTest, LooksItemsUpByIdAndExactNameFirstRowWinning) {
     ASSERT_NE(ItemCsv::GetItemData("Rifle"), nullptr);
     EXPECT_EQ(ItemCsv::GetItemData("Rifle")->id, 2001);
     EXPECT_EQ(ItemCsv::GetItemData("rifle"), nullptr);
-    EXPECT_THAT(IdsOf(ItemCsv::GetAllItemData()), testing::ElementsAre(1, 1001, 1001, 2001));
+    EXPECT_EQ(ItemCsv::GetItemData("Second")->id, 1001);
+    EXPECT_EQ(ItemCsv::GetItemData(3001)->name, "Rifle");
+    EXPECT_THAT(IdsOf(ItemCsv::GetAllItemData()), testing::ElementsAre(1, 1001, 1001, 2001, 3001));
 }
 
 TEST_F(ItemCsvTest, ColumnsMayStandInAnyOrderAndCellsMayBeEmpty) {

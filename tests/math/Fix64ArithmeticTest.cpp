@@ -1,8 +1,10 @@
 #include "math/Fix64.h"
 #include "math/Fix64Literal.h"
+#include "math/Int128.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
@@ -137,6 +139,58 @@ TEST(Fix64Sqrt, MatchesStepByStep) {
     for (int i = 0; i < 400000; ++i) {
         const auto x = static_cast<std::int64_t>(rng() >> (1 + rng() % 63));
         ASSERT_EQ(Fix64::Sqrt(Raw(x)).RawValue(), fix64_literal::Sqrt(x)) << "x=" << x;
+    }
+}
+
+namespace {
+
+// The square root as it was before its integer settling followed the square by differences: three
+// full products per call. Kept to show that the faster form gives the same raw value for every input.
+std::int64_t SqrtWithFullProducts(std::int64_t raw) {
+    const UInt128 n = static_cast<UInt128>(raw) << 32;
+    auto s = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(raw)) * 65536.0);
+    auto square = [](std::uint64_t v) {
+        return static_cast<UInt128>(v) * v;
+    };
+    while (square(s) > n) {
+        --s;
+    }
+    while (square(s + 1) <= n) {
+        ++s;
+    }
+    const UInt128 remainder = n - square(s);
+    return static_cast<std::int64_t>(remainder > s ? s + 1 : s);
+}
+
+} // namespace
+
+TEST(Fix64Sqrt, MatchesTheFormWithFullProductsEverywhere) {
+    // Every raw value up to 2^22, the ends of the range, and wide random values.
+    for (std::int64_t x = 0; x <= (std::int64_t{1} << 22); ++x) {
+        ASSERT_EQ(Fix64::Sqrt(Raw(x)).RawValue(), SqrtWithFullProducts(x)) << "x=" << x;
+    }
+    for (std::int64_t x = kMax; x > kMax - (1 << 16); --x) {
+        ASSERT_EQ(Fix64::Sqrt(Raw(x)).RawValue(), SqrtWithFullProducts(x)) << "x=" << x;
+    }
+    std::mt19937_64 rng(20261227);
+    for (int i = 0; i < 2000000; ++i) {
+        const auto x = static_cast<std::int64_t>(rng() >> (1 + rng() % 63));
+        ASSERT_EQ(Fix64::Sqrt(Raw(x)).RawValue(), SqrtWithFullProducts(x)) << "x=" << x;
+    }
+    // Where the floor root or the rounding turns: the raw values around r^2 / 2^32 and
+    // (r + 1/2)^2 / 2^32 for random roots r.
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t r = rng() >> (17 + rng() % 47); // below 2^47, whose square fits the range
+        const UInt128 whole = static_cast<UInt128>(r) * r;
+        const UInt128 half = whole + r; // (r + 1/2)^2 - 1/4
+        for (const UInt128 edge : {whole, half}) {
+            const auto centre = static_cast<std::int64_t>(edge >> 32);
+            for (std::int64_t x = centre - 2; x <= centre + 2; ++x) {
+                if (x >= 0 && x <= kMax) {
+                    ASSERT_EQ(Fix64::Sqrt(Raw(x)).RawValue(), SqrtWithFullProducts(x)) << "x=" << x;
+                }
+            }
+        }
     }
 }
 
