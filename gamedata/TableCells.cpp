@@ -1,5 +1,6 @@
 #include "gamedata/TableCells.h"
 
+#include "foundation/TextSplit.h"
 #include "platform/NumberText.h"
 
 #include <limits>
@@ -17,17 +18,7 @@ int TableCells::Int(std::string_view text) {
 }
 
 std::vector<std::string_view> TableCells::Split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
+    return SplitText(text, separator);
 }
 
 std::vector<ItemCount> TableCells::IntPairs(const CsvHelper::Cell& cell) {

@@ -166,22 +166,9 @@ protected:
                 });
             return;
         case Serve::ShortBody:
-        case Serve::StallInBody: {
-            const bool stall = serve.load() == Serve::StallInBody;
-            res.set_content_provider(
-                file.size(), "application/octet-stream",
-                [this, file, stall](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                    if (offset == 0) {
-                        sink.write(file.data(), 1000);
-                        return true;
-                    }
-                    if (stall) {
-                        http.Stall();
-                    }
-                    return false; // the connection is dropped mid-body
-                });
+        case Serve::StallInBody:
+            http.AnswerCutBody(res, file, 1000, serve.load() == Serve::StallInBody);
             return;
-        }
         case Serve::Silent:
             http.Stall();
             return;
@@ -241,7 +228,6 @@ protected:
     }
 
     TempFolder temp;
-    HttpTestServer http;
     std::atomic<Serve> serve{Serve::Ranges};
     std::string remote = RemoteFile(3000);
     std::atomic<bool> honourIfRange{true};
@@ -249,6 +235,8 @@ protected:
     std::string lastRange;
     std::string lastIfRange;
     std::string etag;
+    // Last: the server stops (and its handlers end) before the state they use goes.
+    HttpTestServer http;
 };
 
 TEST_F(DownloadTest, ResumesWritesOverOrRefusesAPartialFileAsTheReplyRequires) {

@@ -95,3 +95,19 @@ long HttpTestServer::RangeStart(const httplib::Request& request) {
     }
     return std::stol(range.substr(6));
 }
+
+void HttpTestServer::AnswerCutBody(httplib::Response& res, const std::string& file, std::size_t sent,
+                                   bool stall) {
+    res.set_content_provider(
+        file.size(), "application/octet-stream",
+        [this, file, sent, stall](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset == 0) {
+                sink.write(file.data(), sent);
+                return true;
+            }
+            if (stall) {
+                Stall();
+            }
+            return false; // the connection is dropped mid-body
+        });
+}

@@ -43,6 +43,10 @@ public:
     // Answers like a server with range support for `file`: the whole file (200) for a start below 0,
     // 416 with the size for a start at or past the end, else 206 with the rest from `start`.
     static void AnswerRange(httplib::Response& res, const std::string& file, long start);
+    // Announces the whole of `file` (copied: the reply is written after the handler returns) but sends
+    // only its first `sent` bytes, then drops the connection; with `stall`, the server first goes
+    // silent (Stall) until it shuts down.
+    void AnswerCutBody(httplib::Response& res, const std::string& file, std::size_t sent, bool stall);
     // The start of a "bytes=N-" Range header, or -1 without one.
     static long RangeStart(const httplib::Request& request);
 

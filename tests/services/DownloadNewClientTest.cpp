@@ -146,22 +146,9 @@ protected:
                 });
             return;
         case Serve::ShortBody:
-        case Serve::StallInBody: {
-            const bool stall = serve == Serve::StallInBody;
-            res.set_content_provider(
-                file.size(), "application/octet-stream",
-                [this, &file, stall](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                    if (offset == 0) {
-                        sink.write(file.data(), kHalfMiB);
-                        return true;
-                    }
-                    if (stall) {
-                        http.Stall();
-                    }
-                    return false; // the connection is dropped mid-body
-                });
+        case Serve::StallInBody:
+            http.AnswerCutBody(res, file, kHalfMiB, serve == Serve::StallInBody);
             return;
-        }
         case Serve::Silent:
             http.Stall();
             return;
@@ -230,7 +217,6 @@ protected:
 
     LogCapture log;
     engine::TestHost host;
-    HttpTestServer http;
     MessageBoxRecorder boxes;
     std::shared_ptr<FakeBridge> bridge =
         std::make_shared<FakeBridge>([](std::string, std::string, std::string) {});
@@ -240,6 +226,8 @@ protected:
     std::mutex mutex;
     std::map<std::string, std::deque<Serve>> plans;
     std::vector<std::string> ranges;
+    // Last: the server stops (and its handlers end) before the state they use goes.
+    HttpTestServer http;
 };
 
 TEST(DownloadNewClientTexts, SizesAndSpeedsReadAsTheStatusShowsThem) {

@@ -158,8 +158,9 @@ protected:
 
     LogCapture log;
     ConsoleCapture console;
-    HttpTestServer http;
     Peer server;
+    // After the main server: a configuration handler may read its port until this server stops.
+    HttpTestServer http;
     engine::TestHost host;
     std::vector<Status> statuses;
 };
