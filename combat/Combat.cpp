@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -91,6 +92,7 @@ Combat::Combat(IGameMode* gm)
     : mGameMode(gm)
     , mRandom(Fix64Random::New(ProvisionalSeed())) {
     mCombatObjects.Reserve(kReservedCombatObjects);
+    mResultObjects.reserve(static_cast<std::size_t>(kReservedCombatObjects));
     ReserveMatchBlocks();
     mCampInfos[0].emplace(this, CampId::None);
     mCampInfos[1].emplace(this, CampId::CampA);
@@ -151,13 +153,16 @@ void Combat::Drive() {
 
 void Combat::SetHasResult() {
     mHasResult = true;
-    std::vector<CSRef<CombatObject>> objects;
+    // Taken out while the pass runs, so that a hook reaching here again walks a copy of its own.
+    std::vector<CSRef<CombatObject>> objects = std::move(mResultObjects);
     CopyCombatObjects(objects);
     for (const CSRef<CombatObject>& obj : objects) {
         if (obj) {
             obj->OnCombatResult();
         }
     }
+    objects.clear();
+    mResultObjects = std::move(objects);
 }
 
 CSRef<SceneObject> Combat::astarFindPath() {
