@@ -4,7 +4,8 @@
 // percentile and slowest tick, and the allocations per tick after the match's first second (when the
 // robots have joined and started their routines): over every match, the first included, and over the
 // matches after the first (whose recycled blocks are already there, as in a client that has played
-// before).
+// before). The allocations after the first second of each of the first three matches are reported
+// on their own.
 
 #include "AllocationCount.h"
 #include "MatchContent.h"
@@ -14,7 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,6 +36,7 @@ void BM_TenRobotMatch(benchmark::State& state) {
     std::int64_t warmAllocations = 0;
     std::int64_t warmTicks = 0;
     std::int64_t ticks = 0;
+    std::array<std::int64_t, 3> firstMatchAllocations{};
     int seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -56,7 +60,11 @@ void BM_TenRobotMatch(benchmark::State& state) {
             tickNanos.push_back(std::chrono::duration<double, std::nano>(after - before).count());
             before = after;
         }
-        steadyAllocations += AllocationCount() - allocationsAtSteady;
+        const std::int64_t matchAllocations = AllocationCount() - allocationsAtSteady;
+        if (seed - 2 < static_cast<int>(std::size(firstMatchAllocations))) {
+            firstMatchAllocations[static_cast<std::size_t>(seed - 2)] = matchAllocations;
+        }
+        steadyAllocations += matchAllocations;
         steadyTicks += match->ticks() - SteadyFrom;
         if (seed > 2) {
             warmAllocations += AllocationCount() - allocationsAtSteady;
@@ -83,6 +91,10 @@ void BM_TenRobotMatch(benchmark::State& state) {
         steadyTicks > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyTicks) : 0.0;
     state.counters["allocs_per_tick_warm"] =
         warmTicks > 0 ? static_cast<double>(warmAllocations) / static_cast<double>(warmTicks) : 0.0;
+    for (std::size_t i = 0; i < firstMatchAllocations.size(); ++i) {
+        state.counters["allocs_match" + std::to_string(i + 1)] =
+            static_cast<double>(firstMatchAllocations[i]);
+    }
 }
 BENCHMARK(BM_TenRobotMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 

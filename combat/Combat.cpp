@@ -9,9 +9,12 @@
 #include "foundation/Util.h"
 #include "platform/DateTime.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -24,10 +27,31 @@ int ProvisionalSeed() {
 // Room for the combat objects of a running match, taken with the match so that shots joining it do
 // not grow the set inside a tick.
 constexpr int kReservedCombatObjects = 1024;
-// Recycled blocks the thread keeps ready when a match is made (about 0.7 MiB in all), so that the
-// most shots, routines and bodies a match has at once take no new memory inside a tick.
-constexpr std::size_t kReservedBlocksPerSmallClass = 16;
-constexpr std::size_t kReservedBlocksPerLargeClass = 4;
+// Recycled blocks the thread keeps ready when a match is made, so that the most objects, lifetime
+// blocks, registry entries, bodies, routines and frames a match holds at once take no new memory
+// inside a tick. Each class gets at least a few blocks; the classes a match uses most get what the
+// ten-robot match on the sample map holds at its peak over eight seeds, with a quarter more as
+// headroom (about 0.5 MiB in all).
+constexpr std::size_t kReservedBlocksPerSmallClass = 4;
+constexpr std::size_t kReservedBlocksPerLargeClass = 2;
+
+struct ReservedClass {
+    std::size_t blockSize;
+    std::size_t freeBlocks;
+};
+
+constexpr std::array<ReservedClass, 27> kReservedBusiestClasses{{
+    {16, 548}, {32, 517}, {48, 54},  {64, 13},  {80, 213}, {96, 33},  {112, 58},  {128, 68},  {160, 227},
+    {176, 14}, {240, 13}, {256, 13}, {272, 13}, {304, 13}, {336, 13}, {368, 13},  {688, 49},  {720, 15},
+    {752, 68}, {784, 13}, {800, 18}, {832, 7},  {880, 38}, {896, 19}, {1024, 14}, {1280, 24}, {1536, 13},
+}};
+
+void ReserveMatchBlocks() {
+    BlockRecycler::ReserveEveryClass(kReservedBlocksPerSmallClass, kReservedBlocksPerLargeClass);
+    for (const ReservedClass& reserved : kReservedBusiestClasses) {
+        BlockRecycler::ReserveClass(reserved.blockSize, reserved.freeBlocks);
+    }
+}
 
 int CampIndex(CampId campId) {
     switch (campId) {
@@ -68,7 +92,8 @@ Combat::Combat(IGameMode* gm)
     : mGameMode(gm)
     , mRandom(Fix64Random::New(ProvisionalSeed())) {
     mCombatObjects.Reserve(kReservedCombatObjects);
-    BlockRecycler::ReserveEveryClass(kReservedBlocksPerSmallClass, kReservedBlocksPerLargeClass);
+    mResultObjects.reserve(static_cast<std::size_t>(kReservedCombatObjects));
+    ReserveMatchBlocks();
     mCampInfos[0].emplace(this, CampId::None);
     mCampInfos[1].emplace(this, CampId::CampA);
     mCampInfos[2].emplace(this, CampId::CampB);
@@ -128,13 +153,16 @@ void Combat::Drive() {
 
 void Combat::SetHasResult() {
     mHasResult = true;
-    std::vector<CSRef<CombatObject>> objects;
+    // Taken out while the pass runs, so that a hook reaching here again walks a copy of its own.
+    std::vector<CSRef<CombatObject>> objects = std::move(mResultObjects);
     CopyCombatObjects(objects);
     for (const CSRef<CombatObject>& obj : objects) {
         if (obj) {
             obj->OnCombatResult();
         }
     }
+    objects.clear();
+    mResultObjects = std::move(objects);
 }
 
 CSRef<SceneObject> Combat::astarFindPath() {

@@ -131,6 +131,9 @@ private:
     CombatUnitSet mCombatUnits;
     std::unique_ptr<Fix64Random> mRandom;
     bool mHasResult = false;
+    // The copy the result pass walks, with room taken when the match is made: the match's last tick
+    // takes no new memory for it.
+    std::vector<CSRef<CombatObject>> mResultObjects;
     std::unique_ptr<CheckInteractiveByDistance> mCheckInteractiveByDistance;
     std::unique_ptr<CheckInteractiveByAABB> mCheckInteractiveByAABB;
     bool mInitAstar = false;

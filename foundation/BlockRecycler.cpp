@@ -74,6 +74,21 @@ std::size_t MaxFreeBlocks(std::size_t c) {
     return c < kSmallClasses ? BlockRecycler::kMaxBlocksPerClass : BlockRecycler::kMaxLargeBlocksPerClass;
 }
 
+// Takes blocks from the heap until class c keeps `wanted` free blocks (at most its limit).
+void FillClass(std::size_t c, std::size_t wanted) {
+    if (tListsGone) {
+        return;
+    }
+    FreeLists& lists = tLists;
+    wanted = std::min(wanted, MaxFreeBlocks(c));
+    while (lists.counts[c] < wanted) {
+        auto* free = static_cast<FreeBlock*>(::operator new(BlockSize(c)));
+        free->next = lists.heads[c];
+        lists.heads[c] = free;
+        ++lists.counts[c];
+    }
+}
+
 } // namespace
 
 namespace BlockRecycler {
@@ -117,21 +132,17 @@ void ReserveEveryClass(std::size_t perSmallClass, std::size_t perLargeClass) {
     (void)perSmallClass;
     (void)perLargeClass;
 #else
-    if (tListsGone) {
-        return;
-    }
-    FreeLists& lists = tLists;
     for (std::size_t c = 0; c < kClasses; ++c) {
-        const std::size_t wanted =
-            std::min(c < kSmallClasses ? perSmallClass : perLargeClass, MaxFreeBlocks(c));
-        while (lists.counts[c] < wanted) {
-            auto* free = static_cast<FreeBlock*>(::operator new(BlockSize(c)));
-            free->next = lists.heads[c];
-            lists.heads[c] = free;
-            ++lists.counts[c];
-        }
+        FillClass(c, c < kSmallClasses ? perSmallClass : perLargeClass);
     }
 #endif
+}
+
+void ReserveClass(std::size_t size, std::size_t freeBlocks) {
+    const std::size_t c = ClassOf(size);
+    if (c != kClasses) {
+        FillClass(c, freeBlocks);
+    }
 }
 
 std::size_t FreeBlockCount(std::size_t size) noexcept {

@@ -32,6 +32,10 @@ void Give(void* block, std::size_t size) noexcept;
 // (at most the class's limit), taking the missing ones from the heap now: for work that must not
 // go to the heap once it runs, such as the ticks of a match. Does nothing where the recycler is off.
 void ReserveEveryClass(std::size_t perSmallClass, std::size_t perLargeClass);
+// Fills the class of `size` of this thread up to `freeBlocks` free blocks (at most the class's limit)
+// in the same way: for the classes a piece of work is known to use most. Does nothing for a size
+// outside the classes or where the recycler is off.
+void ReserveClass(std::size_t size, std::size_t freeBlocks);
 // The free blocks this thread keeps in the class of `size`; 0 for a size outside the classes.
 std::size_t FreeBlockCount(std::size_t size) noexcept;
 

@@ -69,7 +69,12 @@ void AstarFindPath::CloneTo(AstarFindPath& astar) const {
 }
 
 CSRef<SceneObject> AstarFindPath::Instantiate(const CSRef<Scene>& scene) {
-    return Clone(scene);
+    CSRef<AstarFindPath> copy = Clone(scene);
+    // The match that plays on the copy searches on this thread: the working room is made with it.
+    if (copy->mPathMap) {
+        FindPath::AstarPath::Prepare(*copy->mPathMap);
+    }
+    return copy;
 }
 
 std::vector<Fix64Vector2> AstarFindPath::GetPath(Fix64Vector2 start, Fix64Vector2 end) const {

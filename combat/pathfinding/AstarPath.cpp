@@ -300,6 +300,27 @@ void AstarPath::Open(const Path& path, PathNode* node, PriorityQueue& priorityQu
     }
 }
 
+void AstarPath::Prepare(const PathMap& map) {
+    // Room for the searches of a ten-robot match on the sample map, with headroom; a search that
+    // needs more grows the arrays as before.
+    constexpr std::size_t kPreparedRecords = 2048;
+    constexpr std::size_t kPreparedHeap = 1024;
+    constexpr std::size_t kPreparedChain = 1024;
+    const int wide = map.grid().wide();
+    const int high = map.grid().high();
+    if (!tOpenLists.contains(std::pair{wide, high})) {
+        tOpenLists.emplace(std::pair{wide, high}, OpenListMap(wide, high));
+    }
+    AstarPathGrid::For(map.grid());
+    tSearch.records.reserve(kPreparedRecords);
+    if (tSearch.heap.size() < kPreparedHeap) {
+        tSearch.heap.resize(kPreparedHeap);
+    }
+    tSearch.chain.reserve(kPreparedChain);
+    tSearch.columnH.reserve(static_cast<std::size_t>(wide) + 2);
+    tSearch.rowH.reserve(static_cast<std::size_t>(high) + 2);
+}
+
 OpenListMap& AstarPath::GetOpenListMap(const PathMap& map) {
     // Sized by the grid itself, so that it always has the grid copy's layout.
     const int wide = map.grid().wide();

@@ -96,6 +96,10 @@ public:
     static void ResetOpenListMap(OpenListMap& openList);
     // Open-list grids kept by this thread.
     static int OpenListMapCount();
+    // Makes this thread's working room for searches on `map` now (its grid copy, its open list and
+    // the search arrays at a size that serves a match's searches), so that the first searches of a
+    // match do not go to the heap. The answers of later searches do not change.
+    static void Prepare(const PathMap& map);
 
 private:
     // The best-first search between two walkable cells that the shortcut test could not join.

@@ -137,10 +137,18 @@ TEST_F(CombatTest, CreateFinishAnnouncesAndInitialisesOnlyInAnInitialisedCombat)
 TEST_F(CombatTest, SetHasResultCallsOnCombatResultOnEveryObject) {
     std::vector<std::string> journal;
     const CSRef<HookObject> a = SceneObject::Create<HookObject>(combat, "a", &journal);
-    const CSRef<HookObject> b = SceneObject::Create<HookObject>(combat, "b", &journal);
+    CSRef<HookObject> b = SceneObject::Create<HookObject>(combat, "b", &journal);
     combat->SetHasResult();
     EXPECT_TRUE(combat->hasResult());
     EXPECT_EQ(journal, (std::vector<std::string>{"a.result", "b.result"}));
+
+    // The pass keeps no object alive after it, and a later pass walks the objects as they are then.
+    const CSWeakRef<HookObject> weakB = b;
+    b->Destroy();
+    b.reset();
+    EXPECT_TRUE(weakB.expired());
+    combat->SetHasResult();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.result", "b.result", "a.result"}));
 }
 
 // --- registries ----------------------------------------------------------------------------------------

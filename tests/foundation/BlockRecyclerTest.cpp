@@ -84,6 +84,33 @@ TEST(BlockRecycler, ReservingFillsEveryClassOfTheThreadUpToTheCountsAsked) {
     }).join();
 }
 
+TEST(BlockRecycler, ReservingOneClassFillsOnlyThatClassUpToItsLimit) {
+    if (!kRecycles) {
+        GTEST_SKIP() << "every block goes to the heap under AddressSanitizer";
+    }
+    std::thread([] {
+        BlockRecycler::ReserveClass(150, 5);
+        // 150 shares its class with every request from 145 to 160 bytes, and with no other.
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(145), 5u);
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(160), 5u);
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(144), 0u);
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(161), 0u);
+        void* block = BlockRecycler::Take(160);
+        std::memset(block, 0x5a, 160);
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(150), 4u);
+        BlockRecycler::Give(block, 160);
+
+        // A count above the class's limit stops at the limit; one below what it holds takes nothing
+        // back; a size outside the classes is left alone.
+        BlockRecycler::ReserveClass(3000, BlockRecycler::kMaxLargeBlocksPerClass + 10);
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(3000), BlockRecycler::kMaxLargeBlocksPerClass);
+        BlockRecycler::ReserveClass(150, 2);
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(150), 5u);
+        BlockRecycler::ReserveClass(BlockRecycler::kMaxRecycledSize + 1, 4);
+        EXPECT_EQ(BlockRecycler::FreeBlockCount(BlockRecycler::kMaxRecycledSize + 1), 0u);
+    }).join();
+}
+
 TEST(BlockRecycler, BlocksOutsideTheClassesAndEmptyGivesGoStraightToTheHeap) {
     for (const std::size_t size :
          {std::size_t{0}, BlockRecycler::kMaxRecycledSize + 1, std::size_t{1} << 20}) {

@@ -420,7 +420,7 @@ TEST(CalculatePath, ScratchGridsAreKeptPerMapSizeAndLeftClear) {
 
 // The search keeps copies of the grids it searched last, found by their cells: a grid edited in place
 // and more grids than it keeps, taken in turns, are searched as they are now, as a thread that never
-// searched before sees them.
+// searched before sees them, and as one that made its working room for the grid before searching.
 TEST(CalculatePath, EditedAndAlternatingGridsAreSearchedAsTheyAreNow) {
     LogCapture capture;
     std::vector<PathMap> maps;
@@ -451,10 +451,19 @@ TEST(CalculatePath, EditedAndAlternatingGridsAreSearchedAsTheyAreNow) {
         std::thread([&] { out = answers(map); }).join();
         return out;
     };
+    const auto answersOfAPreparedThread = [&](const PathMap& map) {
+        std::vector<std::vector<Fix64Vector2>> out;
+        std::thread([&] {
+            AstarPath::Prepare(map);
+            out = answers(map);
+        }).join();
+        return out;
+    };
 
     for (int round = 0; round < 2; ++round) {
         for (const PathMap& map : maps) {
             EXPECT_EQ(answers(map), answersOfANewThread(map)) << round;
+            EXPECT_EQ(answers(map), answersOfAPreparedThread(map)) << round;
         }
     }
     const auto before = answers(maps[0]);
@@ -463,6 +472,7 @@ TEST(CalculatePath, EditedAndAlternatingGridsAreSearchedAsTheyAreNow) {
     const auto after = answers(maps[0]);
     EXPECT_NE(after, before);
     EXPECT_EQ(after, answersOfANewThread(maps[0]));
+    EXPECT_EQ(after, answersOfAPreparedThread(maps[0]));
 }
 
 TEST(CalculatePath, ParallelSearchesAgreeWithSerialOnes) {
