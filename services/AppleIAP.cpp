@@ -1,5 +1,6 @@
 #include "services/AppleIAP.h"
 
+#include "foundation/Listener.h"
 #include "foundation/Util.h"
 #include "net/NetworkClient.h"
 #include "net/messages/MsgHandle.h"
@@ -17,17 +18,6 @@ void NoAnswer(const std::string&, bool) {}
 
 bool sInitDone = false;
 AppleIAP::BuyResultAction sBuying;
-
-void Answer(const AppleIAP::BuyResultAction& callback, const std::string& text, bool success) {
-    if (!callback) {
-        return;
-    }
-    try {
-        callback(text, success);
-    } catch (const std::exception& e) {
-        Util::LogException(e);
-    }
-}
 
 } // namespace
 
@@ -48,7 +38,7 @@ void AppleIAP::Buy(StoreID storeId, int shelvesIndex, BuyResultAction callback) 
         return;
     }
     if (sBuying) {
-        Answer(callback, "正在购买中！", false);
+        Listener::Fire(callback, "正在购买中！", false);
         return;
     }
     NetworkClient::Send(std::make_shared<Msgs::ReqApplePrepurchase>(storeId, shelvesIndex));
@@ -60,7 +50,7 @@ bool AppleIAP::Buy(const std::string&, const std::string&) {
 }
 
 void AppleIAP::BuyResult(bool result) {
-    Answer(std::exchange(sBuying, nullptr), "", result);
+    Listener::Fire(std::exchange(sBuying, nullptr), "", result);
 }
 
 void AppleIAP::FinishTransactionResult(const std::string& payload, const std::string& receipt) {
@@ -84,7 +74,7 @@ void AppleIAP::HandleResApplePrepurchase(const std::shared_ptr<Msg>& msg) {
     }
     Util::Log(std::string("result:") + (res->result ? "True" : "False") +
               ",productId:" + res->productId.value_or(""));
-    Answer(std::exchange(sBuying, nullptr), "", false);
+    Listener::Fire(std::exchange(sBuying, nullptr), "", false);
 }
 
 void AppleIAP::HandleCmdAppleIAPDelectReceipt(const std::shared_ptr<Msg>&) {}

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "foundation/CSThreadCoroutine.h"
 #include "foundation/DelaySeconds.h"
+#include "foundation/Listener.h"
 #include "foundation/ScriptLocalization.h"
 #include "foundation/Util.h"
 #include "net/NetworkClient.h"
@@ -68,17 +69,6 @@ std::string TextOf(const nlohmann::json& object, const char* key) {
 
 GoogleIAB::BuyResultAction TakeBuying() {
     return std::exchange(state().buying, nullptr);
-}
-
-void Answer(const GoogleIAB::BuyResultAction& callback, const std::string& text, bool success) {
-    if (!callback) {
-        return;
-    }
-    try {
-        callback(text, success);
-    } catch (const std::exception& e) {
-        Util::LogException(e);
-    }
 }
 
 void CallPlugin(std::string_view method, std::span<const platform::JavaValue> arguments) {
@@ -175,13 +165,13 @@ CSRoutine GoogleIAB::Daemon() {
 void GoogleIAB::Buy(StoreID storeId, int shelvesIndex, BuyResultAction callback) {
     State& s = state();
     if (s.buying) {
-        Answer(callback, ScriptLocalization::内购::正在购买中(), false);
+        Listener::Fire(callback, ScriptLocalization::内购::正在购买中(), false);
         return;
     }
     if (!NetworkClient::IsTcpConnected()) {
         // The request would be dropped and the purchase would wait for an answer that never comes.
         Util::LogWarning("GoogleIAB.Buy: 未连接服务器，购买没有开始");
-        Answer(callback, "", false);
+        Listener::Fire(callback, "", false);
         return;
     }
     s.buying = callback ? std::move(callback) : GoogleIAB::BuyResultAction(NoAnswer);
@@ -196,7 +186,7 @@ bool GoogleIAB::Buy(const std::string& payload, const std::string& productId) {
     } catch (const std::exception& e) {
         // The phone will not answer: the purchase ends here.
         engine::Console::Error(std::string("GoogleIAB.Buy: ") + e.what());
-        Answer(TakeBuying(), "", false);
+        Listener::Fire(TakeBuying(), "", false);
     }
     return true;
 }
@@ -231,7 +221,7 @@ void GoogleIAB::NotifyInventory(std::string_view json) {
 void GoogleIAB::BuyResult(std::string_view json) {
     Util::Log("Enter BuyResult.");
     if (json.empty()) {
-        Answer(TakeBuying(), "", false);
+        Listener::Fire(TakeBuying(), "", false);
         return;
     }
     const nlohmann::json answer = nlohmann::json::parse(json, nullptr, false);
@@ -241,13 +231,13 @@ void GoogleIAB::BuyResult(std::string_view json) {
         // next start.
         Util::LogError("GoogleIAB.BuyResult: the answer has not the form of a purchase (" +
                        std::to_string(json.size()) + " characters)");
-        Answer(TakeBuying(), "", false);
+        Listener::Fire(TakeBuying(), "", false);
         return;
     }
     State& s = state();
     s.orders.push_back(*order);
     s.held.push_back(*order);
-    Answer(TakeBuying(), order->productId, true);
+    Listener::Fire(TakeBuying(), order->productId, true);
     Submit(*order);
     Util::Log("BuyResult itemType:" + order->itemType);
 }
@@ -388,7 +378,7 @@ void GoogleIAB::OnDisconnected() {
         // Neither the server nor the phone will answer on this link: the purchase ends, so that the
         // next one can start.
         Util::LogWarning("GoogleIAB: 连接已断开，进行中的购买结束");
-        Answer(TakeBuying(), "", false);
+        Listener::Fire(TakeBuying(), "", false);
     }
 }
 
@@ -407,7 +397,7 @@ void GoogleIAB::HandleResGooglePrepurchase(const std::shared_ptr<Msg>& msg) {
     if (res->result) {
         Buy(res->payload.value_or(""), res->productId.value_or(""));
     } else {
-        Answer(TakeBuying(), "", false);
+        Listener::Fire(TakeBuying(), "", false);
     }
 }
 

@@ -155,15 +155,7 @@ protected:
             return;
         }
         case Serve::NoLength:
-            res.set_chunked_content_provider(
-                "application/octet-stream", [file](std::size_t offset, httplib::DataSink& sink) {
-                    if (offset >= file.size()) {
-                        sink.done();
-                    } else {
-                        sink.write(file.data() + offset, std::min<std::size_t>(700, file.size() - offset));
-                    }
-                    return true;
-                });
+            HttpTestServer::AnswerWithoutLength(res, file, 700);
             return;
         case Serve::ShortBody:
         case Serve::StallInBody:

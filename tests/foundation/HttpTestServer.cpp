@@ -111,3 +111,15 @@ void HttpTestServer::AnswerCutBody(httplib::Response& res, const std::string& fi
             return false; // the connection is dropped mid-body
         });
 }
+
+void HttpTestServer::AnswerWithoutLength(httplib::Response& res, const std::string& file, std::size_t chunk) {
+    res.set_chunked_content_provider(
+        "application/octet-stream", [file, chunk](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= file.size()) {
+                sink.done();
+            } else {
+                sink.write(file.data() + offset, std::min(chunk, file.size() - offset));
+            }
+            return true;
+        });
+}

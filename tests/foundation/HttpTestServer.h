@@ -47,6 +47,8 @@ public:
     // only its first `sent` bytes, then drops the connection; with `stall`, the server first goes
     // silent (Stall) until it shuts down.
     void AnswerCutBody(httplib::Response& res, const std::string& file, std::size_t sent, bool stall);
+    // Sends the whole of `file` (copied) in chunks of at most `chunk` bytes without announcing a length.
+    static void AnswerWithoutLength(httplib::Response& res, const std::string& file, std::size_t chunk);
     // The start of a "bytes=N-" Range header, or -1 without one.
     static long RangeStart(const httplib::Request& request);
 

@@ -103,6 +103,8 @@ TEST_F(RelayTest, MainServerDestinationAndItsDefaults) {
     EXPECT_EQ(NetworkDelegateExplorer::GetTcpDelegateDst()->address.to_string(), "127.0.0.6");
 }
 
+// The addresses here are data only: the choice is a pure function of its inputs and nothing connects
+// to any of them.
 TEST(NetworkUtil, LocalAddressIsTheFirstOnTheGatewaysSubnet) {
     using Bytes = std::array<std::uint8_t, 4>;
     struct Case {

@@ -4,6 +4,7 @@
 // its answers posted as string messages, and every log line captured (the game's log events and lines
 // and the engine's console), so that tests can look for secrets in them.
 
+#include "AllLogText.h"
 #include "engine/ConsoleCapture.h"
 #include "engine/StringMessages.h"
 #include "engine/TestHost.h"
@@ -35,19 +36,7 @@ protected:
     }
 
     // Every text that reached a log so far.
-    std::string AllLogText() const {
-        std::string all;
-        for (const auto& event : log.events()) {
-            all += event.text + "\n";
-        }
-        for (const auto& line : log.lines()) {
-            all += line.text + "\n";
-        }
-        for (const auto& [level, text] : console.Lines()) {
-            all += text + "\n";
-        }
-        return all;
-    }
+    std::string AllLogText() const { return ::AllLogText(log, console); }
 
     LogCapture log;
     ConsoleCapture console;

@@ -135,15 +135,7 @@ protected:
             res.set_content(file, "application/octet-stream");
             return;
         case Serve::NoLength:
-            res.set_chunked_content_provider(
-                "application/octet-stream", [&file](std::size_t offset, httplib::DataSink& sink) {
-                    if (offset >= file.size()) {
-                        sink.done();
-                    } else {
-                        sink.write(file.data() + offset, std::min<std::size_t>(65536, file.size() - offset));
-                    }
-                    return true;
-                });
+            HttpTestServer::AnswerWithoutLength(res, file, 65536);
             return;
         case Serve::ShortBody:
         case Serve::StallInBody:

@@ -6,6 +6,7 @@
 // game server's address in the server configuration is the main server's. Every log line is captured,
 // so that tests can look for secrets in them.
 
+#include "AllLogText.h"
 #include "engine/ConsoleCapture.h"
 #include "engine/TestHost.h"
 #include "foundation/CSThreadCoroutine.h"
@@ -120,19 +121,7 @@ protected:
         return texts;
     }
 
-    std::string AllLogText() const {
-        std::string all;
-        for (const auto& event : log.events()) {
-            all += event.text + "\n";
-        }
-        for (const auto& line : log.lines()) {
-            all += line.text + "\n";
-        }
-        for (const auto& [level, text] : console.Lines()) {
-            all += text + "\n";
-        }
-        return all;
-    }
+    std::string AllLogText() const { return ::AllLogText(log, console); }
 
     // The number of live registrations of an event.
     template <typename E>
