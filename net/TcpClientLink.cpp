@@ -68,8 +68,10 @@ void TcpClientLink::Connection() {
 
 void TcpClientLink::HandOver(std::unique_ptr<asio::ip::tcp::socket> socket) {
     if (!socket) {
-        Destroy();
+        // The result goes first: a pass between the two then still raises the failure before the
+        // disconnect.
         Report(false);
+        Destroy();
         return;
     }
     if (const auto reached = mDelegate ? mDelegate->GetRemoteEndPoint() : std::nullopt) {
@@ -118,8 +120,8 @@ void TcpClientLink::ConnectDirect() {
                         return;
                     }
                     if (error) {
+                        link->Report(false); // before the disconnect that the destruction raises
                         link->Destroy();
-                        link->Report(false);
                         if (error != asio::error::operation_aborted) {
                             Util::LogException(std::system_error(error));
                         }
