@@ -89,13 +89,16 @@ public:
     bool expired() const noexcept { return mLifetime.expired(); }
     // The object, also a destroyed one, while its memory lasts; nullptr afterwards.
     T* get() const noexcept { return expired() ? nullptr : mObject; }
+    // The object while it lives, nullptr otherwise, without taking ownership: for a look that is over
+    // before anything the caller does could let the object go. It costs no change of an owner count.
+    T* live() const noexcept { return *this ? mObject : nullptr; }
     T* operator->() const noexcept { return get(); }
     // An owning handle, when the object lives in a shared_ptr and its memory is still there.
     CSRef<T> lock() const {
         if (expired()) {
             return nullptr;
         }
-        if (auto owner = mObject->weak_from_this().lock()) {
+        if (std::shared_ptr<CSObject> owner = mObject->OwnerOrNull()) {
             return CSRef<T>(std::shared_ptr<T>(std::move(owner), mObject));
         }
         return nullptr;

@@ -10,6 +10,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world_callbacks.h>
 
+#include <cassert>
 #include <exception>
 
 namespace {
@@ -132,11 +133,11 @@ void PhyWorld::Walk(Scene& scene, bool afterStep) {
         if (sobj == nullptr || sobj->isDestroyed()) {
             continue;
         }
-        bool visit = afterStep ? sobj->hasAfterPhysicStep() : sobj->hasBeforPhysicStep();
-        if (!visit && afterStep) {
-            const PhyBody* pb = sobj->phyBody().get();
-            visit = pb != nullptr && pb->body() != nullptr && !pb->IsStatic();
-        }
+        const bool visit =
+            afterStep ? sobj->hasAfterPhysicStep() || sobj->hasMovableBody() : sobj->hasBeforPhysicStep();
+        assert(!afterStep ||
+               sobj->hasMovableBody() == (sobj->phyBody() != nullptr && sobj->phyBody()->body() != nullptr &&
+                                          !sobj->phyBody()->IsStatic()));
         if (visit) {
             if (CSRef<SceneObject> held = CSWeakRef<SceneObject>(sobj).lock(); held) {
                 objects.push_back(std::move(held));
