@@ -60,6 +60,20 @@ bool operator==(const CSRef<A>& a, const CSRef<B>& b) noexcept {
     return CSObject::Equal(a.get(), b.get());
 }
 
+// An owning handle to an object whose memory the caller knows to be there (itself, or an object it
+// reads in place): what CSWeakRef<T>(object).lock() gives, without making the weak handle first.
+// Null for nullptr and while no shared_ptr owns the object.
+template <typename T>
+CSRef<T> CSRefTo(T* object) {
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (std::shared_ptr<CSObject> owner = object->OwnerOrNull()) {
+        return CSRef<T>(std::shared_ptr<T>(std::move(owner), object));
+    }
+    return nullptr;
+}
+
 template <typename T>
 class CSWeakRef {
 public:
@@ -98,10 +112,7 @@ public:
         if (expired()) {
             return nullptr;
         }
-        if (std::shared_ptr<CSObject> owner = mObject->OwnerOrNull()) {
-            return CSRef<T>(std::shared_ptr<T>(std::move(owner), mObject));
-        }
-        return nullptr;
+        return CSRefTo(mObject);
     }
     void reset() noexcept {
         mObject = nullptr;
