@@ -1,6 +1,8 @@
 #include "foundation/DiagnosticText.h"
 #include "foundation/Util.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -89,8 +91,12 @@ Util::LogMessageEvent& Util::logMessageReceived() {
 namespace {
 
 // Made while the program loads, so that the first line logged (it may come from a tick of a match)
-// takes nothing from the heap.
-[[maybe_unused]] const Util::LogMessageEvent& sLogMessageEventMadeAtLoad = Util::logMessageReceived();
+// takes nothing from the heap and reads no file: the log-message event and the local time zone.
+[[maybe_unused]] const bool sLogReadyAtLoad = [] {
+    ::tzset();
+    static_cast<void>(Util::logMessageReceived());
+    return true;
+}();
 
 } // namespace
 
