@@ -24,6 +24,9 @@ struct Registry {
                        RecyclingAllocator<const CSObject*>>
         members;
 
+    Registry() = default;
+    explicit Registry(std::size_t expectedMembers) { members.reserve(expectedMembers); }
+
     void Insert(const CSObject* object) {
         std::lock_guard lock(mutex);
         members.insert(object);
@@ -34,9 +37,13 @@ struct Registry {
     }
 };
 
+// Live objects the registry holds without growing: more than a match keeps alive at its peak, so no
+// match rehashes it (its 4,349 buckets take about 34 KiB).
+constexpr std::size_t kExpectedLiveObjects = 4096;
+
 // Never destroyed: objects that outlive the static destructors (persistent ones) still unregister.
 Registry& Objects() {
-    static Registry* const registry = new Registry();
+    static Registry* const registry = new Registry(kExpectedLiveObjects);
     return *registry;
 }
 

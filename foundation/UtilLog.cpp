@@ -1,12 +1,16 @@
 #include "foundation/DiagnosticText.h"
 #include "foundation/Util.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,14 +27,46 @@ void WriteToStandardStreams(Util::ConsoleEntry entry, std::string_view line) {
 
 std::atomic<Util::ConsoleWriter> sConsoleWriter{&WriteToStandardStreams};
 
-// The local date and time in the general form "MM/dd/yyyy HH:mm:ss".
-std::string LocalTimeText() {
+// The local date and time in the general form "MM/dd/yyyy HH:mm:ss", held without the heap.
+struct TimeText {
+    std::array<char, 32> chars{};
+    std::size_t length = 0;
+
+    std::string_view view() const { return {chars.data(), length}; }
+};
+
+TimeText LocalTimeText() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
-    std::array<char, 32> buffer{};
-    const std::size_t length = std::strftime(buffer.data(), buffer.size(), "%m/%d/%Y %H:%M:%S", &local);
-    return std::string(buffer.data(), length);
+    TimeText text;
+    text.length = std::strftime(text.chars.data(), text.chars.size(), "%m/%d/%Y %H:%M:%S", &local);
+    return text;
+}
+
+// Room on the stack for a console line; a longer one goes to the heap.
+constexpr std::size_t kStackLineChars = 1024;
+
+// Writes "[" time "] " message "\r\n" to the console writer.
+void WriteConsoleLine(Util::ConsoleEntry entry, std::string_view message) {
+    const TimeText time = LocalTimeText();
+    const std::string_view parts[] = {"[", time.view(), "] ", message, "\r\n"};
+    std::size_t length = 0;
+    for (const std::string_view part : parts) {
+        length += part.size();
+    }
+    std::array<char, kStackLineChars> stackLine;
+    std::string heapLine;
+    char* out = stackLine.data();
+    if (length > stackLine.size()) {
+        heapLine.resize(length);
+        out = heapLine.data();
+    }
+    char* end = out;
+    for (const std::string_view part : parts) {
+        end = std::copy(part.begin(), part.end(), end);
+    }
+    sConsoleWriter.load(std::memory_order_acquire)(entry, std::string_view(out, length));
 }
 
 void RaiseLogMessage(Util::LogLevel l, std::string_view message) {
@@ -52,6 +88,18 @@ Util::LogMessageEvent& Util::logMessageReceived() {
     return *event;
 }
 
+namespace {
+
+// Made while the program loads, so that the first line logged (it may come from a tick of a match)
+// takes nothing from the heap and reads no file: the log-message event and the local time zone.
+[[maybe_unused]] const bool sLogReadyAtLoad = [] {
+    ::tzset();
+    static_cast<void>(Util::logMessageReceived());
+    return true;
+}();
+
+} // namespace
+
 void Util::Log(std::string_view message, LogLevel l) {
     RaiseLogMessage(l, message);
 
@@ -70,14 +118,7 @@ void Util::Log(std::string_view message, LogLevel l) {
     default:
         return;
     }
-    std::string line;
-    line.reserve(message.size() + 32);
-    line += '[';
-    line += LocalTimeText();
-    line += "] ";
-    line += message;
-    line += "\r\n";
-    sConsoleWriter.load(std::memory_order_acquire)(entry, line);
+    WriteConsoleLine(entry, message);
 }
 
 void Util::LogWarning(std::string_view message) {

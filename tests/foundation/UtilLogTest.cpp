@@ -93,6 +93,27 @@ TEST(UtilLog, MessageWithPlaceholdersAndEmptyMessageAreWrittenAsTheyStand) {
     EXPECT_EQ(TextOfLine(lines[1].text), "");
 }
 
+TEST(UtilLog, MessagesAroundAndBeyondOneKibibyteAreWrittenWhole) {
+    // Lines up to about 1 KiB are built on the stack, longer ones on the heap: both must carry the
+    // whole message, in order, framed as every other line.
+    for (const std::size_t length : {999u, 1000u, 1001u, 1024u, 5000u}) {
+        SCOPED_TRACE(length);
+        std::string message(length, ' ');
+        for (std::size_t i = 0; i < length; ++i) {
+            message[i] = static_cast<char>('a' + i % 26);
+        }
+        message.back() = '!';
+        LogCapture capture;
+        Util::Log(message);
+        const auto events = capture.events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].text, message);
+        const auto lines = capture.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(TextOfLine(lines[0].text), message);
+    }
+}
+
 TEST(UtilLog, EventIsRaisedBeforeTheLineIsWritten) {
     LogCapture capture;
     std::size_t linesSeenByListener = 99;
