@@ -10,6 +10,10 @@ CSRef<Combat> CombatObject::combat() const {
     return mCombat.lock();
 }
 
+Combat* CombatObject::liveCombat() const noexcept {
+    return mCombat.live();
+}
+
 void CombatObject::_OnCreated() {
     SceneObject::_OnCreated();
     if (const CSRef<Combat> c = combat(); c) {

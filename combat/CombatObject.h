@@ -20,6 +20,9 @@ public:
 
     // The object's scene as a Combat; null for templates and for scenes that are not combats.
     CSRef<Combat> combat() const;
+    // The same combat while it lives, without taking ownership: for reads during one of its passes,
+    // which the combat outlives.
+    Combat* liveCombat() const noexcept;
 
     virtual void OnCombatInit() {}
     virtual void OnCombatFinishInit() {}

@@ -95,8 +95,8 @@ void HPBag::InitRuntimeData(Fix64Vector3 pos) {
 }
 
 CSRef<Hero> HPBag::CheckPickUp(CampId campId) const {
-    const CSRef<Combat> c = combat();
-    if (!c) {
+    const Combat* c = liveCombat();
+    if (c == nullptr) {
         return nullptr;
     }
     // Every test is a plain read, so the cheap distance goes first and a handle is made only for the

@@ -174,6 +174,10 @@ void Hero::InitRuntimeData(const CSRef<CombatPlayer>& cplayer, CampId campId, st
     CombatUnit::InitRuntimeData();
 }
 
+const IWeapon* Hero::livePickUpWeapon() const noexcept {
+    return mPickUpWeapon.live();
+}
+
 CSRef<CombatPlayer> Hero::combatPlayer() const {
     return mCombatPlayer.lock();
 }

@@ -102,6 +102,7 @@ public:
     CSRef<CombatPlayer> combatPlayer() const;
     CSRef<IWeapon> shootWeapon() const;
     CSRef<IWeapon> pickUpWeapon() const { return mPickUpWeapon.lock(); }
+    const IWeapon* livePickUpWeapon() const noexcept;
     // Written by the lying weapons' pick-up checks.
     void pickUpWeapon(const CSRef<IWeapon>& w) { mPickUpWeapon = w; }
     bool couldControl() const { return mCouldControl; }

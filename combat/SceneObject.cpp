@@ -158,9 +158,25 @@ void SceneObject::UpdateLocal(bool posChanged, bool rotChanged, bool scaChanged)
 }
 
 void SceneObject::UpdateToChild(bool posChanged, bool rotChanged, bool scaChanged) {
-    // By index: a listener may attach or detach children meanwhile.
+    // By index: a listener may attach or detach children meanwhile. A child is held while listeners
+    // of its own or of its children may run (they may detach or drop it); a quiet leaf, the usual
+    // case, only has its values marked and its body told, which lets nothing go.
+    const auto stale =
+        static_cast<std::uint8_t>((posChanged ? kStalePosition : 0) | (rotChanged ? kStaleRotation : 0) |
+                                  (scaChanged ? kStaleScale : 0));
+    const bool live = !isDestroyed();
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
-        const CSRef<SceneObject> child = mChildren[i];
+        SceneObject* child = mChildren[i].get();
+        const bool heard = (posChanged && !child->onPositionChanged.isEmpty()) ||
+                           (rotChanged && !child->onRotationChanged.isEmpty()) ||
+                           (scaChanged && !child->onScaleChanged.isEmpty());
+        const bool leaf = child->mChildren.empty();
+        if (live && leaf && !heard && (!Alive(child->mPhyBody) || child->mPhyBody->body() == nullptr)) {
+            // A quiet leaf without a body: only its world values wait for the next read.
+            child->mStale |= stale;
+            continue;
+        }
+        const CSRef<SceneObject> hold = heard || !leaf ? mChildren[i] : nullptr;
         child->UpdateWorld(posChanged, rotChanged, scaChanged);
         if (posChanged) {
             child->PushPosition();

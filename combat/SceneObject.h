@@ -140,6 +140,10 @@ public:
     // Whether the kind overrides OnBeforPhysicStep / OnAfterPhysicStep (see TakesPhysicStepHooks).
     bool hasBeforPhysicStep() const { return mHasBeforStep; }
     bool hasAfterPhysicStep() const { return mHasAfterStep; }
+    // Whether its physics body exists and is not static: kept by the body component whenever the
+    // body or its type changes, so the after-step walk can test it here.
+    bool hasMovableBody() const { return mHasMovableBody; }
+    void hasMovableBody(bool value) { mHasMovableBody = value; }
     virtual void OnCollisionEnter(const PhyContact& /*contact*/) {}
     virtual void OnCollisionLeave(const PhyContact& /*contact*/) {}
 
@@ -211,6 +215,7 @@ private:
     mutable std::uint8_t mStale = 0;
     bool mHasBeforStep = false;
     bool mHasAfterStep = false;
+    bool mHasMovableBody = false;
     CSRef<PhyBody> mPhyBody;
 };
 

@@ -144,7 +144,7 @@ void ShootWeapon::Hold() {
 }
 
 Fix64 ShootWeapon::CombatTime() const {
-    const CSRef<Combat> c = combat();
+    const Combat* c = liveCombat();
     return c ? c->time() : Fix64::Zero;
 }
 

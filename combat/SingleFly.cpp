@@ -64,7 +64,7 @@ void SingleFly::Fly() {
 }
 
 Fix64 SingleFly::CombatTime() const {
-    const CSRef<Combat> c = combat();
+    const Combat* c = liveCombat();
     return c ? c->time() : Fix64::Zero;
 }
 

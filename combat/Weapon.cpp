@@ -143,7 +143,7 @@ void Weapon::Drop(const Fix64Vector3& dropPos, bool disappear) {
 }
 
 Fix64 Weapon::SchedulerTime() const {
-    const CSRef<Combat> c = combat();
+    Combat* c = liveCombat();
     return c ? c->coroutine().time() : Fix64::Zero;
 }
 
@@ -168,23 +168,23 @@ CSRoutine Weapon::CheckPickUp(bool disappear) {
 }
 
 void Weapon::CheckPickUp(CampId campId) {
-    const CSRef<Combat> c = combat();
-    if (!c) {
+    const Combat* c = liveCombat();
+    if (c == nullptr) {
         return;
     }
-    const CSRef<IWeapon> self = SelfAs<IWeapon>();
+    // Plain reads and assignments of a weak handle: the camp's list holds its units meanwhile.
     for (const CSRef<CombatUnit>& unit : c->GetCombatUnitsByCamp(campId)) {
-        const CSRef<Hero> h = Hero::From(unit);
-        if (h.get() == nullptr) {
+        Hero* h = unit.get() != nullptr ? unit->AsHero() : nullptr;
+        if (h == nullptr) {
             continue;
         }
         const Fix64 d = GameUtil::SqrDistance(h->position(), position());
-        const CSRef<IWeapon> candidate = h->pickUpWeapon();
+        const IWeapon* candidate = h->livePickUpWeapon();
         if (!h->isDead() && d <= kPickUpSqrDistance) {
-            if (!candidate || d < GameUtil::SqrDistance(h->position(), candidate->position())) {
-                h->pickUpWeapon(self);
+            if (candidate == nullptr || d < GameUtil::SqrDistance(h->position(), candidate->position())) {
+                h->pickUpWeapon(SelfAs<IWeapon>());
             }
-        } else if (candidate.get() == this) {
+        } else if (candidate == static_cast<const IWeapon*>(this)) {
             h->pickUpWeapon(nullptr);
         }
     }

@@ -89,6 +89,14 @@ CSObject::~CSObject() {
     DontDestroy().Erase(this);
 }
 
+std::shared_ptr<CSObject> CSObject::OwnerOrNull() const noexcept {
+    try {
+        return std::const_pointer_cast<CSObject>(shared_from_this());
+    } catch (const std::bad_weak_ptr&) {
+        return nullptr;
+    }
+}
+
 void CSObject::Destroy() {
     if (isDestroyed()) {
         return;

@@ -46,6 +46,10 @@ public:
     // Expires when this object's memory is freed: what weak handles and event callbacks watch. It
     // exists from the constructor on, before any shared_ptr owns the object.
     std::weak_ptr<const void> LifetimeToken() const noexcept { return mLifetime; }
+    // An owning handle to this object, or null while no shared_ptr owns it (in its constructor, or
+    // once its last owner has let go and it is being torn down). The owner count is raised in place,
+    // without copying the object's own weak reference first.
+    std::shared_ptr<CSObject> OwnerOrNull() const noexcept;
 
     ListenEvent<> onDestroyed;
 

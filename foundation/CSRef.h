@@ -60,6 +60,20 @@ bool operator==(const CSRef<A>& a, const CSRef<B>& b) noexcept {
     return CSObject::Equal(a.get(), b.get());
 }
 
+// An owning handle to an object whose memory the caller knows to be there (itself, or an object it
+// reads in place): what CSWeakRef<T>(object).lock() gives, without making the weak handle first.
+// Null for nullptr and while no shared_ptr owns the object.
+template <typename T>
+CSRef<T> CSRefTo(T* object) {
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (std::shared_ptr<CSObject> owner = object->OwnerOrNull()) {
+        return CSRef<T>(std::shared_ptr<T>(std::move(owner), object));
+    }
+    return nullptr;
+}
+
 template <typename T>
 class CSWeakRef {
 public:
@@ -89,16 +103,16 @@ public:
     bool expired() const noexcept { return mLifetime.expired(); }
     // The object, also a destroyed one, while its memory lasts; nullptr afterwards.
     T* get() const noexcept { return expired() ? nullptr : mObject; }
+    // The object while it lives, nullptr otherwise, without taking ownership: for a look that is over
+    // before anything the caller does could let the object go. It costs no change of an owner count.
+    T* live() const noexcept { return *this ? mObject : nullptr; }
     T* operator->() const noexcept { return get(); }
     // An owning handle, when the object lives in a shared_ptr and its memory is still there.
     CSRef<T> lock() const {
         if (expired()) {
             return nullptr;
         }
-        if (auto owner = mObject->weak_from_this().lock()) {
-            return CSRef<T>(std::shared_ptr<T>(std::move(owner), mObject));
-        }
-        return nullptr;
+        return CSRefTo(mObject);
     }
     void reset() noexcept {
         mObject = nullptr;

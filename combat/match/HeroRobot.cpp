@@ -43,11 +43,11 @@ HeroRobot::HeroRobot(const CSRef<GamePlayer>& player, HeroRobotDifficulty diff)
 }
 
 CSRef<Hero> HeroRobot::hero() const {
-    const CSRef<GamePlayer> player = gamePlayer();
-    if (!player) {
+    // Read in place: the match holds the player and its combat player for the whole step.
+    const GamePlayer* player = livePlayer();
+    if (player == nullptr) {
         return nullptr;
     }
-    // Read in place: the player, held here, keeps its combat player for this call.
     const CSRef<CombatPlayer>& cp = player->combatPlayer();
     return cp ? cp->hero() : CSRef<Hero>();
 }
@@ -60,7 +60,15 @@ CSRef<GameMode> HeroRobot::gameMode() const {
 }
 
 bool HeroRobot::IsHeroAlive() const {
-    const CSRef<Hero> h = hero();
+    const GamePlayer* player = livePlayer();
+    if (player == nullptr) {
+        return false;
+    }
+    const CSRef<CombatPlayer>& cp = player->combatPlayer();
+    if (!cp) {
+        return false;
+    }
+    const CSRef<Hero>& h = cp->hero();
     return h && !h->isDead();
 }
 
@@ -95,7 +103,7 @@ CSRoutine HeroRobot::AI() {
         StartCoroutine(HeroRobotP(), DefaultCategory);
     }
     for (;;) {
-        if (const CSRef<Combat> c = combat(); c && c->hasResult()) {
+        if (const Combat* c = liveCombat(); c != nullptr && c->hasResult()) {
             StopAllCoroutine();
             co_return;
         }

@@ -44,14 +44,27 @@ CSRef<GamePlayer> Robot::gamePlayer() const {
     return mGamePlayer.lock();
 }
 
+GamePlayer* Robot::livePlayer() const noexcept {
+    return mGamePlayer.live();
+}
+
 CSRef<Combat> Robot::combat() const {
-    const CSRef<GamePlayer> player = gamePlayer();
-    if (!player) {
+    // Read in place: the match holds the player and its combat player for the whole step.
+    const GamePlayer* player = livePlayer();
+    if (player == nullptr) {
         return nullptr;
     }
-    // Read in place: the player, held here, keeps its combat player for this call.
     const CSRef<CombatPlayer>& cp = player->combatPlayer();
     return cp ? cp->combat() : CSRef<Combat>();
+}
+
+Combat* Robot::liveCombat() const noexcept {
+    const GamePlayer* player = livePlayer();
+    if (player == nullptr) {
+        return nullptr;
+    }
+    const CSRef<CombatPlayer>& cp = player->combatPlayer();
+    return cp ? cp->liveCombat() : nullptr;
 }
 
 CSRef<AstarFindPath> Robot::astarFindPath() const {

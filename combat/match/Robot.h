@@ -57,6 +57,9 @@ public:
     CSRef<GamePlayer> gamePlayer() const;
     // The combat of the player's combat player, and its path finder (null without one).
     CSRef<Combat> combat() const;
+    // The same, while they live, without taking ownership: for a look within one step.
+    GamePlayer* livePlayer() const noexcept;
+    Combat* liveCombat() const noexcept;
     CSRef<AstarFindPath> astarFindPath() const;
 
     // The robot's main routine.

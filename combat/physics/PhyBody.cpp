@@ -97,9 +97,16 @@ void PhyBody::syncTransFromScene(bool value) {
     mSyncTransFromScene = value;
 }
 
+void PhyBody::NoteMovable() {
+    if (SceneObject* owner = mSceneObject.get()) {
+        owner->hasMovableBody(mBody != nullptr && mBody->GetType() != b2_staticBody);
+    }
+}
+
 void PhyBody::Attach(b2Body* body) {
     mBody = body;
     mWorld = nullptr;
+    NoteMovable();
     if (body == nullptr) {
         return;
     }
@@ -134,6 +141,7 @@ void PhyBody::DestroyBody() {
     }
     b2Body* body = mBody;
     mBody = nullptr;
+    NoteMovable();
     body->GetUserData().pointer = 0;
     PhyWorld* world = mWorld.get();
     mWorld = nullptr;
@@ -220,7 +228,12 @@ void PhyBody::SetBodyType(b2BodyType type) {
         return;
     }
     b2Body* body = mBody;
-    Run([body, type] { body->SetType(type); });
+    Run([body, type] {
+        body->SetType(type);
+        if (PhyBody* pb = FromBody(body)) {
+            pb->NoteMovable();
+        }
+    });
 }
 
 void PhyBody::SetLinearVelocity(const b2Vec2& velocity) {

@@ -86,8 +86,13 @@ private:
     void Run(F&& change);
     void DestroyBody();
     // The world dropped the body (cleared or freed): forget it without touching it.
-    void ForgetBody() { mBody = nullptr; }
+    void ForgetBody() {
+        mBody = nullptr;
+        NoteMovable();
+    }
     void Attach(b2Body* body);
+    // Tells the owner whether the body exists and is not static.
+    void NoteMovable();
 
     CSWeakRef<SceneObject> mSceneObject;
     b2Body* mBody = nullptr;

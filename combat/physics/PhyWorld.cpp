@@ -10,6 +10,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world_callbacks.h>
 
+#include <cassert>
 #include <exception>
 
 namespace {
@@ -97,7 +98,7 @@ PhyWorld* PhyWorld::Of(const b2World* world) {
 
 void PhyWorld::Step(Fix64 deltaTime) {
     // A hook or a report may drop the last owners of the scene and of this world.
-    const CSRef<PhyWorld> keepAlive = CSWeakRef<PhyWorld>(this).lock();
+    const CSRef<PhyWorld> keepAlive = CSRefTo(this);
     const CSRef<Scene> scene = mScene.lock();
     if (scene && scene->beforStepHookCount() > 0) {
         Walk(*scene, false);
@@ -132,13 +133,13 @@ void PhyWorld::Walk(Scene& scene, bool afterStep) {
         if (sobj == nullptr || sobj->isDestroyed()) {
             continue;
         }
-        bool visit = afterStep ? sobj->hasAfterPhysicStep() : sobj->hasBeforPhysicStep();
-        if (!visit && afterStep) {
-            const PhyBody* pb = sobj->phyBody().get();
-            visit = pb != nullptr && pb->body() != nullptr && !pb->IsStatic();
-        }
+        const bool visit =
+            afterStep ? sobj->hasAfterPhysicStep() || sobj->hasMovableBody() : sobj->hasBeforPhysicStep();
+        assert(!afterStep ||
+               sobj->hasMovableBody() == (sobj->phyBody() != nullptr && sobj->phyBody()->body() != nullptr &&
+                                          !sobj->phyBody()->IsStatic()));
         if (visit) {
-            if (CSRef<SceneObject> held = CSWeakRef<SceneObject>(sobj).lock(); held) {
+            if (CSRef<SceneObject> held = CSRefTo(sobj); held) {
                 objects.push_back(std::move(held));
             }
         }

@@ -124,6 +124,42 @@ TEST(CSObject, WeakHandleMadeInTheConstructorWatchesTheObject) {
     EXPECT_EQ(back.lock(), nullptr);
 }
 
+TEST(CSObject, AWeakHandleGivesNoOwnerWhileNoSharedPointerOwnsTheObject) {
+    // In the constructor, before its owner exists; in the destructor, after the last owner let go;
+    // and for an object that no shared_ptr ever owned.
+    struct Watched : CSObject {
+        explicit Watched(bool* sawOwnerInDestructor)
+            : seen(sawOwnerInDestructor) {
+            lockedInConstructor = CSWeakRef<Watched>(this).lock() != nullptr;
+        }
+        ~Watched() override { *seen = CSWeakRef<Watched>(this).lock().get() != nullptr; }
+        bool* seen;
+        bool lockedInConstructor = true;
+    };
+    bool sawOwnerInDestructor = true;
+    auto owned = CSNew<Watched>(&sawOwnerInDestructor);
+    EXPECT_FALSE(owned->lockedInConstructor);
+    EXPECT_EQ(CSWeakRef<Watched>(owned).lock().get(), owned.get());
+    owned.reset();
+    EXPECT_FALSE(sawOwnerInDestructor);
+
+    bool unused = false;
+    Watched onTheStack(&unused);
+    EXPECT_EQ(CSWeakRef<Watched>(&onTheStack).lock(), nullptr);
+}
+
+TEST(CSObject, LiveGivesTheObjectOnlyWhileItLives) {
+    auto unit = CSNew<Unit>();
+    const CSWeakRef<Unit> weak(unit);
+    EXPECT_EQ(weak.live(), unit.get());
+    unit->Destroy();
+    EXPECT_EQ(weak.live(), nullptr);
+    EXPECT_EQ(weak.get(), unit.get()); // the memory is still there
+    unit.reset();
+    EXPECT_EQ(weak.live(), nullptr);
+    EXPECT_EQ(CSWeakRef<Unit>().live(), nullptr);
+}
+
 TEST(CSObject, DynamicCastGivesTheObjectOnlyWhenItIsOfThatClass) {
     CSRef<Unit> unit = CSNew<Hero>();
     EXPECT_EQ(CSDynamicCast<Hero>(unit).get(), unit.get());
