@@ -53,23 +53,28 @@ CSRef<Hero> HeroRobot::hero() const {
 }
 
 CSRef<GameMode> HeroRobot::gameMode() const {
-    const CSRef<GamePlayer> player = gamePlayer();
-    const CSRef<IMatchRules> rules = player ? player->gameMode() : CSRef<IMatchRules>();
+    const GamePlayer* player = livePlayer();
+    const CSRef<IMatchRules> rules = player != nullptr ? player->gameMode() : CSRef<IMatchRules>();
     GameMode* gm = rules.get() != nullptr ? rules->AsGameMode() : nullptr;
     return gm != nullptr ? CSRef<GameMode>(std::shared_ptr<GameMode>(rules.shared(), gm)) : CSRef<GameMode>();
 }
 
-bool HeroRobot::IsHeroAlive() const {
+Hero* HeroRobot::liveHero() const noexcept {
     const GamePlayer* player = livePlayer();
     if (player == nullptr) {
-        return false;
+        return nullptr;
     }
     const CSRef<CombatPlayer>& cp = player->combatPlayer();
     if (!cp) {
-        return false;
+        return nullptr;
     }
     const CSRef<Hero>& h = cp->hero();
-    return h && !h->isDead();
+    return h ? h.get() : nullptr;
+}
+
+bool HeroRobot::IsHeroAlive() const {
+    const Hero* h = liveHero();
+    return h != nullptr && !h->isDead();
 }
 
 std::optional<Fix64> HeroRobot::TrackTargetDistanceOf(const Hero& hero) {
@@ -191,8 +196,8 @@ Fix64 HeroRobot::GetPathesDistance(std::span<const Fix64Vector2> path) const {
 
 void HeroRobot::ChooseTarget() {
     const CSRef<Hero> h = hero();
-    const CSRef<Combat> c = combat();
-    if (!h || !c) {
+    const Combat* c = liveCombat(); // the match holds it; the hero is held: its events may run below
+    if (!h || c == nullptr) {
         return;
     }
     h->DontCheckTarget();
@@ -263,8 +268,8 @@ void HeroRobot::CheckSight() {
     }
     const CSRef<Hero> t = target();
     const std::optional<Fix64> trackDistance = TrackTargetDistanceOf(*h);
-    const CSRef<Combat> c = combat();
-    if (!t || !trackDistance || !c || !c->phyWorld()) {
+    const Combat* c = liveCombat();
+    if (!t || !trackDistance || c == nullptr || !c->phyWorld()) {
         h->target(nullptr);
         return;
     }
@@ -285,9 +290,9 @@ void HeroRobot::CheckSight() {
 }
 
 bool HeroRobot::InShootDistance() const {
-    const CSRef<Hero> h = hero();
-    const CSRef<Hero> t = target();
-    if (!h || !t) {
+    const Hero* h = liveHero();
+    const Hero* t = mTarget.live();
+    if (h == nullptr || t == nullptr) {
         return false;
     }
     const std::optional<Fix64> trackDistance = TrackTargetDistanceOf(*h);
