@@ -209,7 +209,7 @@ void HeroRobot::ChooseTarget() {
         }
         return *gm && (*gm)->IsInBase(unit.campId(), unit.position());
     };
-    if (!target()) {
+    if (!mTarget) {
         std::optional<CSRef<AstarFindPath>> astar;
         const Fix64Vector2 heroGround = Util::V3ConvertV2(h->position());
         Hero* best = nullptr;
@@ -303,7 +303,7 @@ bool HeroRobot::InShootDistance() const {
 CSRoutine HeroRobot::Shoot() {
     for (;;) {
         if (const CSRef<Hero> h = hero();
-            h && !h->isDead() && target() && !mTargetHasObs && h->IsCouldShoot() && InShootDistance()) {
+            h && !h->isDead() && mTarget && !mTargetHasObs && h->IsCouldShoot() && InShootDistance()) {
             h->Shoot();
         }
         co_yield Fix64DelaySeconds(0.3f);
@@ -339,7 +339,7 @@ std::optional<Fix64Vector2> HeroRobot::DrawRoamingPoint(CampId hostileCamp) {
 // The walks are started outside the routines' bodies: GCC 12 destroys the captures of a lambda that
 // is a temporary of a co_yield expression twice.
 Robot::Handle HeroRobot::StartRoam(Fix64Vector3 point) {
-    return StartCoroutine(GotoPosition(hero(), point, [this] { return IsHeroAlive() && !target(); }),
+    return StartCoroutine(GotoPosition(hero(), point, [this] { return IsHeroAlive() && !mTarget; }),
                           DefaultCategory);
 }
 
@@ -347,8 +347,8 @@ Robot::Handle HeroRobot::StartClosingIn(Fix64Vector3 where) {
     const CSWeakRef<Hero> remembered = mTarget;
     return StartCoroutine(GotoPosition(hero(), where,
                                        [this, remembered] {
-                                           const CSRef<Hero> t = target();
-                                           return IsHeroAlive() && t && t.get() == remembered.get() &&
+                                           const Hero* t = mTarget.live();
+                                           return IsHeroAlive() && t != nullptr && t == remembered.get() &&
                                                   (mTargetHasObs || !InShootDistance());
                                        }),
                           DefaultCategory);
@@ -360,7 +360,7 @@ CSRoutine HeroRobot::RunMap() {
         hostileCamp = CombatCamp::GetCampABHostility(h->campId());
     }
     for (;;) {
-        if (!IsHeroAlive() || target()) {
+        if (!IsHeroAlive() || mTarget) {
             co_return;
         }
         const std::optional<Fix64Vector2> point = DrawRoamingPoint(hostileCamp);
@@ -375,7 +375,7 @@ CSRoutine HeroRobot::RunMap() {
 
 CSRoutine HeroRobot::SingledOut() {
     for (;;) {
-        if (!IsHeroAlive() || !target()) {
+        if (!IsHeroAlive() || !mTarget) {
             co_return;
         }
         if (mTargetHasObs || !InShootDistance()) {
