@@ -171,7 +171,7 @@ void SceneObject::UpdateToChild(bool posChanged, bool rotChanged, bool scaChange
                            (rotChanged && !child->onRotationChanged.isEmpty()) ||
                            (scaChanged && !child->onScaleChanged.isEmpty());
         const bool leaf = child->mChildren.empty();
-        if (live && leaf && !heard && (!Alive(child->mPhyBody) || child->mPhyBody->body() == nullptr)) {
+        if (live && leaf && !heard && !child->mHasBody) {
             // A quiet leaf without a body: only its world values wait for the next read.
             child->mStale |= stale;
             continue;

@@ -140,10 +140,14 @@ public:
     // Whether the kind overrides OnBeforPhysicStep / OnAfterPhysicStep (see TakesPhysicStepHooks).
     bool hasBeforPhysicStep() const { return mHasBeforStep; }
     bool hasAfterPhysicStep() const { return mHasAfterStep; }
-    // Whether its physics body exists and is not static: kept by the body component whenever the
-    // body or its type changes, so the after-step walk can test it here.
+    // Whether its physics body exists, and whether it exists and is not static: kept by the body
+    // component whenever the body or its type changes, so the walks can test them here.
+    bool hasBody() const { return mHasBody; }
     bool hasMovableBody() const { return mHasMovableBody; }
-    void hasMovableBody(bool value) { mHasMovableBody = value; }
+    void NoteBody(bool exists, bool movable) {
+        mHasBody = exists;
+        mHasMovableBody = movable;
+    }
     virtual void OnCollisionEnter(const PhyContact& /*contact*/) {}
     virtual void OnCollisionLeave(const PhyContact& /*contact*/) {}
 
@@ -215,6 +219,7 @@ private:
     mutable std::uint8_t mStale = 0;
     bool mHasBeforStep = false;
     bool mHasAfterStep = false;
+    bool mHasBody = false;
     bool mHasMovableBody = false;
     CSRef<PhyBody> mPhyBody;
 };

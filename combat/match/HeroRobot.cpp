@@ -53,23 +53,28 @@ CSRef<Hero> HeroRobot::hero() const {
 }
 
 CSRef<GameMode> HeroRobot::gameMode() const {
-    const CSRef<GamePlayer> player = gamePlayer();
-    const CSRef<IMatchRules> rules = player ? player->gameMode() : CSRef<IMatchRules>();
+    const GamePlayer* player = livePlayer();
+    const CSRef<IMatchRules> rules = player != nullptr ? player->gameMode() : CSRef<IMatchRules>();
     GameMode* gm = rules.get() != nullptr ? rules->AsGameMode() : nullptr;
     return gm != nullptr ? CSRef<GameMode>(std::shared_ptr<GameMode>(rules.shared(), gm)) : CSRef<GameMode>();
 }
 
-bool HeroRobot::IsHeroAlive() const {
+Hero* HeroRobot::liveHero() const noexcept {
     const GamePlayer* player = livePlayer();
     if (player == nullptr) {
-        return false;
+        return nullptr;
     }
     const CSRef<CombatPlayer>& cp = player->combatPlayer();
     if (!cp) {
-        return false;
+        return nullptr;
     }
     const CSRef<Hero>& h = cp->hero();
-    return h && !h->isDead();
+    return h ? h.get() : nullptr;
+}
+
+bool HeroRobot::IsHeroAlive() const {
+    const Hero* h = liveHero();
+    return h != nullptr && !h->isDead();
 }
 
 std::optional<Fix64> HeroRobot::TrackTargetDistanceOf(const Hero& hero) {
@@ -191,8 +196,8 @@ Fix64 HeroRobot::GetPathesDistance(std::span<const Fix64Vector2> path) const {
 
 void HeroRobot::ChooseTarget() {
     const CSRef<Hero> h = hero();
-    const CSRef<Combat> c = combat();
-    if (!h || !c) {
+    const Combat* c = liveCombat(); // the match holds it; the hero is held: its events may run below
+    if (!h || c == nullptr) {
         return;
     }
     h->DontCheckTarget();
@@ -204,7 +209,7 @@ void HeroRobot::ChooseTarget() {
         }
         return *gm && (*gm)->IsInBase(unit.campId(), unit.position());
     };
-    if (!target()) {
+    if (!mTarget) {
         std::optional<CSRef<AstarFindPath>> astar;
         const Fix64Vector2 heroGround = Util::V3ConvertV2(h->position());
         Hero* best = nullptr;
@@ -263,8 +268,8 @@ void HeroRobot::CheckSight() {
     }
     const CSRef<Hero> t = target();
     const std::optional<Fix64> trackDistance = TrackTargetDistanceOf(*h);
-    const CSRef<Combat> c = combat();
-    if (!t || !trackDistance || !c || !c->phyWorld()) {
+    const Combat* c = liveCombat();
+    if (!t || !trackDistance || c == nullptr || !c->phyWorld()) {
         h->target(nullptr);
         return;
     }
@@ -285,9 +290,9 @@ void HeroRobot::CheckSight() {
 }
 
 bool HeroRobot::InShootDistance() const {
-    const CSRef<Hero> h = hero();
-    const CSRef<Hero> t = target();
-    if (!h || !t) {
+    const Hero* h = liveHero();
+    const Hero* t = mTarget.live();
+    if (h == nullptr || t == nullptr) {
         return false;
     }
     const std::optional<Fix64> trackDistance = TrackTargetDistanceOf(*h);
@@ -298,7 +303,7 @@ bool HeroRobot::InShootDistance() const {
 CSRoutine HeroRobot::Shoot() {
     for (;;) {
         if (const CSRef<Hero> h = hero();
-            h && !h->isDead() && target() && !mTargetHasObs && h->IsCouldShoot() && InShootDistance()) {
+            h && !h->isDead() && mTarget && !mTargetHasObs && h->IsCouldShoot() && InShootDistance()) {
             h->Shoot();
         }
         co_yield Fix64DelaySeconds(0.3f);
@@ -334,7 +339,7 @@ std::optional<Fix64Vector2> HeroRobot::DrawRoamingPoint(CampId hostileCamp) {
 // The walks are started outside the routines' bodies: GCC 12 destroys the captures of a lambda that
 // is a temporary of a co_yield expression twice.
 Robot::Handle HeroRobot::StartRoam(Fix64Vector3 point) {
-    return StartCoroutine(GotoPosition(hero(), point, [this] { return IsHeroAlive() && !target(); }),
+    return StartCoroutine(GotoPosition(hero(), point, [this] { return IsHeroAlive() && !mTarget; }),
                           DefaultCategory);
 }
 
@@ -342,8 +347,8 @@ Robot::Handle HeroRobot::StartClosingIn(Fix64Vector3 where) {
     const CSWeakRef<Hero> remembered = mTarget;
     return StartCoroutine(GotoPosition(hero(), where,
                                        [this, remembered] {
-                                           const CSRef<Hero> t = target();
-                                           return IsHeroAlive() && t && t.get() == remembered.get() &&
+                                           const Hero* t = mTarget.live();
+                                           return IsHeroAlive() && t != nullptr && t == remembered.get() &&
                                                   (mTargetHasObs || !InShootDistance());
                                        }),
                           DefaultCategory);
@@ -355,7 +360,7 @@ CSRoutine HeroRobot::RunMap() {
         hostileCamp = CombatCamp::GetCampABHostility(h->campId());
     }
     for (;;) {
-        if (!IsHeroAlive() || target()) {
+        if (!IsHeroAlive() || mTarget) {
             co_return;
         }
         const std::optional<Fix64Vector2> point = DrawRoamingPoint(hostileCamp);
@@ -370,7 +375,7 @@ CSRoutine HeroRobot::RunMap() {
 
 CSRoutine HeroRobot::SingledOut() {
     for (;;) {
-        if (!IsHeroAlive() || !target()) {
+        if (!IsHeroAlive() || !mTarget) {
             co_return;
         }
         if (mTargetHasObs || !InShootDistance()) {

@@ -49,6 +49,8 @@ public:
 
     // The hero the robot plays (the player's combat player's); null without one.
     CSRef<Hero> hero() const;
+    // The same while it lives, without taking ownership: for a look within one step.
+    Hero* liveHero() const noexcept;
     HeroRobotDifficulty difficulty() const { return mDifficulty; }
     // The enemy hero the robot is after; null for none (a destroyed hero counts as none).
     CSRef<Hero> target() const { return mTarget.lock(); }

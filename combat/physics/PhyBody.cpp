@@ -99,7 +99,7 @@ void PhyBody::syncTransFromScene(bool value) {
 
 void PhyBody::NoteMovable() {
     if (SceneObject* owner = mSceneObject.get()) {
-        owner->hasMovableBody(mBody != nullptr && mBody->GetType() != b2_staticBody);
+        owner->NoteBody(mBody != nullptr, mBody != nullptr && mBody->GetType() != b2_staticBody);
     }
 }
 

@@ -135,9 +135,9 @@ void PhyWorld::Walk(Scene& scene, bool afterStep) {
         }
         const bool visit =
             afterStep ? sobj->hasAfterPhysicStep() || sobj->hasMovableBody() : sobj->hasBeforPhysicStep();
-        assert(!afterStep ||
-               sobj->hasMovableBody() == (sobj->phyBody() != nullptr && sobj->phyBody()->body() != nullptr &&
-                                          !sobj->phyBody()->IsStatic()));
+        // The flags the body component keeps say what the body itself says.
+        assert(sobj->hasBody() == (sobj->phyBody() != nullptr && sobj->phyBody()->body() != nullptr));
+        assert(sobj->hasMovableBody() == (sobj->hasBody() && !sobj->phyBody()->IsStatic()));
         if (visit) {
             if (CSRef<SceneObject> held = CSRefTo(sobj); held) {
                 objects.push_back(std::move(held));
