@@ -112,6 +112,8 @@ public:
     static Fix64 FastMod(Fix64 x, Fix64 y);
     // Exact x * 2^32 / y rounded to nearest (ties away from zero), saturating; y == 0 gives -1.
     static inline Fix64 Divide(Fix64 x, Fix64 y);
+    // One / y, bit for bit; a y close to One (the length of a unit vector) takes a short path.
+    static inline Fix64 OneOver(Fix64 y);
 
     static Fix64 OverflowAdd(Fix64 x, Fix64 y);
     static Fix64 OverflowSub(Fix64 x, Fix64 y);
@@ -261,6 +263,16 @@ inline Fix64 Fix64::Divide(Fix64 x, Fix64 y) {
     const std::uint64_t doubled = DivideNarrow(high, low, divisor);
     const std::uint64_t rounded = (doubled + 1) >> 1;
     return FromRaw(static_cast<std::int64_t>(sameSign ? rounded : 0 - rounded));
+}
+
+inline Fix64 Fix64::OneOver(Fix64 y) {
+    // With y = 2^32 + m (raw), 2^64 / y = 2^32 - m + m^2 / 2^32 - ..., and Divide's rounding of that
+    // is 2^32 - m while |m| < 2^15.
+    constexpr std::uint64_t kNearOne = std::uint64_t{1} << 15;
+    if (static_cast<std::uint64_t>(y.mRaw) - static_cast<std::uint64_t>(ONE) + kNearOne < 2 * kNearOne) {
+        return FromRaw(WrapSub(2 * ONE, y.mRaw));
+    }
+    return Divide(FromRaw(ONE), y);
 }
 
 inline constexpr Fix64 Fix64::MaxValue = Fix64::FromRaw(MAX_VALUE - 1);
