@@ -27,13 +27,6 @@ std::int64_t TruncateToRaw(Real scaled) {
 // The root of raw * 2^32 for a non-negative raw value, rounded to nearest (a tie cannot occur: the
 // square of a half is never a whole number).
 std::uint64_t RoundedScaledSqrt(std::int64_t raw) {
-    // Close to One, as the lengths of unit vectors are: with raw = 2^32 + e, the root is
-    // 2^32 + e/2 - e^2/2^35 + ..., which rounds to 2^32 + floor(e / 2) while |e| < 2^17.
-    constexpr std::int64_t kNearOne = std::int64_t{1} << 16;
-    const std::int64_t e = raw - Fix64::ONE;
-    if (static_cast<std::uint64_t>(e + kNearOne) < static_cast<std::uint64_t>(2 * kNearOne)) {
-        return static_cast<std::uint64_t>(Fix64::ONE + (e >> 1));
-    }
     // Seed from the double root (sqrt(raw * 2^32) = sqrt(raw) * 2^16), which lies within two steps,
     // then settle the floor root s exactly in integers, so the result never depends on the
     // floating-point unit. The remainder n - s^2 is then below 2^51 in magnitude, so its low 64 bits
@@ -215,7 +208,7 @@ int Fix64::CountLeadingZeroes(std::uint64_t x) {
     return x == 0 ? 64 : __builtin_clzll(x);
 }
 
-Fix64 Fix64::Sqrt(Fix64 x) {
+Fix64 Fix64::SqrtFar(Fix64 x) {
     if (x.mRaw < 0) {
         throw std::out_of_range("Negative value passed to Sqrt (Parameter 'x')");
     }

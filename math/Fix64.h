@@ -166,7 +166,7 @@ public:
     // Nearest integer, ties to even; wraps above 2147483647.
     static constexpr Fix64 Round(Fix64 v);
     // Correctly rounded square root. Throws std::out_of_range for a negative value.
-    static Fix64 Sqrt(Fix64 x);
+    static inline Fix64 Sqrt(Fix64 x);
 
     // --- trigonometry (radians), table driven ----------------------------------------------------
     static Fix64 Sin(Fix64 x);
@@ -197,6 +197,8 @@ private:
     static constexpr std::uint64_t Magnitude(std::int64_t v) {
         return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     }
+    // Sqrt away from One.
+    static Fix64 SqrtFar(Fix64 x);
     static inline std::uint64_t DivideNarrow(std::uint64_t high, std::uint64_t low, std::uint64_t divisor);
     static constexpr std::int64_t WrapAdd(std::int64_t a, std::int64_t b) {
         return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
@@ -263,6 +265,17 @@ inline Fix64 Fix64::Divide(Fix64 x, Fix64 y) {
     const std::uint64_t doubled = DivideNarrow(high, low, divisor);
     const std::uint64_t rounded = (doubled + 1) >> 1;
     return FromRaw(static_cast<std::int64_t>(sameSign ? rounded : 0 - rounded));
+}
+
+inline Fix64 Fix64::Sqrt(Fix64 x) {
+    // Close to One, as the squared lengths of unit vectors are: with x = 2^32 + e (raw), the root of
+    // x * 2^32 is 2^32 + e/2 - e^2/2^35 + ..., which rounds to 2^32 + floor(e / 2) while |e| < 2^17.
+    constexpr std::uint64_t kNearOne = std::uint64_t{1} << 16;
+    const std::uint64_t e = static_cast<std::uint64_t>(x.mRaw) - static_cast<std::uint64_t>(ONE);
+    if (e + kNearOne < 2 * kNearOne) {
+        return FromRaw(ONE + (static_cast<std::int64_t>(e) >> 1));
+    }
+    return SqrtFar(x);
 }
 
 inline Fix64 Fix64::OneOver(Fix64 y) {
