@@ -282,10 +282,17 @@ inline Fix64 Fix64::OneOver(Fix64 y) {
     // With y = 2^32 + m (raw), 2^64 / y = 2^32 - m + m^2 / 2^32 - ..., and Divide's rounding of that
     // is 2^32 - m while |m| < 2^15.
     constexpr std::uint64_t kNearOne = std::uint64_t{1} << 15;
-    if (static_cast<std::uint64_t>(y.mRaw) - static_cast<std::uint64_t>(ONE) + kNearOne < 2 * kNearOne) {
-        return FromRaw(WrapSub(2 * ONE, y.mRaw));
-    }
-    return Divide(FromRaw(ONE), y);
+    std::int64_t raw =
+        static_cast<std::uint64_t>(y.mRaw) - static_cast<std::uint64_t>(ONE) + kNearOne < 2 * kNearOne
+            ? WrapSub(2 * ONE, y.mRaw)
+            : Divide(FromRaw(ONE), y).mRaw;
+#if defined(__GNUC__) && !defined(__clang__)
+    // The value is handed on through an empty asm: merging the branches above, GCC loses sight of
+    // the quotient being a plain 64-bit number and would multiply it by each component as a full
+    // 128-bit one.
+    asm("" : "+r"(raw));
+#endif
+    return FromRaw(raw);
 }
 
 inline constexpr Fix64 Fix64::MaxValue = Fix64::FromRaw(MAX_VALUE - 1);
