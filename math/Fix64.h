@@ -200,6 +200,9 @@ private:
     // Sqrt away from One.
     static Fix64 SqrtFar(Fix64 x);
     static inline std::uint64_t DivideNarrow(std::uint64_t high, std::uint64_t low, std::uint64_t divisor);
+    static inline std::int64_t DivideRaw(std::int64_t x, std::int64_t y);
+    // The raw value as a Fix64, out of sight of GCC's tracking of where it came from.
+    static inline Fix64 Opaque(std::int64_t raw);
     static constexpr std::int64_t WrapAdd(std::int64_t a, std::int64_t b) {
         return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
     }
@@ -247,11 +250,9 @@ inline std::uint64_t Fix64::DivideNarrow(std::uint64_t high, std::uint64_t low, 
 #endif
 }
 
-inline Fix64 Fix64::Divide(Fix64 x, Fix64 y) {
-    const std::int64_t xl = x.mRaw;
-    const std::int64_t yl = y.mRaw;
+inline std::int64_t Fix64::DivideRaw(std::int64_t xl, std::int64_t yl) {
     if (yl == 0) {
-        return FromRaw(static_cast<std::int64_t>(0xFFFFFFFF00000000ULL));
+        return static_cast<std::int64_t>(0xFFFFFFFF00000000ULL);
     }
     const bool sameSign = ((xl ^ yl) & MIN_VALUE) == 0;
     const std::uint64_t dividend = Magnitude(xl);
@@ -260,11 +261,25 @@ inline Fix64 Fix64::Divide(Fix64 x, Fix64 y) {
     const std::uint64_t high = dividend >> 31;
     const std::uint64_t low = dividend << 33;
     if (high >= divisor) {
-        return sameSign ? MaxValue : MinValue;
+        return sameSign ? MaxValue.mRaw : MinValue.mRaw;
     }
     const std::uint64_t doubled = DivideNarrow(high, low, divisor);
     const std::uint64_t rounded = (doubled + 1) >> 1;
-    return FromRaw(static_cast<std::int64_t>(sameSign ? rounded : 0 - rounded));
+    return static_cast<std::int64_t>(sameSign ? rounded : 0 - rounded);
+}
+
+inline Fix64 Fix64::Opaque(std::int64_t raw) {
+#if defined(__GNUC__) && !defined(__clang__)
+    // Merging the branches that made raw, GCC loses sight of its being a plain 64-bit number and
+    // would multiply it as a full 128-bit one (three multiplications instead of one); an empty asm
+    // hands it on as it is.
+    asm("" : "+r"(raw));
+#endif
+    return FromRaw(raw);
+}
+
+inline Fix64 Fix64::Divide(Fix64 x, Fix64 y) {
+    return Opaque(DivideRaw(x.mRaw, y.mRaw));
 }
 
 inline Fix64 Fix64::Sqrt(Fix64 x) {
@@ -282,17 +297,10 @@ inline Fix64 Fix64::OneOver(Fix64 y) {
     // With y = 2^32 + m (raw), 2^64 / y = 2^32 - m + m^2 / 2^32 - ..., and Divide's rounding of that
     // is 2^32 - m while |m| < 2^15.
     constexpr std::uint64_t kNearOne = std::uint64_t{1} << 15;
-    std::int64_t raw =
-        static_cast<std::uint64_t>(y.mRaw) - static_cast<std::uint64_t>(ONE) + kNearOne < 2 * kNearOne
-            ? WrapSub(2 * ONE, y.mRaw)
-            : Divide(FromRaw(ONE), y).mRaw;
-#if defined(__GNUC__) && !defined(__clang__)
-    // The value is handed on through an empty asm: merging the branches above, GCC loses sight of
-    // the quotient being a plain 64-bit number and would multiply it by each component as a full
-    // 128-bit one.
-    asm("" : "+r"(raw));
-#endif
-    return FromRaw(raw);
+    return Opaque(static_cast<std::uint64_t>(y.mRaw) - static_cast<std::uint64_t>(ONE) + kNearOne <
+                          2 * kNearOne
+                      ? WrapSub(2 * ONE, y.mRaw)
+                      : DivideRaw(ONE, y.mRaw));
 }
 
 inline constexpr Fix64 Fix64::MaxValue = Fix64::FromRaw(MAX_VALUE - 1);
