@@ -99,6 +99,20 @@ const Inputs<Fix64>& Positive() {
     static const Inputs<Fix64> in = MakeFix64(1000.0, true);
     return in;
 }
+// Within a few thousand raw steps of One: the squared lengths of unit vectors and their roots.
+const Inputs<Fix64>& NearOne() {
+    static const Inputs<Fix64> in = [] {
+        std::mt19937_64 rng(54321);
+        std::uniform_int_distribution<std::int64_t> dist(-4000, 4000);
+        Inputs<Fix64> made;
+        for (std::size_t i = 0; i < kBatch; ++i) {
+            made.a[i] = Fix64::FromRaw(Fix64::ONE + dist(rng));
+            made.b[i] = Fix64::FromRaw(Fix64::ONE + dist(rng));
+        }
+        return made;
+    }();
+    return in;
+}
 
 // --- references ----------------------------------------------------------------------------------
 void BM_Int64MulShift(benchmark::State& state) {
@@ -153,6 +167,16 @@ void BM_Fix64DivStepByStep(benchmark::State& s) {
 void BM_Fix64Sqrt(benchmark::State& s) {
     RunUnary(s, Positive(), [](Fix64 a) { return Fix64::Sqrt(a); });
 }
+void BM_Fix64SqrtNearOne(benchmark::State& s) {
+    RunUnary(s, NearOne(), [](Fix64 a) { return Fix64::Sqrt(a); });
+}
+void BM_Fix64OneOverNearOne(benchmark::State& s) {
+    RunUnary(s, NearOne(), [](Fix64 a) { return Fix64::OneOver(a); });
+}
+// The same reciprocals through the division, for comparison.
+void BM_Fix64DivideOneNearOne(benchmark::State& s) {
+    RunUnary(s, NearOne(), [](Fix64 a) { return Fix64::One / a; });
+}
 void BM_Fix64SqrtStepByStep(benchmark::State& s) {
     RunUnary(s, Positive(), [](Fix64 a) { return fix64_literal::Sqrt(a.RawValue()); });
 }
@@ -192,6 +216,9 @@ BENCHMARK(BM_Fix64Mul);
 BENCHMARK(BM_Fix64Div);
 BENCHMARK(BM_Fix64DivStepByStep);
 BENCHMARK(BM_Fix64Sqrt);
+BENCHMARK(BM_Fix64SqrtNearOne);
+BENCHMARK(BM_Fix64OneOverNearOne);
+BENCHMARK(BM_Fix64DivideOneNearOne);
 BENCHMARK(BM_Fix64SqrtStepByStep);
 BENCHMARK(BM_Fix64Sin);
 BENCHMARK(BM_Fix64Cos);

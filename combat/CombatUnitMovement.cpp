@@ -32,10 +32,11 @@ void CombatUnit::FaceDirection(Fix64Vector2 direction) {
 }
 
 bool CombatUnit::Move(Fix64Vector2 dir, Fix64 moveTime) {
-    if (dir.magnitude() < Fix64::EN3 || isDead()) {
+    const Fix64 length = dir.magnitude();
+    if (length < Fix64::EN3 || isDead()) {
         return false;
     }
-    const Fix64Vector2 direction = dir.normalized();
+    const Fix64Vector2 direction = Fix64Vector2::NormalizeByLength(dir, length);
     const Fix64 speed = mMoveSpeed * moveTime / Combat::deltaTime;
     GameUtil::BorderMove(*this, direction, speed);
     if (!target()) {

@@ -33,7 +33,9 @@ Fix64 GameUtil::Vector2ToAngle(Fix64Vector2 dir) {
     if (dir == Fix64Vector2::down()) {
         return k270;
     }
-    const Fix64 a = Fix64Vector2::Angle(Fix64Vector2::right(), dir);
+    // Fix64Vector2::Angle(right(), dir): right() normalises to itself, (One, 0), and its dot
+    // product with the normalised dir is that vector's x, exactly.
+    const Fix64 a = Fix64::Acos(dir.normalized().x) * Fix64::Rad2Deg;
     return dir.y < Fix64::Zero ? k360 - a : a;
 }
 

@@ -89,16 +89,19 @@ void GameUtil::MovePath(Fix64Vector2& pos, Fix64Vector2& dir, Fix64 moveSpeed, F
     while (pathIndex >= 0 && static_cast<std::size_t>(pathIndex) < movePathes.size()) {
         const Fix64Vector2 cur = pos;
         const Fix64Vector2 target = movePathes[static_cast<std::size_t>(pathIndex)];
-        const Fix64 t = Fix64Vector2::Distance(cur, target) / moveSpeed;
+        // The distance is also the length of target - cur (the differences are negated, their
+        // squares the same), so the direction is normalised by it.
+        const Fix64 distance = Fix64Vector2::Distance(cur, target);
+        const Fix64 t = distance / moveSpeed;
         if (t < moveTime) {
             pos = target;
-            dir = (target - cur).normalized();
+            dir = Fix64Vector2::NormalizeByLength(target - cur, distance);
             ++pathIndex;
             moveTime = moveTime - t;
             continue;
         }
         pos = Fix64Vector2::Lerp(cur, target, moveTime / t);
-        dir = (target - cur).normalized();
+        dir = Fix64Vector2::NormalizeByLength(target - cur, distance);
         return;
     }
 }

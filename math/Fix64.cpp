@@ -27,13 +27,15 @@ std::int64_t TruncateToRaw(Real scaled) {
 // The root of raw * 2^32 for a non-negative raw value, rounded to nearest (a tie cannot occur: the
 // square of a half is never a whole number).
 std::uint64_t RoundedScaledSqrt(std::int64_t raw) {
-    const auto n = static_cast<Int128>(raw) << 32;
-    // Seed from the double root (sqrt(raw * 2^32) = sqrt(raw) * 2^16), which lies close, then settle
-    // the floor root s exactly in integers, so the result never depends on the floating-point unit.
-    // Only the seed is squared: the remainder n - s^2 follows s by (s +- 1)^2 = s^2 +- 2s + 1. Roots
-    // stay below 2^48, so 2s + 1 is a plain 64-bit value.
+    // Seed from the double root (sqrt(raw * 2^32) = sqrt(raw) * 2^16), which lies within two steps,
+    // then settle the floor root s exactly in integers, so the result never depends on the
+    // floating-point unit. The remainder n - s^2 is then below 2^51 in magnitude, so its low 64 bits
+    // are all of it: n = raw * 2^32 and s^2 are formed modulo 2^64. Only the seed is squared: the
+    // remainder follows s by (s +- 1)^2 = s^2 +- 2s + 1. Roots stay below 2^48.
     auto s = static_cast<std::int64_t>(std::sqrt(static_cast<double>(raw)) * 65536.0);
-    Int128 remainder = n - static_cast<Int128>(s) * s;
+    const std::uint64_t n = static_cast<std::uint64_t>(raw) << 32;
+    auto remainder =
+        static_cast<std::int64_t>(n - static_cast<std::uint64_t>(s) * static_cast<std::uint64_t>(s));
     while (remainder < 0) {
         --s;
         remainder += 2 * s + 1;
@@ -206,7 +208,7 @@ int Fix64::CountLeadingZeroes(std::uint64_t x) {
     return x == 0 ? 64 : __builtin_clzll(x);
 }
 
-Fix64 Fix64::Sqrt(Fix64 x) {
+Fix64 Fix64::SqrtFar(Fix64 x) {
     if (x.mRaw < 0) {
         throw std::out_of_range("Negative value passed to Sqrt (Parameter 'x')");
     }

@@ -112,6 +112,8 @@ public:
     static Fix64 FastMod(Fix64 x, Fix64 y);
     // Exact x * 2^32 / y rounded to nearest (ties away from zero), saturating; y == 0 gives -1.
     static inline Fix64 Divide(Fix64 x, Fix64 y);
+    // One / y, bit for bit; a y close to One (the length of a unit vector) takes a short path.
+    static inline Fix64 OneOver(Fix64 y);
 
     static Fix64 OverflowAdd(Fix64 x, Fix64 y);
     static Fix64 OverflowSub(Fix64 x, Fix64 y);
@@ -164,7 +166,7 @@ public:
     // Nearest integer, ties to even; wraps above 2147483647.
     static constexpr Fix64 Round(Fix64 v);
     // Correctly rounded square root. Throws std::out_of_range for a negative value.
-    static Fix64 Sqrt(Fix64 x);
+    static inline Fix64 Sqrt(Fix64 x);
 
     // --- trigonometry (radians), table driven ----------------------------------------------------
     static Fix64 Sin(Fix64 x);
@@ -195,7 +197,12 @@ private:
     static constexpr std::uint64_t Magnitude(std::int64_t v) {
         return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     }
+    // Sqrt away from One.
+    static Fix64 SqrtFar(Fix64 x);
     static inline std::uint64_t DivideNarrow(std::uint64_t high, std::uint64_t low, std::uint64_t divisor);
+    static inline std::int64_t DivideRaw(std::int64_t x, std::int64_t y);
+    // The raw value as a Fix64, out of sight of GCC's tracking of where it came from.
+    static inline Fix64 Opaque(std::int64_t raw);
     static constexpr std::int64_t WrapAdd(std::int64_t a, std::int64_t b) {
         return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
     }
@@ -243,11 +250,9 @@ inline std::uint64_t Fix64::DivideNarrow(std::uint64_t high, std::uint64_t low, 
 #endif
 }
 
-inline Fix64 Fix64::Divide(Fix64 x, Fix64 y) {
-    const std::int64_t xl = x.mRaw;
-    const std::int64_t yl = y.mRaw;
+inline std::int64_t Fix64::DivideRaw(std::int64_t xl, std::int64_t yl) {
     if (yl == 0) {
-        return FromRaw(static_cast<std::int64_t>(0xFFFFFFFF00000000ULL));
+        return static_cast<std::int64_t>(0xFFFFFFFF00000000ULL);
     }
     const bool sameSign = ((xl ^ yl) & MIN_VALUE) == 0;
     const std::uint64_t dividend = Magnitude(xl);
@@ -256,11 +261,46 @@ inline Fix64 Fix64::Divide(Fix64 x, Fix64 y) {
     const std::uint64_t high = dividend >> 31;
     const std::uint64_t low = dividend << 33;
     if (high >= divisor) {
-        return sameSign ? MaxValue : MinValue;
+        return sameSign ? MaxValue.mRaw : MinValue.mRaw;
     }
     const std::uint64_t doubled = DivideNarrow(high, low, divisor);
     const std::uint64_t rounded = (doubled + 1) >> 1;
-    return FromRaw(static_cast<std::int64_t>(sameSign ? rounded : 0 - rounded));
+    return static_cast<std::int64_t>(sameSign ? rounded : 0 - rounded);
+}
+
+inline Fix64 Fix64::Opaque(std::int64_t raw) {
+#if defined(__GNUC__) && !defined(__clang__)
+    // Merging the branches that made raw, GCC loses sight of its being a plain 64-bit number and
+    // would multiply it as a full 128-bit one (three multiplications instead of one); an empty asm
+    // hands it on as it is.
+    asm("" : "+r"(raw));
+#endif
+    return FromRaw(raw);
+}
+
+inline Fix64 Fix64::Divide(Fix64 x, Fix64 y) {
+    return Opaque(DivideRaw(x.mRaw, y.mRaw));
+}
+
+inline Fix64 Fix64::Sqrt(Fix64 x) {
+    // Close to One, as the squared lengths of unit vectors are: with x = 2^32 + e (raw), the root of
+    // x * 2^32 is 2^32 + e/2 - e^2/2^35 + ..., which rounds to 2^32 + floor(e / 2) while |e| < 2^17.
+    constexpr std::uint64_t kNearOne = std::uint64_t{1} << 16;
+    const std::uint64_t e = static_cast<std::uint64_t>(x.mRaw) - static_cast<std::uint64_t>(ONE);
+    if (e + kNearOne < 2 * kNearOne) {
+        return FromRaw(ONE + (static_cast<std::int64_t>(e) >> 1));
+    }
+    return SqrtFar(x);
+}
+
+inline Fix64 Fix64::OneOver(Fix64 y) {
+    // With y = 2^32 + m (raw), 2^64 / y = 2^32 - m + m^2 / 2^32 - ..., and Divide's rounding of that
+    // is 2^32 - m while |m| < 2^15.
+    constexpr std::uint64_t kNearOne = std::uint64_t{1} << 15;
+    return Opaque(static_cast<std::uint64_t>(y.mRaw) - static_cast<std::uint64_t>(ONE) + kNearOne <
+                          2 * kNearOne
+                      ? WrapSub(2 * ONE, y.mRaw)
+                      : DivideRaw(ONE, y.mRaw));
 }
 
 inline constexpr Fix64 Fix64::MaxValue = Fix64::FromRaw(MAX_VALUE - 1);

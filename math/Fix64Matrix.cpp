@@ -117,12 +117,32 @@ Fix64Matrix Fix64Matrix::LookAt(Fix64Vector3 forward, Fix64Vector3 upwards) {
 }
 
 void Fix64Matrix::LookAt(const Fix64Vector3& forward, const Fix64Vector3& upwards, Fix64Matrix& result) {
+    if (upwards == Fix64Vector3::up) {
+        LookAtWithWorldUp(forward, result);
+        return;
+    }
     Fix64Vector3 f = forward;
     f.Normalize();
     Fix64Vector3 r = Fix64Vector3::Cross(upwards, f);
     r.Normalize();
     const Fix64Vector3 u = Fix64Vector3::Cross(f, r);
     result = {r.x, r.y, r.z, u.x, u.y, u.z, f.x, f.y, f.z};
+}
+
+void Fix64Matrix::LookAtWithWorldUp(const Fix64Vector3& forward, Fix64Matrix& result) {
+    Fix64Vector3 f = forward;
+    f.Normalize();
+    // Cross(up, f) with up = (0, 1, 0): the products by One are exact and those by zero are zero, so
+    // the right axis is (f.z, 0, 0 - f.x) before it is normalised. Its sum of squares is the same
+    // (a wrapped negation squares to the same bits), and its middle component stays zero.
+    const Fix64 rightX = f.z;
+    const Fix64 rightZ = Fix64::FastSub(Fix64::Zero, f.x);
+    const Fix64 factor = Fix64::OneOver(Fix64::Sqrt(rightX * rightX + rightZ * rightZ));
+    const Fix64 rx = rightX * factor;
+    const Fix64 rz = rightZ * factor;
+    // Cross(f, r) with r.y = 0.
+    result = {rx,  Fix64::Zero, rz, f.y * rz, f.z * rx - f.x * rz, Fix64::FastSub(Fix64::Zero, f.y * rx),
+              f.x, f.y,         f.z};
 }
 
 Fix64Matrix Fix64Matrix::CreateFromLookAt(Fix64Vector3 position, Fix64Vector3 target) {

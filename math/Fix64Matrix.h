@@ -65,6 +65,9 @@ public:
     // normalised. A zero forward gives the zero matrix.
     static Fix64Matrix LookAt(Fix64Vector3 forward, Fix64Vector3 upwards);
     static void LookAt(const Fix64Vector3& forward, const Fix64Vector3& upwards, Fix64Matrix& result);
+    // LookAt(forward, Fix64Vector3::up, result), with the products by the up vector's zeros and
+    // ones left out.
+    static void LookAtWithWorldUp(const Fix64Vector3& forward, Fix64Matrix& result);
     static Fix64Matrix CreateFromLookAt(Fix64Vector3 position, Fix64Vector3 target);
 
     // --- arithmetic ------------------------------------------------------------------------------

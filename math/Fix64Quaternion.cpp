@@ -34,7 +34,7 @@ Fix64Quaternion SphericalBlend(const Fix64Quaternion& from, const Fix64Quaternio
 
 void Fix64Quaternion::Normalize() {
     const Fix64 n = Fix64::Sqrt(LengthSquared(*this));
-    const Fix64 k = Fix64::One / n;
+    const Fix64 k = Fix64::OneOver(n);
     x = x * k;
     y = y * k;
     z = z * k;
@@ -104,7 +104,11 @@ Fix64Quaternion Fix64Quaternion::FromToRotation(Fix64Vector3 fromVector, Fix64Ve
 }
 
 Fix64Quaternion Fix64Quaternion::LookRotation(Fix64Vector3 forward) {
-    return CreateFromMatrix(Fix64Matrix::LookAt(forward, Fix64Vector3::up));
+    Fix64Matrix frame;
+    Fix64Matrix::LookAtWithWorldUp(forward, frame);
+    Fix64Quaternion result;
+    CreateFromMatrix(frame, result);
+    return result;
 }
 
 Fix64Quaternion Fix64Quaternion::LookRotation(Fix64Vector3 forward, Fix64Vector3 upwards) {

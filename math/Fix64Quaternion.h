@@ -163,8 +163,16 @@ constexpr Fix64Quaternion Fix64Quaternion::Multiply(const Fix64Quaternion& quate
 
 // vec rotated by quat (a rotation only for a unit quaternion; the zero quaternion leaves vec as it is).
 constexpr Fix64Vector3 operator*(const Fix64Quaternion& quat, const Fix64Vector3& vec) {
-    const Fix64 a = quat.x + quat.x;
     const Fix64 b = quat.y + quat.y;
+    if (quat.x == Fix64::Zero && quat.z == Fix64::Zero) {
+        // A turn about the vertical axis, as every facing on the ground is: the products below with
+        // x or z are exact zeros, One * vec.y is vec.y, and adding zero changes nothing.
+        const Fix64 yy = quat.y * b;
+        const Fix64 wy = quat.w * b;
+        return {(Fix64::One - yy) * vec.x + wy * vec.z, vec.y,
+                (Fix64::Zero - wy) * vec.x + (Fix64::One - yy) * vec.z};
+    }
+    const Fix64 a = quat.x + quat.x;
     const Fix64 c = quat.z + quat.z;
     const Fix64 xx = quat.x * a;
     const Fix64 yy = quat.y * b;

@@ -65,9 +65,12 @@ Fix64 Fix64Vector2::Angle(Fix64Vector2 a, Fix64Vector2 b) {
 }
 
 void Fix64Vector2::Normalize(const Fix64Vector2& value, Fix64Vector2& result) {
-    const Fix64 length = Fix64::Sqrt(value.x * value.x + value.y * value.y);
-    const Fix64 factor = Fix64::One / length;
-    result = {value.x * factor, value.y * factor};
+    result = NormalizeByLength(value, Fix64::Sqrt(value.x * value.x + value.y * value.y));
+}
+
+Fix64Vector2 Fix64Vector2::NormalizeByLength(Fix64Vector2 value, Fix64 length) {
+    const Fix64 factor = Fix64::OneOver(length);
+    return {value.x * factor, value.y * factor};
 }
 
 Fix64Vector2 Fix64Vector2::Normalize(Fix64Vector2 value) {

@@ -151,6 +151,10 @@ public:
     // vector whose squares floor to 0 comes back negated (the reciprocal of 0 is -1).
     static void Normalize(const Fix64Vector2& value, Fix64Vector2& result);
     static Fix64Vector2 Normalize(Fix64Vector2 value);
+    // Normalize for a caller that has the length already: length must be value's own, Sqrt of
+    // x*x + y*y (a Distance between the two points value spans, or magnitude), and then the bits are
+    // Normalize's.
+    static Fix64Vector2 NormalizeByLength(Fix64Vector2 value, Fix64 length);
     Fix64Vector2 normalized() const { return Normalize(*this); }
     void Normalize() { Normalize(*this, *this); }
     // The direction of vector with length maxLength, also when vector is shorter.

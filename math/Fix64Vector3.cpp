@@ -50,7 +50,7 @@ void Fix64Vector3::TransposedTransform(const Fix64Vector3& position, const Fix64
 
 void Fix64Vector3::Normalize(const Fix64Vector3& value, Fix64Vector3& result) {
     const Fix64 s = value.x * value.x + value.y * value.y + value.z * value.z;
-    const Fix64 factor = Fix64::One / Fix64::Sqrt(s);
+    const Fix64 factor = Fix64::OneOver(Fix64::Sqrt(s));
     result = {value.x * factor, value.y * factor, value.z * factor};
 }
 

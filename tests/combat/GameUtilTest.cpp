@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +49,24 @@ TEST(GameUtilAngle, OtherDirectionsMeasureFromPlusXCounterClockwise) {
     ExpectNear(GameUtil::Vector2ToAngle(V2(-2, 2)), 135, 1e-3);
     // Not an axis vector although it points along one: measured, not looked up.
     ExpectNear(GameUtil::Vector2ToAngle(V2(0, 2)), 90, 1e-3);
+}
+
+// The angle is measured as Acos of the normalised direction's x; first it was the unsigned angle
+// to right(), which must give the same bits.
+TEST(GameUtilAngle, MeasuredAnglesMatchTheAngleToTheXAxis) {
+    std::mt19937_64 rng(31);
+    std::uniform_int_distribution<std::int64_t> raw(-(300LL << 32), 300LL << 32);
+    for (int i = 0; i < 100000; ++i) {
+        Fix64Vector2 dir(Fix64::FromRaw(raw(rng)), Fix64::FromRaw(raw(rng)));
+        if (i % 2 == 1) {
+            dir = dir.normalized(); // unit directions, as the bodies' headings are
+        }
+        if (dir.IsNearlyZero()) {
+            continue;
+        }
+        const Fix64 a = Fix64Vector2::Angle(Fix64Vector2::right(), dir);
+        ASSERT_EQ(GameUtil::Vector2ToAngle(dir), dir.y < Fix64::Zero ? Fix64(360) - a : a) << dir.ToString();
+    }
 }
 
 TEST(GameUtilAngle, NearZeroDirectionWarnsAndGivesZero) {

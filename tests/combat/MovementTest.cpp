@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <vector>
+
 namespace {
 
 Fix64Vector2 V2(double x, double y) {
@@ -104,6 +108,54 @@ TEST(MovePathTest, Cases) {
         EXPECT_EQ(pos, c.wantPos) << c.what;
         EXPECT_EQ(dir, c.wantDir) << c.what;
         EXPECT_EQ(index, c.wantIndex) << c.what;
+    }
+}
+
+// MovePath as it was first written, normalising each step's difference on its own; the walk now
+// normalises by the distance it has measured already, which must give the same bits.
+void MovePathLongForm(Fix64Vector2& pos, Fix64Vector2& dir, Fix64 moveSpeed, Fix64 moveTime,
+                      const std::vector<Fix64Vector2>& movePathes, int& pathIndex) {
+    while (pathIndex >= 0 && static_cast<std::size_t>(pathIndex) < movePathes.size()) {
+        const Fix64Vector2 cur = pos;
+        const Fix64Vector2 target = movePathes[static_cast<std::size_t>(pathIndex)];
+        const Fix64 t = Fix64Vector2::Distance(cur, target) / moveSpeed;
+        if (t < moveTime) {
+            pos = target;
+            dir = (target - cur).normalized();
+            ++pathIndex;
+            moveTime = moveTime - t;
+            continue;
+        }
+        pos = Fix64Vector2::Lerp(cur, target, moveTime / t);
+        dir = (target - cur).normalized();
+        return;
+    }
+}
+
+TEST(MovePathTest, RandomWalksMatchTheLongForm) {
+    std::mt19937_64 rng(31);
+    const auto coordinate = [&rng] {
+        // Map coordinates within ±200 with fractions, and now and then a repeated waypoint.
+        return Fix64::FromRaw(std::uniform_int_distribution<std::int64_t>(-(200LL << 32), 200LL << 32)(rng));
+    };
+    for (int walk = 0; walk < 20000; ++walk) {
+        std::vector<Fix64Vector2> path(1 + rng() % 6);
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            path[i] = (i > 0 && rng() % 5 == 0) ? path[i - 1] : Fix64Vector2(coordinate(), coordinate());
+        }
+        const Fix64 speed = Fix64::FromRaw(static_cast<std::int64_t>(rng() % (20ULL << 32)));
+        const Fix64 time = Fix64::FromRaw(static_cast<std::int64_t>(rng() % (5ULL << 32)));
+        Fix64Vector2 pos(coordinate(), coordinate());
+        Fix64Vector2 dir = V2(9, 9);
+        int index = 0;
+        Fix64Vector2 wantPos = pos;
+        Fix64Vector2 wantDir = dir;
+        int wantIndex = index;
+        MovePathLongForm(wantPos, wantDir, speed, time, path, wantIndex);
+        GameUtil::MovePath(pos, dir, speed, time, path, index);
+        ASSERT_EQ(pos, wantPos) << walk;
+        ASSERT_EQ(dir, wantDir) << walk;
+        ASSERT_EQ(index, wantIndex) << walk;
     }
 }
 
