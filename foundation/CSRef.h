@@ -101,6 +101,8 @@ public:
 
     // The object's memory is gone (or the handle is empty).
     bool expired() const noexcept { return mLifetime.expired(); }
+    // Asks the processor to bring the object near, ahead of a test of it: no effect otherwise.
+    void Prefetch() const noexcept { __builtin_prefetch(mObject); }
     // The object, also a destroyed one, while its memory lasts; nullptr afterwards.
     T* get() const noexcept { return expired() ? nullptr : mObject; }
     // The object while it lives, nullptr otherwise, without taking ownership: for a look that is over

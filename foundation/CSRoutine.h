@@ -49,6 +49,8 @@ public:
     // The wait object of the last pause; nullptr before the first step, after a pause on anything
     // else, and after the end. Inline: the scheduler asks it of every routine in every pass.
     IYieldObject* Current() const noexcept;
+    // Asks the processor to bring the routine's state near, ahead of a step: no effect otherwise.
+    void Prefetch() const noexcept { __builtin_prefetch(mHandle.address()); }
     // The routine's text form: the function it was made from, where the compiler tells it.
     std::string ToString() const;
 
