@@ -1,4 +1,4 @@
-// The foundation's hot paths: one scheduler pass, event dispatch, object creation.
+// The foundation's hot paths: one scheduler pass, event dispatch, object creation, a log line.
 
 #include "AllocationCount.h"
 #include "foundation/CSCoroutine.h"
@@ -6,6 +6,7 @@
 #include "foundation/ConcurrentListenEvent.h"
 #include "foundation/DelaySeconds.h"
 #include "foundation/ListenEvent.h"
+#include "foundation/Util.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,5 +105,22 @@ void BM_CSObjectCreateDestroy(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CSObjectCreateDestroy);
+
+// A log line of a match (the game-over line is logged inside a tick): it should take nothing from
+// the heap. The console writer is swapped for one that drops the line.
+void BM_LogLine(benchmark::State& state) {
+    Util::SetConsoleWriter(
+        [](Util::ConsoleEntry, std::string_view line) { benchmark::DoNotOptimize(line.data()); });
+    Util::Log("结束"); // the first line, outside the measurement
+    const long before = static_cast<long>(AllocationCount());
+    for (auto _ : state) {
+        Util::Log("结束");
+    }
+    const long allocations = static_cast<long>(AllocationCount()) - before;
+    state.counters["allocs_per_line"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    Util::SetConsoleWriter(nullptr);
+}
+BENCHMARK(BM_LogLine);
 
 } // namespace
