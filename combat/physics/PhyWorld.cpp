@@ -68,6 +68,10 @@ PhyWorld::PhyWorld(Scene* scene)
     , mListener(std::make_unique<ContactListener>(this))
     , mWorld(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))) {
     mWorld->SetContactListener(mListener.get());
+    // Nothing here gives a body a force or a torque (bodies are placed and given velocities), so
+    // every body's force stays zero and the engine's clearing of all of them after each step is
+    // skipped. Whatever comes to apply forces clears them itself (b2World::ClearForces).
+    mWorld->SetAutoClearForces(false);
     // Room for a busy tick's deferred changes and walked objects, taken once with the world.
     constexpr std::size_t kRoom = 64;
     mPending.reserve(kRoom);
