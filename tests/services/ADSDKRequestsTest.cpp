@@ -20,14 +20,6 @@ class ADSDKRequestsTest : public LoginFixture {
 protected:
     ADSDKRequestsTest() { ADSDK::BindHandlers(); }
 
-    void Connect() {
-        const int accepted = server.connections();
-        auto connect = Start(ConnectServer::Connect());
-        ASSERT_TRUE(UntilEnded(connect));
-        ASSERT_TRUE(NetworkClient::IsTcpConnected());
-        // The client may see its link up before the server has taken it: pushes need the server's side.
-        ASSERT_TRUE(server.WaitConnections(accepted + 1));
-    }
     // The active network gives the reward and then closes the video, as one watched to its end.
     void WatchToTheEnd() {
         if (ADSDK::usePlacementAd()) {

@@ -102,6 +102,15 @@ protected:
     bool UntilEnded(const P& proxy, float frameTime = engine::TestHost::kFrameTime) {
         return Until([&] { return proxy->isFinished(); }, frameTime);
     }
+    // Connects to the main server without logging in, and returns once the server has taken the link
+    // too (the client may see its link up first): pushes and drops need the server's side.
+    void Connect() {
+        const int accepted = server.connections();
+        auto connect = Start(ConnectServer::Connect());
+        ASSERT_TRUE(UntilEnded(connect));
+        ASSERT_TRUE(NetworkClient::IsTcpConnected());
+        ASSERT_TRUE(server.WaitConnections(accepted + 1));
+    }
     // Engine seconds of frames, each followed by a real millisecond.
     void Run(float seconds, float frameTime = engine::TestHost::kFrameTime) {
         for (float t = 0.0f; t < seconds; t += frameTime) {

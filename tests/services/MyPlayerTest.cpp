@@ -24,14 +24,6 @@ protected:
         };
     }
 
-    void Connect() {
-        const int accepted = server.connections();
-        auto connect = Start(ConnectServer::Connect());
-        ASSERT_TRUE(UntilEnded(connect));
-        ASSERT_TRUE(NetworkClient::IsTcpConnected());
-        // The client may see its link up before the server has taken it: drops need the server's side.
-        ASSERT_TRUE(server.WaitConnections(accepted + 1));
-    }
     // The server's message, dispatched as the hub does.
     static void Deliver(const std::shared_ptr<Msg>& msg) { MsgHandle::Fire(msg); }
     void LoseLink() {

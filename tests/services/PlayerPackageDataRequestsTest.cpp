@@ -17,9 +17,7 @@ std::shared_ptr<M> Only(const testpeers::MainServerPeer& server, std::uint16_t n
 } // namespace
 
 TEST_F(PlayerPackageDataRequestsTest, EachRequestSendsOneMessageWithItsFields) {
-    auto connect = Start(ConnectServer::Connect());
-    ASSERT_TRUE(UntilEnded(connect));
-    ASSERT_TRUE(NetworkClient::IsTcpConnected());
+    Connect();
 
     PlayerPackageData::UnlockHero(2001);
     PlayerPackageData::LevelUpHero(2002);

@@ -95,15 +95,6 @@ protected:
         ASSERT_TRUE(UntilEnded(login));
         ASSERT_NE(MyPlayer::instance()->playerData(), nullptr);
     }
-    // Connects without logging in.
-    void Connect() {
-        const int accepted = server.connections();
-        auto connect = Start(ConnectServer::Connect());
-        ASSERT_TRUE(UntilEnded(connect));
-        ASSERT_TRUE(NetworkClient::IsTcpConnected());
-        // The client may see its link up before the server has taken it: pushes need the server's side.
-        ASSERT_TRUE(server.WaitConnections(accepted + 1));
-    }
     // The server pushes `msg`; returns once the client has dispatched it.
     void Push(const std::shared_ptr<Msg>& msg) {
         ASSERT_TRUE(server.Push(msg));

@@ -22,12 +22,6 @@ protected:
     }
     ~PlayerStoreDataRequestsTest() override { PlayerStoreData::ResetForTests(); }
 
-    void Connect() {
-        auto connect = Start(ConnectServer::Connect());
-        ASSERT_TRUE(UntilEnded(connect));
-        ASSERT_TRUE(NetworkClient::IsTcpConnected());
-    }
-
     // The store ids of the list requests received so far, in order.
     std::vector<StoreID> Asked() const {
         std::vector<StoreID> ids;
