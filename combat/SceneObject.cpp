@@ -128,9 +128,7 @@ void SceneObject::UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged)
         mRotation = mLocalRotation;
         mScale = mLocalScale;
     } else {
-        mStale |=
-            static_cast<std::uint8_t>((posChanged ? kStalePosition : 0) | (rotChanged ? kStaleRotation : 0) |
-                                      (scaChanged ? kStaleScale : 0));
+        mStale |= StaleBits(posChanged, rotChanged, scaChanged);
     }
     UpdateToChild(posChanged || rotChanged || scaChanged, rotChanged, scaChanged);
 }
@@ -161,9 +159,7 @@ void SceneObject::UpdateToChild(bool posChanged, bool rotChanged, bool scaChange
     // By index: a listener may attach or detach children meanwhile. A child is held while listeners
     // of its own or of its children may run (they may detach or drop it); a quiet leaf, the usual
     // case, only has its values marked and its body told, which lets nothing go.
-    const auto stale =
-        static_cast<std::uint8_t>((posChanged ? kStalePosition : 0) | (rotChanged ? kStaleRotation : 0) |
-                                  (scaChanged ? kStaleScale : 0));
+    const std::uint8_t stale = StaleBits(posChanged, rotChanged, scaChanged);
     const bool live = !isDestroyed();
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
         SceneObject* child = mChildren[i].get();

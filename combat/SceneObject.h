@@ -216,6 +216,10 @@ private:
     static constexpr std::uint8_t kStalePosition = 1;
     static constexpr std::uint8_t kStaleRotation = 2;
     static constexpr std::uint8_t kStaleScale = 4;
+    static constexpr std::uint8_t StaleBits(bool pos, bool rot, bool sca) {
+        return static_cast<std::uint8_t>((pos ? kStalePosition : 0) | (rot ? kStaleRotation : 0) |
+                                         (sca ? kStaleScale : 0));
+    }
     mutable std::uint8_t mStale = 0;
     bool mHasBeforStep = false;
     bool mHasAfterStep = false;

@@ -43,13 +43,8 @@ HeroRobot::HeroRobot(const CSRef<GamePlayer>& player, HeroRobotDifficulty diff)
 }
 
 CSRef<Hero> HeroRobot::hero() const {
-    // Read in place: the match holds the player and its combat player for the whole step.
-    const GamePlayer* player = livePlayer();
-    if (player == nullptr) {
-        return nullptr;
-    }
-    const CSRef<CombatPlayer>& cp = player->combatPlayer();
-    return cp ? cp->hero() : CSRef<Hero>();
+    const CombatPlayer* cp = liveCombatPlayer();
+    return cp != nullptr ? cp->hero() : CSRef<Hero>();
 }
 
 CSRef<GameMode> HeroRobot::gameMode() const {
@@ -60,12 +55,8 @@ CSRef<GameMode> HeroRobot::gameMode() const {
 }
 
 Hero* HeroRobot::liveHero() const noexcept {
-    const GamePlayer* player = livePlayer();
-    if (player == nullptr) {
-        return nullptr;
-    }
-    const CSRef<CombatPlayer>& cp = player->combatPlayer();
-    if (!cp) {
+    const CombatPlayer* cp = liveCombatPlayer();
+    if (cp == nullptr) {
         return nullptr;
     }
     const CSRef<Hero>& h = cp->hero();

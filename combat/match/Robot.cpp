@@ -48,23 +48,24 @@ GamePlayer* Robot::livePlayer() const noexcept {
     return mGamePlayer.live();
 }
 
-CSRef<Combat> Robot::combat() const {
-    // Read in place: the match holds the player and its combat player for the whole step.
+// Read in place: the match holds the player and its combat player for the whole step.
+CombatPlayer* Robot::liveCombatPlayer() const noexcept {
     const GamePlayer* player = livePlayer();
     if (player == nullptr) {
         return nullptr;
     }
     const CSRef<CombatPlayer>& cp = player->combatPlayer();
-    return cp ? cp->combat() : CSRef<Combat>();
+    return cp ? cp.get() : nullptr;
+}
+
+CSRef<Combat> Robot::combat() const {
+    const CombatPlayer* cp = liveCombatPlayer();
+    return cp != nullptr ? cp->combat() : CSRef<Combat>();
 }
 
 Combat* Robot::liveCombat() const noexcept {
-    const GamePlayer* player = livePlayer();
-    if (player == nullptr) {
-        return nullptr;
-    }
-    const CSRef<CombatPlayer>& cp = player->combatPlayer();
-    return cp ? cp->liveCombat() : nullptr;
+    const CombatPlayer* cp = liveCombatPlayer();
+    return cp != nullptr ? cp->liveCombat() : nullptr;
 }
 
 CSRef<AstarFindPath> Robot::astarFindPath() const {

@@ -38,6 +38,7 @@
 
 class AstarFindPath;
 class Combat;
+class CombatPlayer;
 class CombatUnit;
 class GamePlayer;
 
@@ -59,6 +60,7 @@ public:
     CSRef<Combat> combat() const;
     // The same, while they live, without taking ownership: for a look within one step.
     GamePlayer* livePlayer() const noexcept;
+    CombatPlayer* liveCombatPlayer() const noexcept;
     Combat* liveCombat() const noexcept;
     CSRef<AstarFindPath> astarFindPath() const;
 

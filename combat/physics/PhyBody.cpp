@@ -97,7 +97,7 @@ void PhyBody::syncTransFromScene(bool value) {
     mSyncTransFromScene = value;
 }
 
-void PhyBody::NoteMovable() {
+void PhyBody::NoteBody() {
     if (SceneObject* owner = mSceneObject.get()) {
         owner->NoteBody(mBody != nullptr, mBody != nullptr && mBody->GetType() != b2_staticBody);
     }
@@ -106,7 +106,7 @@ void PhyBody::NoteMovable() {
 void PhyBody::Attach(b2Body* body) {
     mBody = body;
     mWorld = nullptr;
-    NoteMovable();
+    NoteBody();
     if (body == nullptr) {
         return;
     }
@@ -141,7 +141,7 @@ void PhyBody::DestroyBody() {
     }
     b2Body* body = mBody;
     mBody = nullptr;
-    NoteMovable();
+    NoteBody();
     body->GetUserData().pointer = 0;
     PhyWorld* world = mWorld.get();
     mWorld = nullptr;
@@ -231,7 +231,7 @@ void PhyBody::SetBodyType(b2BodyType type) {
     Run([body, type] {
         body->SetType(type);
         if (PhyBody* pb = FromBody(body)) {
-            pb->NoteMovable();
+            pb->NoteBody();
         }
     });
 }

@@ -88,11 +88,11 @@ private:
     // The world dropped the body (cleared or freed): forget it without touching it.
     void ForgetBody() {
         mBody = nullptr;
-        NoteMovable();
+        NoteBody();
     }
     void Attach(b2Body* body);
     // Tells the owner whether the body exists and is not static.
-    void NoteMovable();
+    void NoteBody();
 
     CSWeakRef<SceneObject> mSceneObject;
     b2Body* mBody = nullptr;
