@@ -1,7 +1,8 @@
 // The whole offline team match: ten robots on the sample map for 300 s of logic time, as fast as one
 // core allows. Goal: 1,000 times real time (the match in under 0.3 s) and no allocation per tick once
 // the robots are playing. Reported per match: ticks per second, the real-time factor, the mean, 99th
-// percentile and slowest tick, and the allocations per tick after the match's first second (when the
+// percentile and slowest tick, and the allocations (the program's, and the physics engine's from the
+// system heap) per tick after the match's first second (when the
 // robots have joined and started their routines): over every match, the first included, and over the
 // matches after the first (whose recycled blocks are already there, as in a client that has played
 // before). The allocations after the first second of each of the first three matches are reported
@@ -11,6 +12,7 @@
 #include "MatchContent.h"
 #include "app/HeadlessMatch.h"
 #include "combat/Combat.h"
+#include "combat/physics/Box2DHooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,10 @@ namespace {
 
 // The first tick after the match's first second.
 const int SteadyFrom = (Fix64(1) / Combat::deltaTime).AsInt() + 1;
+
+std::int64_t Allocations() {
+    return AllocationCount() + Box2DHooks::HeapAllocations();
+}
 
 void BM_TenRobotMatch(benchmark::State& state) {
     LoadMatchContent();
@@ -53,21 +59,21 @@ void BM_TenRobotMatch(benchmark::State& state) {
         bool more = true;
         while (more) {
             if (match->ticks() == SteadyFrom) {
-                allocationsAtSteady = AllocationCount();
+                allocationsAtSteady = Allocations();
             }
             more = match->Step() && match->ticks() < match->tickLimit();
             const Clock::time_point after = Clock::now();
             tickNanos.push_back(std::chrono::duration<double, std::nano>(after - before).count());
             before = after;
         }
-        const std::int64_t matchAllocations = AllocationCount() - allocationsAtSteady;
+        const std::int64_t matchAllocations = Allocations() - allocationsAtSteady;
         if (seed - 2 < static_cast<int>(std::size(firstMatchAllocations))) {
             firstMatchAllocations[static_cast<std::size_t>(seed - 2)] = matchAllocations;
         }
         steadyAllocations += matchAllocations;
         steadyTicks += match->ticks() - SteadyFrom;
         if (seed > 2) {
-            warmAllocations += AllocationCount() - allocationsAtSteady;
+            warmAllocations += Allocations() - allocationsAtSteady;
             warmTicks += match->ticks() - SteadyFrom;
         }
         wallSeconds += std::chrono::duration<double>(before - start).count();

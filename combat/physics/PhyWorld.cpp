@@ -2,6 +2,7 @@
 
 #include "combat/Scene.h"
 #include "combat/SceneObject.h"
+#include "combat/physics/Box2DHooks.h"
 #include "combat/physics/PhyBody.h"
 #include "foundation/Util.h"
 
@@ -67,6 +68,14 @@ PhyWorld::PhyWorld(Scene* scene)
     : mScene(scene)
     , mListener(std::make_unique<ContactListener>(this))
     , mWorld(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))) {
+    static const bool sHooks = [] {
+        const bool installed = Box2DHooks::Installed();
+        if (!installed) {
+            Util::LogWarning("PhyWorld: the physics engine keeps its own heap and step timers");
+        }
+        return installed;
+    }();
+    (void)sHooks;
     mWorld->SetContactListener(mListener.get());
     // Nothing here gives a body a force or a torque (bodies are placed and given velocities), so
     // every body's force stays zero and the engine's clearing of all of them after each step is
