@@ -158,4 +158,6 @@ private:
     CSRoutine WaitRevive(Fix64 reviveTime, Fix64Vector3 revivePosition, Fix64Quaternion reviveRotation);
     // Faces a direction on the ground; a zero direction keeps the rotation (see the top of the file).
     void FaceDirection(Fix64Vector2 direction);
+    // The rotation facing a plane direction.
+    static Fix64Quaternion Facing(Fix64Vector2 direction);
 };

@@ -28,7 +28,11 @@ void CombatUnit::FaceDirection(Fix64Vector2 direction) {
     if (direction == Fix64Vector2::zero()) {
         return;
     }
-    rotation(Fix64Quaternion::LookRotation(Util::V2ConvertV3(direction, Fix64::Zero)));
+    rotation(Facing(direction));
+}
+
+Fix64Quaternion CombatUnit::Facing(Fix64Vector2 direction) {
+    return Fix64Quaternion::LookRotation(Util::V2ConvertV3(direction, Fix64::Zero));
 }
 
 bool CombatUnit::Move(Fix64Vector2 dir, Fix64 moveTime) {
@@ -58,9 +62,16 @@ bool CombatUnit::MoveToPosition(std::span<const MoveInfo> moveInfos) {
     Fix64Vector2 from = Util::V3ConvertV2(position());
     for (const MoveInfo& item : moveInfos) {
         const Fix64Vector2 direction = (item.position - from).normalized();
-        position(Fix64Vector3(item.position.x, position().y, item.position.y));
-        if (!target()) {
-            FaceDirection(direction);
+        const Fix64Vector3 placed(item.position.x, position().y, item.position.y);
+        // Without a target the unit faces the way of the step right after it. When nothing can see
+        // the unit in between, the target is the same before the step as after it.
+        if (direction != Fix64Vector2::zero() && movesUnseen() && !target()) {
+            MoveAndTurn(placed, Facing(direction));
+        } else {
+            position(placed);
+            if (!target()) {
+                FaceDirection(direction);
+            }
         }
         onMove.Fire(direction, item.moveTime);
         from = item.position;

@@ -229,6 +229,38 @@ void SceneObject::rotation(const Fix64Quaternion& value) {
     Announce(onRotationChanged);
 }
 
+bool SceneObject::movesUnseen() const {
+    return !isDestroyed() && onPositionChanged.isEmpty() && onRotationChanged.isEmpty() &&
+           ChildrenMoveUnseen();
+}
+
+bool SceneObject::ChildrenMoveUnseen() const {
+    for (const CSRef<SceneObject>& child : mChildren) {
+        if (child->mHasBody || !child->onPositionChanged.isEmpty() || !child->onRotationChanged.isEmpty() ||
+            !child->ChildrenMoveUnseen()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SceneObject::MoveAndTurn(const Fix64Vector3& pos, const Fix64Quaternion& rot) {
+    Refresh();
+    if (pos == mPosition || rot == mRotation || !movesUnseen()) {
+        position(pos);
+        rotation(rot);
+        return;
+    }
+    // The two changes one after the other would only work out the descendants' world values twice,
+    // the second time from the same final values, and move the body twice to the same end.
+    mPosition = pos;
+    mRotation = rot;
+    UpdateLocal(true, true, false);
+    if (Alive(mPhyBody)) {
+        mPhyBody->OnSceneObjectPlaced();
+    }
+}
+
 void SceneObject::scale(const Fix64Vector3& value) {
     Refresh();
     if (value == mScale) {

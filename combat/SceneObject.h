@@ -83,6 +83,12 @@ public:
         return mRotation;
     }
     void rotation(const Fix64Quaternion& value);
+    // position(pos), then rotation(rot). When nothing can see the object between the two
+    // (movesUnseen), both are made in one walk and the body is told once.
+    void MoveAndTurn(const Fix64Vector3& pos, const Fix64Quaternion& rot);
+    // Whether a move runs no code but the body's: the object is live, and neither it nor any of its
+    // descendants listens to position or rotation changes; no descendant has a body either.
+    bool movesUnseen() const;
     const Fix64Vector3& scale() const {
         Refresh();
         return mScale;
@@ -185,6 +191,7 @@ private:
     bool IsSelfOrAncestorOf(const SceneObject* other) const;
     void PushPosition();
     void PushRotation();
+    bool ChildrenMoveUnseen() const;
 
     CSWeakRef<Scene> mScene;
     // The name is shared text: a copy takes its original's "{name}(Clone)", made once per original

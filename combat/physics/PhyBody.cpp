@@ -11,7 +11,10 @@
 #include "foundation/Util.h"
 #include "math/Fix64Math.h"
 
+#include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_collision.h>
+#include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
 #include <exception>
@@ -52,6 +55,22 @@ float HeadingOf(const Fix64Quaternion& rotation) {
     const Fix64 r = (a - Fix64(90)) * Fix64Math::Deg2Rad;
     last = Last{rotation, r.AsFloat(), true};
     return last.angle;
+}
+
+// Whether the engine's bounds of every fixture are the same at any angle: only for circles about
+// the body's origin. Then placing a body and turning it in place are one move: the turn finds its
+// bounds already where the placing put them and leaves the broad phase as it is.
+bool BoundsIgnoreAngle(const b2Body& body) {
+    for (const b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        if (f->GetType() != b2Shape::e_circle) {
+            return false;
+        }
+        const b2Vec2& centre = static_cast<const b2CircleShape*>(f->GetShape())->m_p;
+        if (centre.x != 0.0f || centre.y != 0.0f) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -202,6 +221,25 @@ void PhyBody::OnSceneObjectRotationChanged() {
     const float angle = HeadingOf(owner->rotation());
     b2Body* body = mBody;
     Run([body, angle] { body->SetTransform(body->GetPosition(), angle); });
+}
+
+void PhyBody::OnSceneObjectPlaced() {
+    if (!mSyncTransFromScene || mBody == nullptr) {
+        return;
+    }
+    if (!BoundsIgnoreAngle(*mBody)) {
+        OnSceneObjectPositionChanged();
+        OnSceneObjectRotationChanged();
+        return;
+    }
+    const SceneObject* owner = mSceneObject.get();
+    if (owner == nullptr) {
+        return;
+    }
+    const b2Vec2 pos = PhyUtil::V3ConvertV2(owner->position());
+    const float angle = HeadingOf(owner->rotation());
+    b2Body* body = mBody;
+    Run([body, pos, angle] { body->SetTransform(pos, angle); });
 }
 
 void PhyBody::OnSceneObjectLayerChanged() {

@@ -53,6 +53,9 @@ public:
 
     void OnSceneObjectPositionChanged();
     void OnSceneObjectRotationChanged();
+    // Both changed at once: the same as the two calls above in that order, made as one move of the
+    // engine body when its bounds do not depend on its angle.
+    void OnSceneObjectPlaced();
     void OnSceneObjectLayerChanged();
 
     void BeforWorldStep();

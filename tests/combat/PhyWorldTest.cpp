@@ -7,12 +7,14 @@
 #include "platform/XmlReader.h"
 #include "platform/XmlWriter.h"
 
+#include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -551,6 +553,129 @@ TEST_F(PhyWorldTest, BodyXmlRoundTripsBitForBit) {
     NewProbe("bodiless")->phyBody()->WriteXml(empty);
     empty.WriteEndElement();
     EXPECT_EQ(empty.ToString().find("Body"), std::string::npos);
+}
+
+// --- moving and turning at once -------------------------------------------------------------------
+
+// A unit walked through a crowd in a walled room, a step and a turn per tick (with steps that stay in
+// place and turns that keep the rotation), either by MoveAndTurn or by position then rotation: the
+// trace of everything the engine and the scene hold of it, bit for bit.
+struct WalkVariant {
+    const char* what;
+    bool box = false;       // a box body, whose bounds turn with it
+    bool child = false;     // a child with a child of its own, both following the unit
+    bool listener = false;  // something listens to the unit's moves
+    bool bodyBelow = false; // the child's child has a body
+};
+
+std::vector<std::int64_t> RunWalk(const WalkVariant& variant, bool atOnce, int* heard) {
+    CSRef<Scene> room = CSNew<Scene>();
+    MakeWall(room, 0, 5, 12, 1, Layer::SceneObstacle);
+    MakeWall(room, 0, -5, 12, 1, Layer::SceneObstacle);
+    std::vector<CSRef<Probe>> crowd;
+    for (int i = 0; i < 5; ++i) {
+        CSRef<Probe> u = SceneObject::Create<Probe>(room, "c" + std::to_string(i));
+        GiveCircle(*u, 0.4f, Layer::CampB, b2_dynamicBody);
+        u->position(V3(-3 + 1.4 * i, 0, 0.5 * (i % 3) - 0.5));
+        crowd.push_back(u);
+    }
+    CSRef<Probe> unit = SceneObject::Create<Probe>(room, "unit");
+    unit->layer(Layer::CampA);
+    if (variant.box) {
+        unit->phyBody()->SetBody(
+            PhyBodyFactory::CreateRectangle(*room->phyWorld()->world(), 0.8f, 0.4f, 1.0f));
+    } else {
+        GiveCircle(*unit, 0.4f, Layer::CampA);
+    }
+    unit->position(V3(-4.5, 0, 0));
+    CSRef<SceneObject> child;
+    if (variant.child) {
+        child = SceneObject::Create<SceneObject>(room);
+        child->parent(unit);
+        child->localPosition(V3(0.3, 1, 0.2));
+        CSRef<SceneObject> grandchild = SceneObject::Create<SceneObject>(room);
+        grandchild->parent(child);
+        grandchild->localPosition(V3(0, 0, 0.5));
+        if (variant.bodyBelow) {
+            GiveCircle(*grandchild, 0.1f, Layer::CampA);
+        }
+    }
+    if (variant.listener) {
+        unit->onPositionChanged.Add([heard] { ++*heard; });
+    }
+    std::vector<std::int64_t> trace;
+    const auto bits = [&trace](float v) {
+        trace.push_back(std::bit_cast<std::uint32_t>(v));
+    };
+    for (int tick = 0; tick < 240; ++tick) {
+        const double a = 0.05 * tick;
+        const bool stay = tick % 17 == 5;
+        const Fix64Vector3 at = stay ? unit->position() : V3(-4.5 + 0.04 * tick, 0, 2.5 * std::sin(a));
+        const bool keep = tick % 13 == 7;
+        const Fix64Quaternion turn =
+            keep ? unit->rotation() : Fix64Quaternion::AngleAxis(Fix64(7 * (tick % 50)), Fix64Vector3::up);
+        if (atOnce) {
+            unit->MoveAndTurn(at, turn);
+        } else {
+            unit->position(at);
+            unit->rotation(turn);
+        }
+        room->phyWorld()->Step(kTick);
+        const b2Body* body = unit->phyBody()->body();
+        bits(body->GetPosition().x);
+        bits(body->GetPosition().y);
+        bits(body->GetTransform().q.s);
+        bits(body->GetTransform().q.c);
+        const b2AABB box = body->GetFixtureList()->GetAABB(0);
+        bits(box.lowerBound.x);
+        bits(box.upperBound.y);
+        const b2World& engine = *room->phyWorld()->world();
+        trace.push_back(engine.GetTreeHeight());
+        trace.push_back(engine.GetTreeBalance());
+        bits(engine.GetTreeQuality());
+        trace.push_back(engine.GetContactCount());
+        for (const b2Contact* c = engine.GetContactList(); c != nullptr; c = c->GetNext()) {
+            trace.push_back(c->IsTouching() ? 1 : 0);
+        }
+        for (const CSRef<Probe>& u : crowd) {
+            trace.push_back(u->position().x.RawValue());
+            trace.push_back(u->position().z.RawValue());
+        }
+        trace.push_back(unit->position().z.RawValue());
+        trace.push_back(unit->rotation().y.RawValue());
+        if (child) {
+            trace.push_back(child->position().x.RawValue());
+            trace.push_back(child->rotation().w.RawValue());
+            const CSRef<SceneObject>& grandchild = child->children().front();
+            trace.push_back(grandchild->position().z.RawValue());
+            if (const b2Body* below = grandchild->phyBody()->body()) {
+                bits(below->GetPosition().x);
+                bits(below->GetFixtureList()->GetAABB(0).upperBound.y);
+            }
+        }
+    }
+    room->Destroy();
+    return trace;
+}
+
+TEST(MoveAndTurnTest, LeavesTheEngineAndTheSceneAsPositionThenRotation) {
+    const WalkVariant variants[] = {
+        {"circle"},
+        {"box", true},
+        {"circle with children", false, true},
+        {"circle with a body below", false, true, false, true},
+        {"circle heard", false, false, true},
+        {"box with a child, heard", true, true, true},
+    };
+    for (const WalkVariant& variant : variants) {
+        int heardApart = 0;
+        int heardAtOnce = 0;
+        const std::vector<std::int64_t> apart = RunWalk(variant, false, &heardApart);
+        const std::vector<std::int64_t> atOnce = RunWalk(variant, true, &heardAtOnce);
+        EXPECT_EQ(atOnce, apart) << variant.what;
+        EXPECT_EQ(heardAtOnce, heardApart) << variant.what;
+        EXPECT_EQ(heardApart > 0, variant.listener) << variant.what;
+    }
 }
 
 // --- determinism --------------------------------------------------------------------------------------
