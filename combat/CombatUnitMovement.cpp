@@ -64,10 +64,11 @@ bool CombatUnit::MoveToPosition(std::span<const MoveInfo> moveInfos) {
         const Fix64Vector2 direction = (item.position - from).normalized();
         const Fix64Vector3 placed(item.position.x, position().y, item.position.y);
         // Without a target the unit faces the way of the step right after it. When nothing can see
-        // the unit in between, the target is the same before the step as after it.
-        if (direction != Fix64Vector2::zero() && movesUnseen() && !target()) {
-            MoveAndTurn(placed, Facing(direction));
-        } else {
+        // the unit in between, its target is the same before the step as after it, and both are
+        // one change.
+        const bool turnedAtOnce =
+            direction != Fix64Vector2::zero() && !target() && MoveAndTurnUnseen(placed, Facing(direction));
+        if (!turnedAtOnce) {
             position(placed);
             if (!target()) {
                 FaceDirection(direction);

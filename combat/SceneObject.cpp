@@ -244,12 +244,15 @@ bool SceneObject::ChildrenMoveUnseen() const {
     return true;
 }
 
-void SceneObject::MoveAndTurn(const Fix64Vector3& pos, const Fix64Quaternion& rot) {
+bool SceneObject::MoveAndTurnUnseen(const Fix64Vector3& pos, const Fix64Quaternion& rot) {
+    if (!movesUnseen()) {
+        return false;
+    }
     Refresh();
-    if (pos == mPosition || rot == mRotation || !movesUnseen()) {
+    if (pos == mPosition || rot == mRotation) {
         position(pos);
         rotation(rot);
-        return;
+        return true;
     }
     // The two changes one after the other would only work out the descendants' world values twice,
     // the second time from the same final values, and move the body twice to the same end.
@@ -259,6 +262,7 @@ void SceneObject::MoveAndTurn(const Fix64Vector3& pos, const Fix64Quaternion& ro
     if (Alive(mPhyBody)) {
         mPhyBody->OnSceneObjectPlaced();
     }
+    return true;
 }
 
 void SceneObject::scale(const Fix64Vector3& value) {

@@ -83,9 +83,10 @@ public:
         return mRotation;
     }
     void rotation(const Fix64Quaternion& value);
-    // position(pos), then rotation(rot). When nothing can see the object between the two
-    // (movesUnseen), both are made in one walk and the body is told once.
-    void MoveAndTurn(const Fix64Vector3& pos, const Fix64Quaternion& rot);
+    // When nothing can see the object between two changes (movesUnseen): position(pos), then
+    // rotation(rot), made in one walk of the descendants and told to the body once; true. Otherwise
+    // nothing changes and the answer is false.
+    bool MoveAndTurnUnseen(const Fix64Vector3& pos, const Fix64Quaternion& rot);
     // Whether a move runs no code but the body's: the object is live, and neither it nor any of its
     // descendants listens to position or rotation changes; no descendant has a body either.
     bool movesUnseen() const;

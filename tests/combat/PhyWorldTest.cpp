@@ -558,8 +558,8 @@ TEST_F(PhyWorldTest, BodyXmlRoundTripsBitForBit) {
 // --- moving and turning at once -------------------------------------------------------------------
 
 // A unit walked through a crowd in a walled room, a step and a turn per tick (with steps that stay in
-// place and turns that keep the rotation), either by MoveAndTurn or by position then rotation: the
-// trace of everything the engine and the scene hold of it, bit for bit.
+// place and turns that keep the rotation), either as one change (when unseen) or by position then rotation:
+// the trace of everything the engine and the scene hold of it, bit for bit.
 struct WalkVariant {
     const char* what;
     bool box = false;       // a box body, whose bounds turn with it
@@ -568,7 +568,7 @@ struct WalkVariant {
     bool bodyBelow = false; // the child's child has a body
 };
 
-std::vector<std::int64_t> RunWalk(const WalkVariant& variant, bool atOnce, int* heard) {
+std::vector<std::int64_t> RunWalk(const WalkVariant& variant, bool atOnce, int* heard, int* unseen) {
     CSRef<Scene> room = CSNew<Scene>();
     MakeWall(room, 0, 5, 12, 1, Layer::SceneObstacle);
     MakeWall(room, 0, -5, 12, 1, Layer::SceneObstacle);
@@ -615,7 +615,12 @@ std::vector<std::int64_t> RunWalk(const WalkVariant& variant, bool atOnce, int* 
         const Fix64Quaternion turn =
             keep ? unit->rotation() : Fix64Quaternion::AngleAxis(Fix64(7 * (tick % 50)), Fix64Vector3::up);
         if (atOnce) {
-            unit->MoveAndTurn(at, turn);
+            if (unit->MoveAndTurnUnseen(at, turn)) {
+                ++*unseen;
+            } else {
+                unit->position(at);
+                unit->rotation(turn);
+            }
         } else {
             unit->position(at);
             unit->rotation(turn);
@@ -670,11 +675,14 @@ TEST(MoveAndTurnTest, LeavesTheEngineAndTheSceneAsPositionThenRotation) {
     for (const WalkVariant& variant : variants) {
         int heardApart = 0;
         int heardAtOnce = 0;
-        const std::vector<std::int64_t> apart = RunWalk(variant, false, &heardApart);
-        const std::vector<std::int64_t> atOnce = RunWalk(variant, true, &heardAtOnce);
+        int unseen = 0;
+        const std::vector<std::int64_t> apart = RunWalk(variant, false, &heardApart, &unseen);
+        const std::vector<std::int64_t> atOnce = RunWalk(variant, true, &heardAtOnce, &unseen);
         EXPECT_EQ(atOnce, apart) << variant.what;
         EXPECT_EQ(heardAtOnce, heardApart) << variant.what;
         EXPECT_EQ(heardApart > 0, variant.listener) << variant.what;
+        // Every move is one change exactly when nothing can see the unit.
+        EXPECT_EQ(unseen, variant.listener || variant.bodyBelow ? 0 : 240) << variant.what;
     }
 }
 
