@@ -134,6 +134,11 @@ void SceneObject::UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged)
 }
 
 void SceneObject::UpdateLocal(bool posChanged, bool rotChanged, bool scaChanged) {
+    UpdateLocalValues(posChanged, rotChanged, scaChanged);
+    UpdateToChild(posChanged || rotChanged || scaChanged, rotChanged, scaChanged);
+}
+
+void SceneObject::UpdateLocalValues(bool posChanged, bool rotChanged, bool scaChanged) {
     if (const SceneObject* p = LiveParent(); p != nullptr) {
         p->Refresh();
         if (scaChanged) {
@@ -152,7 +157,16 @@ void SceneObject::UpdateLocal(bool posChanged, bool rotChanged, bool scaChanged)
         mLocalRotation = Fix64Quaternion::identity;
         mLocalScale = Fix64Vector3::one;
     }
-    UpdateToChild(posChanged || rotChanged || scaChanged, rotChanged, scaChanged);
+}
+
+void SceneObject::MarkDescendants(bool posChanged, bool rotChanged, bool scaChanged) {
+    const std::uint8_t stale = StaleBits(posChanged, rotChanged, scaChanged);
+    for (const CSRef<SceneObject>& child : mChildren) {
+        child->mStale |= stale;
+        if (!child->mChildren.empty()) {
+            child->MarkDescendants(posChanged || rotChanged || scaChanged, rotChanged, scaChanged);
+        }
+    }
 }
 
 void SceneObject::UpdateToChild(bool posChanged, bool rotChanged, bool scaChanged) {
@@ -236,8 +250,8 @@ bool SceneObject::movesUnseen() const {
 
 bool SceneObject::ChildrenMoveUnseen() const {
     for (const CSRef<SceneObject>& child : mChildren) {
-        if (child->mHasBody || !child->onPositionChanged.isEmpty() || !child->onRotationChanged.isEmpty() ||
-            !child->ChildrenMoveUnseen()) {
+        if (child->mHasBody || child->isDestroyed() || !child->onPositionChanged.isEmpty() ||
+            !child->onRotationChanged.isEmpty() || !child->ChildrenMoveUnseen()) {
             return false;
         }
     }
@@ -254,11 +268,12 @@ bool SceneObject::MoveAndTurnUnseen(const Fix64Vector3& pos, const Fix64Quaterni
         rotation(rot);
         return true;
     }
-    // The two changes one after the other would only work out the descendants' world values twice,
-    // the second time from the same final values, and move the body twice to the same end.
+    // The two changes one after the other would only mark the descendants' world values out of
+    // date twice (nothing of theirs listens or has a body) and move the body twice to the same end.
     mPosition = pos;
     mRotation = rot;
-    UpdateLocal(true, true, false);
+    UpdateLocalValues(true, true, false);
+    MarkDescendants(true, true, false);
     if (Alive(mPhyBody)) {
         mPhyBody->OnSceneObjectPlaced();
     }

@@ -87,8 +87,8 @@ public:
     // rotation(rot), made in one walk of the descendants and told to the body once; true. Otherwise
     // nothing changes and the answer is false.
     bool MoveAndTurnUnseen(const Fix64Vector3& pos, const Fix64Quaternion& rot);
-    // Whether a move runs no code but the body's: the object is live, and neither it nor any of its
-    // descendants listens to position or rotation changes; no descendant has a body either.
+    // Whether a move runs no code but the body's: the object and its descendants are live, none of
+    // them listens to position or rotation changes, and no descendant has a body.
     bool movesUnseen() const;
     const Fix64Vector3& scale() const {
         Refresh();
@@ -186,6 +186,10 @@ private:
     void RefreshWorld() const;
     void UpdateWorld(bool posChanged, bool rotChanged, bool scaChanged);
     void UpdateLocal(bool posChanged, bool rotChanged, bool scaChanged);
+    // UpdateLocal's two halves: the local values from the world ones, then the children's walk.
+    void UpdateLocalValues(bool posChanged, bool rotChanged, bool scaChanged);
+    // The children's walk when movesUnseen holds: it only marks the descendants' values.
+    void MarkDescendants(bool posChanged, bool rotChanged, bool scaChanged);
     void UpdateToChild(bool posChanged, bool rotChanged, bool scaChanged);
     void AddChild(const CSRef<SceneObject>& child);
     void RemoveChild(const SceneObject* child);
