@@ -35,6 +35,7 @@ Scene::Scene()
     : mPhyWorld(CSNew<PhyWorld>(this)) {
     mSceneObjects.Reserve(kReservedMembers);
     mSlots.reserve(kReservedMembers);
+    mSlotWalks.reserve(kReservedMembers);
 }
 
 Scene::~Scene() = default;
@@ -55,6 +56,7 @@ void Scene::Destroy() {
     }
     mSceneObjects.Clear();
     mSlots.clear();
+    mSlotWalks.clear();
     ++mVersion;
     mPhyWorld->Destroy();
     CSObject::Destroy();
@@ -88,8 +90,11 @@ void Scene::_AddSceneObject(const CSRef<SceneObject>& sobj) {
     const auto slot = static_cast<std::size_t>(mSceneObjects.SlotOf(sobj));
     if (slot >= mSlots.size()) {
         mSlots.resize(slot + 1, nullptr);
+        mSlotWalks.resize(slot + 1, 0);
     }
     mSlots[slot] = sobj.get();
+    mSlotWalks[slot] = WalksOf(*sobj);
+    sobj->_SetSlot(static_cast<int>(slot));
     if (sobj->hasBeforPhysicStep()) {
         ++mBeforStepHooks;
     }
@@ -101,6 +106,8 @@ void Scene::_RemoveSceneObject(SceneObject* sobj) {
     const CSRef<SceneObject> key(std::shared_ptr<SceneObject>(std::shared_ptr<SceneObject>(), sobj));
     if (const int slot = mSceneObjects.SlotOf(key); slot >= 0) {
         mSlots[static_cast<std::size_t>(slot)] = nullptr;
+        mSlotWalks[static_cast<std::size_t>(slot)] = 0;
+        sobj->_SetSlot(-1);
     }
     if (!mSceneObjects.Remove(key)) {
         Util::LogError("移除不存在的SceneObject " + (sobj != nullptr ? sobj->name() : std::string("null")));
@@ -110,6 +117,20 @@ void Scene::_RemoveSceneObject(SceneObject* sobj) {
         --mBeforStepHooks;
     }
     ++mVersion;
+}
+
+std::uint8_t Scene::WalksOf(const SceneObject& sobj) {
+    return static_cast<std::uint8_t>(
+        (sobj.hasBeforPhysicStep() ? kWalksBeforeStep : 0) |
+        (sobj.hasAfterPhysicStep() || sobj.hasMovableBody() ? kWalksAfterStep : 0));
+}
+
+void Scene::_NoteWalks(const SceneObject& sobj) {
+    const int slot = sobj._slot();
+    if (slot >= 0 && static_cast<std::size_t>(slot) < mSlots.size() &&
+        mSlots[static_cast<std::size_t>(slot)] == &sobj) {
+        mSlotWalks[static_cast<std::size_t>(slot)] = WalksOf(sobj);
+    }
 }
 
 CSRef<SceneObject> Scene::FindSceneObjectByName(std::string_view name) const {

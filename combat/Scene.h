@@ -62,6 +62,13 @@ public:
     // The members by slot (null for a free slot), so in set order: a walk that only tests the
     // objects reads them without taking handles.
     const std::vector<SceneObject*>& sceneObjectSlots() const { return mSlots; }
+    // Beside every slot, which physics walks its object takes part in (kWalksBeforeStep,
+    // kWalksAfterStep; 0 for a free slot): a walk scans these bytes and reads only its objects.
+    static constexpr std::uint8_t kWalksBeforeStep = 1;
+    static constexpr std::uint8_t kWalksAfterStep = 2;
+    const std::vector<std::uint8_t>& slotWalks() const { return mSlotWalks; }
+    // What an object's kind and body say of its walks.
+    static std::uint8_t WalksOf(const SceneObject& sobj);
     const CSRef<PhyWorld>& phyWorld() const { return mPhyWorld; }
 
     // Destroys every object (in set order), then the physics world.
@@ -79,6 +86,8 @@ public:
     // is not there logs "移除不存在的SceneObject {0}".
     void _AddSceneObject(const CSRef<SceneObject>& sobj);
     void _RemoveSceneObject(SceneObject* sobj);
+    // Called by SceneObject when its body appears, goes, or turns static or movable.
+    void _NoteWalks(const SceneObject& sobj);
 
     // Finds, in set order.
     CSRef<SceneObject> FindSceneObjectByName(std::string_view name) const;
@@ -114,6 +123,7 @@ private:
     std::string mName = "场景名字";
     SceneObjectSet mSceneObjects;
     std::vector<SceneObject*> mSlots;
+    std::vector<std::uint8_t> mSlotWalks;
     CSRef<PhyWorld> mPhyWorld;
     std::uint64_t mVersion = 0;
     std::size_t mBeforStepHooks = 0;

@@ -69,6 +69,16 @@ void SceneObject::_OnCreated() {
     }
 }
 
+void SceneObject::NoteBody(bool exists, bool movable) {
+    mHasBody = exists;
+    if (movable != mHasMovableBody) {
+        mHasMovableBody = movable;
+        if (Scene* s = mScene.get(); s != nullptr && mSlot >= 0) {
+            s->_NoteWalks(*this);
+        }
+    }
+}
+
 CSRef<Scene> SceneObject::scene() const {
     return mScene.lock();
 }

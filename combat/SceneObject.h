@@ -151,10 +151,10 @@ public:
     // component whenever the body or its type changes, so the walks can test them here.
     bool hasBody() const { return mHasBody; }
     bool hasMovableBody() const { return mHasMovableBody; }
-    void NoteBody(bool exists, bool movable) {
-        mHasBody = exists;
-        mHasMovableBody = movable;
-    }
+    void NoteBody(bool exists, bool movable);
+    // The object's slot in its scene (-1 outside one); set by the scene only.
+    int _slot() const { return mSlot; }
+    void _SetSlot(int slot) { mSlot = slot; }
     virtual void OnCollisionEnter(const PhyContact& /*contact*/) {}
     virtual void OnCollisionLeave(const PhyContact& /*contact*/) {}
 
@@ -237,6 +237,7 @@ private:
     bool mHasAfterStep = false;
     bool mHasBody = false;
     bool mHasMovableBody = false;
+    int mSlot = -1;
     CSRef<PhyBody> mPhyBody;
 };
 

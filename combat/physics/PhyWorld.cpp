@@ -140,21 +140,31 @@ void PhyWorld::Walk(Scene& scene, bool afterStep) {
     // hook, after it also every object whose body the engine may have moved. An object skipped
     // here would have done nothing: its body is missing or static, and it has no hook.
     // The tests read the members in place (by slot, so in set order); only a visited one is held.
+    // The scene's byte per slot says which objects take part, so the others are not even read.
     std::vector<CSRef<SceneObject>> objects = std::exchange(mWalkBuffer, {});
     objects.clear();
-    for (SceneObject* sobj : scene.sceneObjectSlots()) {
+    const std::vector<SceneObject*>& slots = scene.sceneObjectSlots();
+    const std::vector<std::uint8_t>& walks = scene.slotWalks();
+    const std::uint8_t wanted = afterStep ? Scene::kWalksAfterStep : Scene::kWalksBeforeStep;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+#ifndef NDEBUG
+        // The flags the body component keeps say what the body itself says, and the scene's bytes
+        // what the objects say.
+        if (const SceneObject* s = slots[i]; s != nullptr) {
+            assert(s->hasBody() == (s->phyBody() != nullptr && s->phyBody()->body() != nullptr));
+            assert(s->hasMovableBody() == (s->hasBody() && !s->phyBody()->IsStatic()));
+            assert(walks[i] == Scene::WalksOf(*s));
+        }
+#endif
+        if ((walks[i] & wanted) == 0) {
+            continue;
+        }
+        SceneObject* sobj = slots[i];
         if (sobj == nullptr || sobj->isDestroyed()) {
             continue;
         }
-        const bool visit =
-            afterStep ? sobj->hasAfterPhysicStep() || sobj->hasMovableBody() : sobj->hasBeforPhysicStep();
-        // The flags the body component keeps say what the body itself says.
-        assert(sobj->hasBody() == (sobj->phyBody() != nullptr && sobj->phyBody()->body() != nullptr));
-        assert(sobj->hasMovableBody() == (sobj->hasBody() && !sobj->phyBody()->IsStatic()));
-        if (visit) {
-            if (CSRef<SceneObject> held = CSRefTo(sobj); held) {
-                objects.push_back(std::move(held));
-            }
+        if (CSRef<SceneObject> held = CSRefTo(sobj); held) {
+            objects.push_back(std::move(held));
         }
     }
     const std::uint64_t version = scene.sceneObjectsVersion();
