@@ -51,6 +51,17 @@ class XmlWriter;
 } // namespace platform
 
 class SceneObject : public CSObject {
+    // First, beside the base's liveness flag: what the walks, the distance tests and every read of the
+    // world placement look at, so that testing an object and reading where it is is one cache line.
+    mutable std::uint8_t mStale = 0; // which world values wait for RefreshWorld (kStale* below)
+    bool mHasBeforStep = false;
+    bool mHasAfterStep = false;
+    bool mHasBody = false;
+    bool mHasMovableBody = false;
+    int mSlot = -1;
+    mutable Fix64Vector3 mPosition = Fix64Vector3::zero;
+    mutable Fix64Quaternion mRotation = Fix64Quaternion::identity;
+
 public:
     // A template: no scene.
     SceneObject();
@@ -204,9 +215,7 @@ private:
     // shot from a template allocates no text.
     std::shared_ptr<const std::string> mName;
     mutable std::shared_ptr<const std::string> mCloneName;
-    mutable Fix64Vector3 mPosition = Fix64Vector3::zero;
     Fix64Vector3 mLocalPosition = Fix64Vector3::zero;
-    mutable Fix64Quaternion mRotation = Fix64Quaternion::identity;
     Fix64Quaternion mLocalRotation = Fix64Quaternion::identity;
     mutable Fix64Vector3 mScale = Fix64Vector3::one;
     Fix64Vector3 mLocalScale = Fix64Vector3::one;
@@ -224,7 +233,7 @@ private:
         bool valid = false;
     };
     mutable OffsetMemo mOffsetMemo;
-    // Which world values wait for RefreshWorld: kStalePosition, kStaleRotation, kStaleScale.
+    // The marks of mStale.
     static constexpr std::uint8_t kStalePosition = 1;
     static constexpr std::uint8_t kStaleRotation = 2;
     static constexpr std::uint8_t kStaleScale = 4;
@@ -232,12 +241,6 @@ private:
         return static_cast<std::uint8_t>((pos ? kStalePosition : 0) | (rot ? kStaleRotation : 0) |
                                          (sca ? kStaleScale : 0));
     }
-    mutable std::uint8_t mStale = 0;
-    bool mHasBeforStep = false;
-    bool mHasAfterStep = false;
-    bool mHasBody = false;
-    bool mHasMovableBody = false;
-    int mSlot = -1;
     CSRef<PhyBody> mPhyBody;
 };
 

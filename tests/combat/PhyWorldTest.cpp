@@ -566,6 +566,10 @@ struct WalkVariant {
     bool child = false;     // a child with a child of its own, both following the unit
     bool listener = false;  // something listens to the unit's moves
     bool bodyBelow = false; // the child's child has a body
+    // Half-way (tick 120) the child's child starts listening to its moves, gets a body, or (with its
+    // body) is detached.
+    enum class Late { Nothing, Listens, GetsABody, Leaves } late = Late::Nothing;
+    int unseenMoves = 240; // the moves that can be one change
 };
 
 std::vector<std::int64_t> RunWalk(const WalkVariant& variant, bool atOnce, int* heard, int* unseen) {
@@ -589,11 +593,12 @@ std::vector<std::int64_t> RunWalk(const WalkVariant& variant, bool atOnce, int* 
     }
     unit->position(V3(-4.5, 0, 0));
     CSRef<SceneObject> child;
+    CSRef<SceneObject> grandchild;
     if (variant.child) {
         child = SceneObject::Create<SceneObject>(room);
         child->parent(unit);
         child->localPosition(V3(0.3, 1, 0.2));
-        CSRef<SceneObject> grandchild = SceneObject::Create<SceneObject>(room);
+        grandchild = SceneObject::Create<SceneObject>(room);
         grandchild->parent(child);
         grandchild->localPosition(V3(0, 0, 0.5));
         if (variant.bodyBelow) {
@@ -608,6 +613,21 @@ std::vector<std::int64_t> RunWalk(const WalkVariant& variant, bool atOnce, int* 
         trace.push_back(std::bit_cast<std::uint32_t>(v));
     };
     for (int tick = 0; tick < 240; ++tick) {
+        if (tick == 120) {
+            switch (variant.late) {
+            case WalkVariant::Late::Listens:
+                grandchild->onRotationChanged.Add([heard] { ++*heard; });
+                break;
+            case WalkVariant::Late::GetsABody:
+                GiveCircle(*grandchild, 0.1f, Layer::CampA);
+                break;
+            case WalkVariant::Late::Leaves:
+                grandchild->parent(nullptr);
+                break;
+            case WalkVariant::Late::Nothing:
+                break;
+            }
+        }
         const double a = 0.05 * tick;
         const bool stay = tick % 17 == 5;
         const Fix64Vector3 at = stay ? unit->position() : V3(-4.5 + 0.04 * tick, 0, 2.5 * std::sin(a));
@@ -651,7 +671,6 @@ std::vector<std::int64_t> RunWalk(const WalkVariant& variant, bool atOnce, int* 
         if (child) {
             trace.push_back(child->position().x.RawValue());
             trace.push_back(child->rotation().w.RawValue());
-            const CSRef<SceneObject>& grandchild = child->children().front();
             trace.push_back(grandchild->position().z.RawValue());
             if (const b2Body* below = grandchild->phyBody()->body()) {
                 bits(below->GetPosition().x);
@@ -664,13 +683,17 @@ std::vector<std::int64_t> RunWalk(const WalkVariant& variant, bool atOnce, int* 
 }
 
 TEST(MoveAndTurnTest, LeavesTheEngineAndTheSceneAsPositionThenRotation) {
+    using Late = WalkVariant::Late;
     const WalkVariant variants[] = {
         {"circle"},
         {"box", true},
         {"circle with children", false, true},
-        {"circle with a body below", false, true, false, true},
-        {"circle heard", false, false, true},
-        {"box with a child, heard", true, true, true},
+        {"circle with a body below", false, true, false, true, Late::Nothing, 0},
+        {"circle heard", false, false, true, false, Late::Nothing, 0},
+        {"box with a child, heard", true, true, true, false, Late::Nothing, 0},
+        {"a child's child starts listening", false, true, false, false, Late::Listens, 120},
+        {"a child's child gets a body", false, true, false, false, Late::GetsABody, 120},
+        {"a child's child with a body leaves", false, true, false, true, Late::Leaves, 120},
     };
     for (const WalkVariant& variant : variants) {
         int heardApart = 0;
@@ -680,9 +703,9 @@ TEST(MoveAndTurnTest, LeavesTheEngineAndTheSceneAsPositionThenRotation) {
         const std::vector<std::int64_t> atOnce = RunWalk(variant, true, &heardAtOnce, &unseen);
         EXPECT_EQ(atOnce, apart) << variant.what;
         EXPECT_EQ(heardAtOnce, heardApart) << variant.what;
-        EXPECT_EQ(heardApart > 0, variant.listener) << variant.what;
-        // Every move is one change exactly when nothing can see the unit.
-        EXPECT_EQ(unseen, variant.listener || variant.bodyBelow ? 0 : 240) << variant.what;
+        EXPECT_EQ(heardApart > 0, variant.listener || variant.late == Late::Listens) << variant.what;
+        // A move is one change exactly when nothing can see the unit.
+        EXPECT_EQ(unseen, variant.unseenMoves) << variant.what;
     }
 }
 
