@@ -104,13 +104,13 @@ void CSCoroutineInternal::RunPass() {
     // Routines started during the pass lie beyond n: they had their first step when started.
     const std::size_t n = mProxys.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // The next routines' state is fetched while this one steps: the list's proxies, owners and
-        // frames lie apart in memory.
-        if (i + 2 < n) {
-            __builtin_prefetch(mProxys[i + 2].get());
+        // The next routines' state is fetched while this one and the next step: the list's proxies,
+        // owners and frames lie apart in memory (proxies four ahead, their owners and frames two).
+        if (i + 4 < n) {
+            __builtin_prefetch(mProxys[i + 4].get());
         }
-        if (i + 1 < n) {
-            const Proxy& next = *mProxys[i + 1];
+        if (i + 2 < n) {
+            const Proxy& next = *mProxys[i + 2];
             next.mOwner.Prefetch();
             next.mIEnumerator.Prefetch();
         }
