@@ -57,6 +57,18 @@ public:
     static Fix64 SqrDistance(const Fix64Vector2& pos1, const Fix64Vector2& pos2);
     static Fix64 Distance(const Fix64Vector3& pos1, const Fix64Vector3& pos2);
     static Fix64 Distance(const Fix64Vector2& pos1, const Fix64Vector2& pos2);
+    // True only when SqrDistance(pos1, pos2) is surely above reach * reach (a whole number of units):
+    // one plane coordinate differs by more than reach, and neither difference is large enough for
+    // its square to wrap. Cheaper than the distance, and it leaves the scratch alone; false says
+    // nothing, the distance decides then.
+    static bool SurelyFartherThan(const Fix64Vector3& pos1, const Fix64Vector3& pos2, Fix64 reach) {
+        const std::int64_t dx = (pos1.x - pos2.x).RawValue();
+        const std::int64_t dz = (pos1.z - pos2.z).RawValue();
+        constexpr std::int64_t kSquareWraps = std::int64_t{1} << 47; // 32768 units
+        const std::int64_t r = reach.RawValue();
+        return dx > -kSquareWraps && dx < kSquareWraps && dz > -kSquareWraps && dz < kSquareWraps &&
+               (dx > r || dx < -r || dz > r || dz < -r);
+    }
 
     // --- points, segments, triangles ---------------------------------------------------------------
     static Fix64 EvaluatePointToLine(Fix64 x, Fix64 y, Fix64 x1, Fix64 y1, Fix64 x2, Fix64 y2);

@@ -15,7 +15,8 @@
 namespace {
 
 // Within 2 units on the ground, bound included.
-constexpr Fix64 kPickUpSqrDistance = Fix64(4);
+constexpr Fix64 kPickUpReach = Fix64(2);
+constexpr Fix64 kPickUpSqrDistance = kPickUpReach * kPickUpReach;
 
 std::map<HPBagType, CSRef<HPBag>>& HPBagTemplates() {
     static std::map<HPBagType, CSRef<HPBag>> templates;
@@ -101,9 +102,10 @@ CSRef<Hero> HPBag::CheckPickUp(CampId campId) const {
     }
     // Every test is a plain read, so the cheap distance goes first and a handle is made only for the
     // hero that picks the pack up.
+    const Fix64Vector3& here = position();
     for (const CSRef<CombatUnit>& unit : c->GetCombatUnitsByCamp(campId)) {
-        if (unit.get() == nullptr ||
-            GameUtil::SqrDistance(unit->position(), position()) > kPickUpSqrDistance) {
+        if (unit.get() == nullptr || GameUtil::SurelyFartherThan(unit->position(), here, kPickUpReach) ||
+            GameUtil::SqrDistance(unit->position(), here) > kPickUpSqrDistance) {
             continue;
         }
         const Hero* hero = unit->AsHero();

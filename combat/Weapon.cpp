@@ -16,7 +16,8 @@
 namespace {
 
 // A radius of 4 units on the ground, bound included.
-constexpr Fix64 kPickUpSqrDistance = Fix64(16);
+constexpr Fix64 kPickUpReach = Fix64(4);
+constexpr Fix64 kPickUpSqrDistance = kPickUpReach * kPickUpReach;
 // An unclaimed weapon lies at most this long (strictly more ends it).
 constexpr Fix64 kLyingSeconds = Fix64(8);
 
@@ -173,12 +174,16 @@ void Weapon::CheckPickUp(CampId campId) {
         return;
     }
     // Plain reads and assignments of a weak handle: the camp's list holds its units meanwhile.
+    const Fix64Vector3 here = position();
     for (const CSRef<CombatUnit>& unit : c->GetCombatUnitsByCamp(campId)) {
         Hero* h = unit.get() != nullptr ? unit->AsHero() : nullptr;
         if (h == nullptr) {
             continue;
         }
-        const Fix64 d = GameUtil::SqrDistance(h->position(), position());
+        // A hero surely out of reach needs no distance: any value above the reach decides the same.
+        const Fix64 d = GameUtil::SurelyFartherThan(h->position(), here, kPickUpReach)
+                            ? Fix64::MaxValue
+                            : GameUtil::SqrDistance(h->position(), here);
         const IWeapon* candidate = h->livePickUpWeapon();
         if (!h->isDead() && d <= kPickUpSqrDistance) {
             if (candidate == nullptr || d < GameUtil::SqrDistance(h->position(), candidate->position())) {

@@ -112,6 +112,42 @@ TEST(GameUtilDistance, IgnoresHeightAndLeavesItsScratch) {
     EXPECT_EQ(GameUtil::Distance(V2(1, 1), V2(4, 5)), Fix64(5));
 }
 
+TEST(GameUtilDistance, SurelyFartherOnlyWhenTheSquareIsAboveTheReach) {
+    // Just past the reach on either axis and sign, at it, inside it, and differences whose squares
+    // would wrap (never "surely" then).
+    const Fix64 step = Fix64::FromRaw(1);
+    struct Case {
+        Fix64Vector3 a, b;
+        bool surely;
+    };
+    const Fix64 two(2);
+    const Case cases[] = {
+        {V3(0, 0, 0), Fix64Vector3(two + step, Fix64::Zero, Fix64::Zero), true},
+        {V3(0, 0, 0), Fix64Vector3(Fix64::Zero, Fix64(9), -(two + step)), true},
+        {V3(0, 0, 0), Fix64Vector3(two, Fix64::Zero, two), false},
+        {V3(5, 0, 5), V3(6, 0, 6.5), false},
+        {V3(0, 0, 0), V3(40000, 0, 0), false},
+        {V3(-20000, 0, 0), V3(20000, 0, 0), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameUtil::SurelyFartherThan(c.a, c.b, two), c.surely)
+            << c.b.x.AsDouble() << " " << c.b.z.AsDouble();
+    }
+    // Whenever it says so, the distance agrees, for both reaches in use.
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<std::int64_t> raw(-(std::int64_t{6} << 32), std::int64_t{6} << 32);
+    for (const int reach : {2, 4}) {
+        const Fix64 r(reach);
+        for (int i = 0; i < 20000; ++i) {
+            const Fix64Vector3 a(Fix64::FromRaw(raw(rng)), Fix64::Zero, Fix64::FromRaw(raw(rng)));
+            const Fix64Vector3 b(Fix64::FromRaw(raw(rng)), Fix64::Zero, Fix64::FromRaw(raw(rng)));
+            if (GameUtil::SurelyFartherThan(a, b, r)) {
+                ASSERT_GT(GameUtil::SqrDistance(a, b), r * r);
+            }
+        }
+    }
+}
+
 TEST(GameUtilDistance, ScratchIsPerThread) {
     GameUtil::SqrDistance(V2(0, 0), V2(1, 2));
     std::thread other([] { GameUtil::SqrDistance(V2(0, 0), V2(30, 40)); });
