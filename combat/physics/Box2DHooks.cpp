@@ -6,73 +6,88 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <mutex>
 #include <new>
 
 namespace {
 
-// What precedes every block handed to the engine: its size, and the next kept block of that size
-// while it is kept. Sixteen bytes, so the engine's block stays as aligned as the system heap's.
+// Blocks are kept by size class: the size asked for, rounded up to a power of two from 64 bytes to
+// 1 MiB. The engine's buffers grow by doubling or by half again, so a class serves the next world's
+// growth even when it stops at another size; larger blocks are never kept.
+constexpr int kSmallestClassBits = 6;
+constexpr int kLargestClassBits = 20;
+constexpr int kClasses = kLargestClassBits - kSmallestClassBits + 1;
+
+// -1 for a size above the largest class.
+int ClassOf(std::size_t bytes) {
+    const int bits =
+        bytes <= (std::size_t{1} << kSmallestClassBits) ? kSmallestClassBits : std::bit_width(bytes - 1);
+    return bits > kLargestClassBits ? -1 : bits - kSmallestClassBits;
+}
+
+std::size_t ClassSize(int sizeClass) {
+    return std::size_t{1} << (sizeClass + kSmallestClassBits);
+}
+
+// What precedes every block handed to the engine: its size (a class's size, or the exact size of a
+// block too large to keep), and the next kept block of its class while it is kept. Sixteen bytes, so
+// the engine's block stays as aligned as the system heap's.
 struct alignas(16) BlockHeader {
     std::size_t size = 0;
     BlockHeader* next = nullptr;
 };
 static_assert(sizeof(BlockHeader) == 16);
 
-// The kept blocks, one list per size. The engine asks for a few dozen sizes (its chunks, and the
-// doublings of its trees and buffers), so a small table searched in order serves; a size that finds
-// no room in it goes back to the system heap.
+BlockHeader* HeapBlock(std::size_t bytes) {
+    void* memory = std::malloc(sizeof(BlockHeader) + bytes);
+    if (memory == nullptr) {
+        // The engine has no answer to a failed allocation either: it would write through null.
+        std::abort();
+    }
+    return new (memory) BlockHeader{bytes, nullptr};
+}
+
 class KeptBlocks {
 public:
-    BlockHeader* Take(std::size_t size) {
+    BlockHeader* Take(int sizeClass) {
         const std::lock_guard lock(mMutex);
-        for (SizeList& list : mLists) {
-            if (list.size == size && list.head != nullptr) {
-                BlockHeader* block = list.head;
-                list.head = block->next;
-                block->next = nullptr;
-                mKeptBytes -= size;
-                return block;
-            }
+        BlockHeader*& head = mHeads[static_cast<std::size_t>(sizeClass)];
+        BlockHeader* block = head;
+        if (block != nullptr) {
+            head = block->next;
+            block->next = nullptr;
+            mKeptBytes -= block->size;
         }
-        return nullptr;
+        return block;
     }
 
+    // False for a block this keeps no room for: too large, or beyond the bound.
     bool Keep(BlockHeader* block) {
+        const int sizeClass = ClassOf(block->size);
+        if (sizeClass < 0 || ClassSize(sizeClass) != block->size) {
+            return false;
+        }
         const std::lock_guard lock(mMutex);
         if (mKeptBytes + block->size > Box2DHooks::kKeptBytes) {
             return false;
         }
-        SizeList* room = nullptr;
-        for (SizeList& list : mLists) {
-            if (list.size == block->size) {
-                room = &list;
-                break;
-            }
-            if (room == nullptr && list.head == nullptr) {
-                room = &list;
-            }
-        }
-        if (room == nullptr) {
-            return false;
-        }
-        room->size = block->size;
-        block->next = room->head;
-        room->head = block;
+        BlockHeader*& head = mHeads[static_cast<std::size_t>(sizeClass)];
+        block->next = head;
+        head = block;
         mKeptBytes += block->size;
         return true;
     }
 
     void Release() {
         const std::lock_guard lock(mMutex);
-        for (SizeList& list : mLists) {
-            while (list.head != nullptr) {
-                BlockHeader* block = list.head;
-                list.head = block->next;
+        for (BlockHeader*& head : mHeads) {
+            while (head != nullptr) {
+                BlockHeader* block = head;
+                head = block->next;
                 std::free(block);
             }
-            list.size = 0;
         }
         mKeptBytes = 0;
     }
@@ -83,13 +98,8 @@ public:
     }
 
 private:
-    struct SizeList {
-        std::size_t size = 0;
-        BlockHeader* head = nullptr;
-    };
-
     std::mutex mMutex;
-    std::array<SizeList, 64> mLists{};
+    std::array<BlockHeader*, kClasses> mHeads{};
     std::size_t mKeptBytes = 0;
 };
 
@@ -107,16 +117,12 @@ thread_local std::int64_t tEngineRequests = 0;
 
 void* b2Alloc_Default(int32 size) {
     ++tEngineRequests;
-    const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
-    BlockHeader* block = Kept().Take(bytes);
+    const std::size_t asked = size > 0 ? static_cast<std::size_t>(size) : 0;
+    const int sizeClass = ClassOf(asked);
+    BlockHeader* block = sizeClass >= 0 ? Kept().Take(sizeClass) : nullptr;
     if (block == nullptr) {
         sHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-        void* memory = std::malloc(sizeof(BlockHeader) + bytes);
-        if (memory == nullptr) {
-            // The engine has no answer to a failed allocation either: it would write through null.
-            std::abort();
-        }
-        block = new (memory) BlockHeader{bytes, nullptr};
+        block = HeapBlock(sizeClass >= 0 ? ClassSize(sizeClass) : asked);
     }
     return block + 1;
 }
@@ -153,6 +159,20 @@ std::size_t KeptBytes() {
 
 void ReleaseKept() {
     Kept().Release();
+}
+
+void Reserve(std::size_t bytes, int count) {
+    const int sizeClass = ClassOf(bytes);
+    if (sizeClass < 0) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        BlockHeader* block = HeapBlock(ClassSize(sizeClass));
+        if (!Kept().Keep(block)) {
+            std::free(block);
+            return;
+        }
+    }
 }
 
 bool Installed() {

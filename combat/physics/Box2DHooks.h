@@ -5,10 +5,11 @@
 // (b2Alloc_Default/b2Free_Default, the b2Timer members), and the definitions in Box2DHooks.cpp take
 // their place when the process loads, as any definition in the executable does.
 //
-// - The heap keeps the blocks a world gives back, by exact size, for the next world: every match
-//   makes a new world, whose buffers grow through the same sizes as the last one's, so from the
-//   second match on those growths no longer reach the system heap inside a tick. At most
-//   kKeptBytes are kept; the rest goes back at once.
+// - The heap keeps the blocks a world gives back, by size class (powers of two up to 1 MiB), for the
+//   next world: every match makes a new world, whose buffers grow like the last one's, so from the
+//   second match on those growths no longer reach the system heap inside a tick. The first world
+//   of the process finds a reserve (Reserve, called when it is made). At most kKeptBytes are kept;
+//   the rest goes back at once.
 // - The step timers measure nothing: the world's step profile is never read, and reading the clock
 //   some ninety times a tick was a twentieth of a match's time.
 //
@@ -28,6 +29,8 @@ std::int64_t HeapAllocations();
 std::size_t KeptBytes();
 // Gives every kept block back to the system heap.
 void ReleaseKept();
+// Keeps `count` new blocks of the class of `bytes` (within the bound; none above the largest class).
+void Reserve(std::size_t bytes, int count);
 // True when the engine's calls reach these definitions (false if the engine was linked so that it
 // keeps its own); PhyWorld asks once, which also keeps this file in every program with a world.
 bool Installed();

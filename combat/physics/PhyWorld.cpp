@@ -16,6 +16,11 @@
 
 namespace {
 
+// What the engine's heap keeps ready for the first world of the process (about 380 KiB).
+constexpr std::size_t kEngineChunk = 16 * 1024;
+constexpr int kReservedBlocks = 8;
+constexpr int kReservedChunks = 16;
+
 // The engine's default solver settings.
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
@@ -73,6 +78,12 @@ PhyWorld::PhyWorld(Scene* scene)
         if (!installed) {
             Util::LogWarning("PhyWorld: the physics engine keeps its own heap and step timers");
         }
+        // The first match's growths find room too: a few blocks of every size up to the engine's
+        // 16 KiB chunk, of which a world of the sample map takes about fifteen.
+        for (std::size_t bytes = 64; bytes < kEngineChunk; bytes *= 2) {
+            Box2DHooks::Reserve(bytes, kReservedBlocks);
+        }
+        Box2DHooks::Reserve(kEngineChunk, kReservedChunks);
         return installed;
     }();
     (void)sHooks;

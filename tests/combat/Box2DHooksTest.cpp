@@ -96,6 +96,31 @@ TEST(Box2DHooksTest, KeepsNoMoreThanItsBoundAndBlocksStayUsable) {
     b2Free(empty);
 }
 
+TEST(Box2DHooksTest, BlocksAreKeptBySizeClassAndLargeOnesAreNot) {
+    Box2DHooks::ReleaseKept();
+    // 1,448 and 1,900 bytes share the 2 KiB class: the second is served by the first's block.
+    void* first = b2Alloc(1448);
+    b2Free(first);
+    EXPECT_EQ(Box2DHooks::KeptBytes(), 2048u);
+    const std::int64_t heapBefore = Box2DHooks::HeapAllocations();
+    void* second = b2Alloc(1900);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(Box2DHooks::HeapAllocations(), heapBefore);
+    b2Free(second);
+    // Above 1 MiB a block goes back to the system heap at once.
+    void* large = b2Alloc((1 << 20) + 1);
+    b2Free(large);
+    EXPECT_EQ(Box2DHooks::KeptBytes(), 2048u);
+    // A reserve is served before the heap.
+    Box2DHooks::Reserve(16 * 1024, 3);
+    EXPECT_EQ(Box2DHooks::KeptBytes(), 2048u + 3 * 16 * 1024u);
+    const std::int64_t heapAfterReserve = Box2DHooks::HeapAllocations();
+    void* chunk = b2Alloc(16 * 1024);
+    EXPECT_EQ(Box2DHooks::HeapAllocations(), heapAfterReserve);
+    b2Free(chunk);
+    Box2DHooks::ReleaseKept();
+}
+
 TEST(Box2DHooksTest, WorldsOnSeveralThreadsShareTheKeptBlocks) {
     const WorldOutcome reference = RunWorld();
     std::vector<WorldOutcome> outcomes(4);
