@@ -44,6 +44,8 @@ public:
 
     // The object, also a destroyed one (its memory stays while it is held); nullptr when empty.
     T* get() const noexcept { return mObject.get(); }
+    // The object while it lives, nullptr otherwise.
+    T* live() const noexcept { return *this ? mObject.get() : nullptr; }
     T* operator->() const noexcept { return mObject.get(); }
     T& operator*() const noexcept { return *mObject; }
     const std::shared_ptr<T>& shared() const noexcept { return mObject; }

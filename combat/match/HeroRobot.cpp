@@ -56,11 +56,7 @@ CSRef<GameMode> HeroRobot::gameMode() const {
 
 Hero* HeroRobot::liveHero() const noexcept {
     const CombatPlayer* cp = liveCombatPlayer();
-    if (cp == nullptr) {
-        return nullptr;
-    }
-    const CSRef<Hero>& h = cp->hero();
-    return h ? h.get() : nullptr;
+    return cp != nullptr ? cp->hero().live() : nullptr;
 }
 
 bool HeroRobot::IsHeroAlive() const {

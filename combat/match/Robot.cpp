@@ -54,8 +54,7 @@ CombatPlayer* Robot::liveCombatPlayer() const noexcept {
     if (player == nullptr) {
         return nullptr;
     }
-    const CSRef<CombatPlayer>& cp = player->combatPlayer();
-    return cp ? cp.get() : nullptr;
+    return player->combatPlayer().live();
 }
 
 CSRef<Combat> Robot::combat() const {

@@ -1,5 +1,7 @@
 #include "combat/physics/Box2DHooks.h"
 
+#include "foundation/Util.h"
+
 #include <box2d/b2_block_allocator.h>
 #include <box2d/b2_settings.h>
 #include <box2d/b2_timer.h>
@@ -109,6 +111,13 @@ KeptBlocks& Kept() {
     return *kept;
 }
 
+// What the first world of the process finds kept (about 380 KiB): a few blocks of every class below
+// the engine's 16 KiB chunk, and the chunks themselves, of which a world of the sample map takes
+// about fifteen.
+constexpr std::size_t kEngineChunk = 16 * 1024;
+constexpr int kReservedBlocks = 8;
+constexpr int kReservedChunks = 16;
+
 std::atomic<std::int64_t> sHeapAllocations{0};
 // Per thread, so that the check below sees only its own probe.
 thread_local std::int64_t tEngineRequests = 0;
@@ -180,6 +189,20 @@ bool Installed() {
     const std::int64_t before = tEngineRequests;
     { const b2BlockAllocator probe; }
     return tEngineRequests > before;
+}
+
+void Prepare() {
+    static const bool sPrepared = [] {
+        if (!Installed()) {
+            Util::LogWarning("PhyWorld: the physics engine keeps its own heap and step timers");
+        }
+        for (std::size_t bytes = ClassSize(0); bytes < kEngineChunk; bytes *= 2) {
+            Reserve(bytes, kReservedBlocks);
+        }
+        Reserve(kEngineChunk, kReservedChunks);
+        return true;
+    }();
+    static_cast<void>(sPrepared);
 }
 
 } // namespace Box2DHooks

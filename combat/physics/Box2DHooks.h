@@ -8,7 +8,7 @@
 // - The heap keeps the blocks a world gives back, by size class (powers of two up to 1 MiB), for the
 //   next world: every match makes a new world, whose buffers grow like the last one's, so from the
 //   second match on those growths no longer reach the system heap inside a tick. The first world
-//   of the process finds a reserve (Reserve, called when it is made). At most kKeptBytes are kept;
+//   of the process finds a reserve (Prepare). At most kKeptBytes are kept;
 //   the rest goes back at once.
 // - The step timers measure nothing: the world's step profile is never read, and reading the clock
 //   some ninety times a tick was a twentieth of a match's time.
@@ -32,7 +32,11 @@ void ReleaseKept();
 // Keeps `count` new blocks of the class of `bytes` (within the bound; none above the largest class).
 void Reserve(std::size_t bytes, int count);
 // True when the engine's calls reach these definitions (false if the engine was linked so that it
-// keeps its own); PhyWorld asks once, which also keeps this file in every program with a world.
+// keeps its own).
 bool Installed();
+// Once per process, at the first world (PhyWorld calls it, which also keeps this file in every
+// program with a world): warns when the hooks are not installed, and keeps the first world's
+// reserve.
+void Prepare();
 
 } // namespace Box2DHooks

@@ -16,11 +16,6 @@
 
 namespace {
 
-// What the engine's heap keeps ready for the first world of the process (about 380 KiB).
-constexpr std::size_t kEngineChunk = 16 * 1024;
-constexpr int kReservedBlocks = 8;
-constexpr int kReservedChunks = 16;
-
 // The engine's default solver settings.
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
@@ -73,20 +68,7 @@ PhyWorld::PhyWorld(Scene* scene)
     : mScene(scene)
     , mListener(std::make_unique<ContactListener>(this))
     , mWorld(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))) {
-    static const bool sHooks = [] {
-        const bool installed = Box2DHooks::Installed();
-        if (!installed) {
-            Util::LogWarning("PhyWorld: the physics engine keeps its own heap and step timers");
-        }
-        // The first match's growths find room too: a few blocks of every size up to the engine's
-        // 16 KiB chunk, of which a world of the sample map takes about fifteen.
-        for (std::size_t bytes = 64; bytes < kEngineChunk; bytes *= 2) {
-            Box2DHooks::Reserve(bytes, kReservedBlocks);
-        }
-        Box2DHooks::Reserve(kEngineChunk, kReservedChunks);
-        return installed;
-    }();
-    (void)sHooks;
+    Box2DHooks::Prepare();
     mWorld->SetContactListener(mListener.get());
     // Nothing here gives a body a force or a torque (bodies are placed and given velocities), so
     // every body's force stays zero and the engine's clearing of all of them after each step is
