@@ -275,27 +275,43 @@ void ClientConnection::_FakeDisconnected() {
     mFakeFlags.disconnected.store(true, std::memory_order_release);
 }
 
+ClientConnection::LinkQueued& ClientConnection::QueuedBy(const Msg& msg) {
+    const Connection* link = msg.connection.get();
+    for (LinkQueued& queued : mQueuedPerLink) {
+        if (queued.link == link) {
+            return queued;
+        }
+    }
+    return mQueuedPerLink.emplace_back(LinkQueued{link});
+}
+
 void ClientConnection::OnReceiveMsg(const std::shared_ptr<Msg>& msg) {
     std::shared_ptr<Connection> flooding;
     {
         std::lock_guard lock(mReceiveLock);
-        if (mReceiveCount == mReceiveQueue.size()) {
-            if (mReceiveQueue.size() >= kMaxReceiveCount) {
-                flooding = msg ? msg->connection : nullptr;
-                if (!IsAlive(flooding)) {
-                    return; // its link has been dropped already
-                }
-            } else {
+        LinkQueued* queued = msg ? &QueuedBy(*msg) : nullptr;
+        if (queued && queued->count >= kMaxReceiveCount) {
+            if (queued->flooded) {
+                return; // the link is being dropped already
+            }
+            queued->flooded = true;
+            flooding = msg->connection;
+        } else {
+            if (queued) {
+                ++queued->count;
+            }
+            if (mReceiveCount == mReceiveQueue.size()) {
                 Util::LogWarning("NetworkClient OnReceiveMsg ReceiveCount > " +
                                  std::to_string(mReceiveCount) + ".");
                 mReceiveQueue.resize(mReceiveQueue.size() * 2);
                 mTempReceiveQueue.resize(mReceiveQueue.size() * 2);
             }
-        }
-        if (!flooding) {
             mReceiveQueue[mReceiveCount++] = msg;
             return;
         }
+    }
+    if (!IsAlive(flooding)) {
+        return;
     }
     const auto remote = flooding->GetRemoteEndPoint();
     Util::LogError("NetworkClient OnReceiveMsg ReceiveCount > " + std::to_string(kMaxReceiveCount) +
@@ -358,6 +374,7 @@ void ClientConnection::DispatchQueue() {
         taken = std::move(mTempReceiveQueue);
         mTempReceiveQueue = {};
         count = std::exchange(mReceiveCount, 0);
+        mQueuedPerLink.clear();
     }
     for (std::size_t i = 0; i < count; ++i) {
         const std::shared_ptr<Msg> msg = std::move(taken[i]);

@@ -12,9 +12,10 @@
 //   in arrival order: first to the handlers of its link's ConnAgent, then to the global handlers
 //   (MsgHandle::Fire). A message that arrives during a pass waits for the next one.
 // - The queue starts at 1000 entries and doubles with the warning "NetworkClient OnReceiveMsg
-//   ReceiveCount > {0}." when full, up to kMaxReceiveCount messages between two passes. A link whose
-//   message would go beyond that floods the client: the message is dropped, the link destroyed and
-//   the error logged, so memory cannot grow without end.
+//   ReceiveCount > {0}." when full. Each link may queue up to kMaxReceiveCount messages between two
+//   passes. A link whose message would go beyond that floods the client: that message and the link's
+//   later ones are dropped, the link is destroyed and the error logged, so memory cannot grow without
+//   end; the other links' messages go on being queued.
 
 #include "foundation/CSObject.h"
 #include "foundation/CSRoutine.h"
@@ -163,7 +164,18 @@ private:
     TcpDelegateFactory mTcpDelegateFactory;
     std::shared_ptr<SocketThreads> mSocketThreads; // made at the first socket link
 
+    // The messages one link has queued since the last pass. The link is only compared, never used: its
+    // queued messages keep it alive until the pass clears the counts.
+    struct LinkQueued {
+        const Connection* link = nullptr;
+        std::size_t count = 0;
+        bool flooded = false;
+    };
+    // The count of `msg`'s link, made on its first message of the pass; under the receive lock.
+    LinkQueued& QueuedBy(const Msg& msg);
+
     std::mutex mReceiveLock;
+    std::vector<LinkQueued> mQueuedPerLink;
     std::vector<std::shared_ptr<Msg>> mReceiveQueue;
     std::size_t mReceiveCount = 0;
     std::vector<std::shared_ptr<Msg>> mTempReceiveQueue;

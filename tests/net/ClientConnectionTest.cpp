@@ -162,6 +162,52 @@ TEST_F(ClientConnectionTest, ALinkThatFloodsTheQueueIsDroppedAndWhatWasQueuedIsK
     EXPECT_EQ(disconnected, 1);
 }
 
+TEST_F(ClientConnectionTest, TheBoundIsCountedPerLinkSoOnlyTheFloodingLinkIsDropped) {
+    hub->ConnectFake();
+    std::vector<std::string> seen;
+    ASSERT_TRUE(MsgHandle::Bind(kNoticeHandler,
+                                [&](const std::shared_ptr<Msg>& msg) { seen.push_back(NoticeText(msg)); }));
+    Pass();
+    const auto flooder = hub->fakeConnection().shared();
+    const auto other = std::make_shared<RecordingLink>();
+    const auto fromOther = [&](std::string text) {
+        auto msg = Notice(std::move(text));
+        msg->connection = other;
+        hub->OnReceiveMsg(msg);
+    };
+    LogCapture log;
+    fromOther("before");
+    for (std::size_t i = 0; i < ClientConnection::kMaxReceiveCount; ++i) {
+        flooder->Send(Notice("f"));
+    }
+    // The queue holds more than one link's bound, and the quiet link still gets through.
+    fromOther("while full");
+    EXPECT_FALSE(other->isDestroyed());
+    EXPECT_TRUE(flooder->IsConnected());
+    flooder->Send(Notice("one too many"));
+    EXPECT_FALSE(flooder->IsConnected());
+    fromOther("after");
+    EXPECT_FALSE(other->isDestroyed());
+    EXPECT_EQ(other->disconnects, 0);
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "dropping the link"), 1);
+    Pass();
+    ASSERT_EQ(seen.size(), ClientConnection::kMaxReceiveCount + 3);
+    EXPECT_EQ(seen.front(), "before");
+    EXPECT_EQ(seen[ClientConnection::kMaxReceiveCount + 1], "while full");
+    EXPECT_EQ(seen.back(), "after");
+
+    // The counts start again at every pass: a busy link that stays within its bound is never dropped.
+    seen.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < ClientConnection::kMaxReceiveCount; ++i) {
+            fromOther("busy");
+        }
+        Pass();
+    }
+    EXPECT_FALSE(other->isDestroyed());
+    EXPECT_EQ(seen.size(), 2 * ClientConnection::kMaxReceiveCount);
+}
+
 TEST_F(ClientConnectionTest, NetworkClientSendWithoutMainServerLinkIsDropped) {
     LogCapture log;
     NetworkClient::Send(std::make_shared<Msgs::ReqHeartbeat>());
