@@ -34,7 +34,8 @@ class ProtoAgreementTest : public MsgTest {
 protected:
     void SetUp() override {
         MsgTest::SetUp();
-        mTree.MapPath("", "net/messages/proto");
+        mTree.MapPath("",
+                      (std::filesystem::path(CSCLIENT_SOURCE_DIR) / "net" / "messages" / "proto").string());
         mImporter = std::make_unique<pb::compiler::Importer>(&mTree, &mErrors);
         for (const char* file :
              {"common.proto", "account.proto", "player_state.proto", "match.proto", "mail_task.proto"}) {
