@@ -78,6 +78,10 @@ void FrameSyncClient::ReleaseFrames(const std::shared_ptr<Msgs::CmdReleaseFrames
             Util::LogWarning("收到的同步帧为空");
         }
     }
+    if (frames.size() > kMaxWaitingFrames - mWaitDriveFrames.size()) {
+        DropForBacklog(frames.size());
+        return;
+    }
     for (auto& frame : frames) {
         mWaitDriveFrames.push_back(frame ? std::move(frame) : std::make_shared<Frame>());
     }
@@ -85,6 +89,18 @@ void FrameSyncClient::ReleaseFrames(const std::shared_ptr<Msgs::CmdReleaseFrames
     if (!mDriving) {
         CSThreadCoroutine::StartCoroutine(DriveFrames(), CSWeakRef<CSObject>(this));
     }
+}
+
+void FrameSyncClient::DropForBacklog(std::size_t released) {
+    const CSRef<ConnAgent> agent = mConnAgent.lock();
+    const auto link = agent ? agent->connection() : nullptr;
+    if (!link) {
+        return; // dropped already
+    }
+    Util::LogError("FrameSyncClient: " + std::to_string(released) + " released frames would wait behind " +
+                   std::to_string(mWaitDriveFrames.size()) + ", more than " +
+                   std::to_string(kMaxWaitingFrames) + "; the link is dropped");
+    link->Destroy();
 }
 
 CSRoutine FrameSyncClient::DriveFrames() {

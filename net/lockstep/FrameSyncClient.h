@@ -28,6 +28,10 @@ class FrameSyncClient : public CSObject {
 public:
     // The wall time one rendered frame may spend driving queued frames (checked after each frame).
     static constexpr double kDriveBudgetSeconds = 0.1;
+    // The most frames that may wait to be driven: ten minutes of logic ticks. A release that would
+    // queue more is refused and the link dropped with an error, so a server that releases faster than
+    // the client can drive cannot grow it without end.
+    static constexpr std::size_t kMaxWaitingFrames = 36000;
 
     // Becomes the instance (destroying a live one with the error "已经存在FrameSyncClient") and starts
     // the clock synchronisation on the agent.
@@ -38,7 +42,8 @@ public:
 
     // Sends the frame in a ReqSubmitFrame on the agent's link; nothing without a live link.
     void SubmitFrame(std::shared_ptr<Frame> frame);
-    // Checks the run's start against the expected index, queues what is new and starts driving.
+    // Checks the run's start against the expected index, queues what is new and starts driving. A run
+    // that would pass kMaxWaitingFrames queues nothing and drops the agent's link.
     void ReleaseFrames(const std::shared_ptr<Msgs::CmdReleaseFrames>& message);
     // Destroys the clock synchronisation, leaves the instance slot and stops driving.
     void Destroy() override;
@@ -57,6 +62,8 @@ public:
 
 private:
     CSRoutine DriveFrames();
+    // Logs the refused run and destroys the agent's live link.
+    void DropForBacklog(std::size_t released);
 
     CSRef<TimeSync> mTimeSync;
     std::deque<std::shared_ptr<Frame>> mWaitDriveFrames;

@@ -395,8 +395,8 @@ namespace {
 
 // A frame list above this many encoded bytes travels gzip-compressed.
 constexpr std::size_t kRawFrameListLimit = 1024;
-// The most a compressed frame list may inflate to: far above a release of 200 full frames.
-constexpr std::size_t kMaxInflatedFrameList = 4 * 1024 * 1024;
+// The most a compressed frame list may inflate to: the largest packet any link takes.
+constexpr std::size_t kMaxInflatedFrameList = 256 * 1024;
 constexpr std::uint8_t kCompressedFlag = 1;
 
 // The frame list's encoding (count, then the frames), throwing when a frame cannot be encoded.
@@ -410,6 +410,10 @@ void WriteFrameList(Stream& stream, const FrameList& list) {
     }
 }
 
+// The most frames one frame list may announce: a release holds up to 200, and every frame read is
+// made on the heap, so a larger count is refused before anything is made.
+constexpr std::int32_t kMaxFrameListCount = 4096;
+
 // Reads a whole frame list; the data must hold every frame it announces.
 std::shared_ptr<FrameList> ReadFrameList(Stream& stream) {
     std::array<std::uint8_t, 4> countBytes{};
@@ -421,6 +425,10 @@ std::shared_ptr<FrameList> ReadFrameList(Stream& stream) {
         static_cast<std::uint32_t>(countBytes[2]) << 16 | static_cast<std::uint32_t>(countBytes[3]) << 24);
     if (count < 0) {
         throw BodyError("negative frame count " + std::to_string(count));
+    }
+    if (count > kMaxFrameListCount) {
+        throw BodyError("frame count " + std::to_string(count) + " above " +
+                        std::to_string(kMaxFrameListCount));
     }
     auto list = std::make_shared<FrameList>();
     for (std::int32_t i = 0; i < count; ++i) {

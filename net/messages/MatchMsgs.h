@@ -191,7 +191,8 @@ public:
 // Released logic frames, from startFrameIndex on. The tail after the body: a flag byte, then the frame
 // list's encoding, raw (flag 0) when it is at most 1024 bytes, else as one gzip stream (flag 1). Reading:
 // no flag byte gives an empty list, any flag but 1 reads the list raw, the inflated list may not exceed
-// 4 MiB, and a list that does not hold every frame it announces fails the decode.
+// 256 KiB, a list may announce at most 4096 frames, and a list that does not hold every frame it
+// announces fails the decode.
 class CmdReleaseFrames final : public MsgOf<CmdReleaseFrames> {
 public:
     CmdReleaseFrames() = default;

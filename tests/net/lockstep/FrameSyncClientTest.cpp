@@ -160,4 +160,37 @@ TEST_F(FrameSyncClientTest, ABacklogIsWorkedOffWithinTheBudgetOfEachPass) {
     real->Destroy();
 }
 
+// A server that releases faster than the client drives: the queue grows to its bound, then the run that
+// would pass it is refused whole and the link dropped; what was queued is still driven.
+TEST_F(FrameSyncClientTest, ABacklogBeyondTheBoundDropsTheLinkAndKeepsWhatWasQueued) {
+    const CSRef<GameMode> real = NewMatch(true);
+    const auto realClient = CSNew<FrameSyncClient>(real, agent);
+    auto slowTicks = [](platform::ManualClock* c) -> CSRoutine {
+        for (;;) {
+            c->Advance(platform::TimeSpan::FromSeconds(0.001));
+            co_yield nullptr;
+        }
+    };
+    real->combat()->coroutine().StartCoroutine(slowTicks(clock.get()), CSWeakRef<CSObject>(real.get()));
+    constexpr int kRun = 200;
+    LogCapture log;
+    while (realClient->queuedFrameCount() + kRun <= FrameSyncClient::kMaxWaitingFrames) {
+        realClient->ReleaseFrames(Release(realClient->expectedFrameIndex(), kRun));
+    }
+    EXPECT_TRUE(agent->connection());
+    EXPECT_EQ(log.Count(Util::LogLevel::错误), 0);
+    const std::size_t queued = realClient->queuedFrameCount();
+    const int expected = realClient->expectedFrameIndex();
+    realClient->ReleaseFrames(Release(expected, kRun));
+    EXPECT_EQ(realClient->queuedFrameCount(), queued);
+    EXPECT_EQ(realClient->expectedFrameIndex(), expected);
+    EXPECT_FALSE(agent->connection());
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "the link is dropped"), 1);
+    // Later runs of the dropped link add no line.
+    realClient->ReleaseFrames(Release(expected, kRun));
+    EXPECT_EQ(log.Count(Util::LogLevel::错误), 1);
+    realClient->Destroy();
+    real->Destroy();
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using Bytes = std::vector<std::uint8_t>;
@@ -108,6 +109,52 @@ TEST_F(TailTest, ReleaseTailsThatDoNotHoldTheirFramesAreRefused) {
     envelope.insert(envelope.end(), bomb.begin(), bomb.end());
     EXPECT_EQ(Decode(envelope), nullptr);
     EXPECT_EQ(log.Count(Util::LogLevel::异常), 4);
+}
+
+// The release envelope at index 0 around a frame list: raw, or gzip-compressed whatever its size.
+Bytes ReleaseEnvelope(const Bytes& list, bool compressed) {
+    Bytes envelope{0x01, 0x00, 0xCB, 0x32, 0x00, static_cast<std::uint8_t>(compressed ? 0x01 : 0x00)};
+    const Bytes tail = compressed ? GzipBytes::Compress(list) : list;
+    envelope.insert(envelope.end(), tail.begin(), tail.end());
+    return envelope;
+}
+
+// A list announcing `count` empty frames, followed by zero bytes up to `size` bytes in all.
+Bytes EmptyFrameList(std::uint32_t count, std::size_t size) {
+    Bytes list(std::max<std::size_t>(size, 4 + count), 0x00);
+    for (int i = 0; i < 4; ++i) {
+        list[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
+    }
+    return list;
+}
+
+TEST_F(TailTest, ReleasesAnnouncingTooManyFramesOrInflatingTooFarAreRefused) {
+    struct Case {
+        const char* name;
+        Bytes envelope;
+        int frames; // -1: refused
+    };
+    const Case cases[] = {
+        {"4096 frames raw", ReleaseEnvelope(EmptyFrameList(4096, 0), false), 4096},
+        {"4097 frames raw", ReleaseEnvelope(EmptyFrameList(4097, 0), false), -1},
+        {"4097 frames compressed", ReleaseEnvelope(EmptyFrameList(4097, 0), true), -1},
+        // 4 MiB of empty frames from a packet of about 4 KiB.
+        {"4194300 frames compressed", ReleaseEnvelope(EmptyFrameList(4194300, 0), true), -1},
+        {"inflating to 256 KiB", ReleaseEnvelope(EmptyFrameList(200, 256 * 1024), true), 200},
+        {"inflating beyond 256 KiB", ReleaseEnvelope(EmptyFrameList(200, 256 * 1024 + 1), true), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const auto decoded = std::dynamic_pointer_cast<Msgs::CmdReleaseFrames>(Decode(c.envelope));
+        if (c.frames < 0) {
+            EXPECT_EQ(decoded, nullptr);
+            EXPECT_EQ(log.Count(Util::LogLevel::异常), 1);
+        } else {
+            ASSERT_NE(decoded, nullptr);
+            EXPECT_EQ(decoded->frameList->frameCount(), c.frames);
+        }
+    }
 }
 
 } // namespace
