@@ -29,13 +29,32 @@ void LogReporter::Update() {
     SendingPass(engine::Engine::Current().GetTime().GetUnscaledTimeAsDouble());
 }
 
+namespace {
+
+// The text as it is kept: a longer one than kMaxTextBytes is cut at a character boundary and ends in
+// "...", so the report stays valid UTF-8 within the bound.
+std::string KeptText(std::string_view text) {
+    if (text.size() <= LogReporter::kMaxTextBytes) {
+        return std::string(text);
+    }
+    std::size_t end = LogReporter::kMaxTextBytes - 3;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end; // a continuation byte: its character starts before it
+    }
+    return std::string(text.substr(0, end)) + "...";
+}
+
+} // namespace
+
 bool LogReporter::Append(std::string text) {
     bool gaveWay = false;
-    if (logs.size() >= kMaxQueued) {
+    while (!logs.empty() && (logs.size() >= kMaxQueued || sQueuedBytes + text.size() > kMaxQueuedBytes)) {
+        sQueuedBytes -= logs.front().logString.size();
         logs.pop_front();
         ++sDropped;
         gaveWay = true;
     }
+    sQueuedBytes += text.size();
     logs.push_back(Tuple{std::move(text), ""});
     return gaveWay;
 }
@@ -44,17 +63,18 @@ void LogReporter::HandleLog(Util::LogLevel type, std::string_view logString) {
     if (type != Util::LogLevel::错误 && type != Util::LogLevel::异常) {
         return;
     }
+    std::string text = KeptText(logString);
     bool gaveWay = false;
     {
         std::lock_guard lock(sLock);
-        if (historyLogs.find(logString) != historyLogs.end()) {
+        if (historyLogs.find(text) != historyLogs.end()) {
             return;
         }
         if (historyLogs.size() > kMaxHistory) {
             historyLogs.clear();
         }
-        historyLogs.emplace(logString);
-        gaveWay = Append(std::string(logString)) && sDropped == 1;
+        historyLogs.emplace(text);
+        gaveWay = Append(std::move(text)) && sDropped == 1;
     }
     if (gaveWay) {
         Util::LogWarning("LogReporter: 待发送的错误报告太多，最早的被丢弃");
@@ -62,8 +82,9 @@ void LogReporter::HandleLog(Util::LogLevel type, std::string_view logString) {
 }
 
 void LogReporter::Log(std::string_view logString) {
+    std::string text = KeptText(logString);
     std::lock_guard lock(sLock);
-    Append(std::string(logString));
+    Append(std::move(text));
 }
 
 void LogReporter::SendingPass(double now) {
@@ -82,6 +103,7 @@ void LogReporter::SendingPass(double now) {
     {
         std::lock_guard lock(sLock);
         while (!logs.empty() && sending.size() < kSendPerPass) {
+            sQueuedBytes -= logs.front().logString.size();
             sending.push_back(std::move(logs.front()));
             logs.pop_front();
         }
@@ -97,6 +119,11 @@ std::size_t LogReporter::queued() {
     return logs.size();
 }
 
+std::size_t LogReporter::queuedBytes() {
+    std::lock_guard lock(sLock);
+    return sQueuedBytes;
+}
+
 std::size_t LogReporter::dropped() {
     std::lock_guard lock(sLock);
     return sDropped;
@@ -106,6 +133,7 @@ void LogReporter::Reset() {
     std::lock_guard lock(sLock);
     historyLogs.clear();
     logs.clear();
+    sQueuedBytes = 0;
     sDropped = 0;
     mLastUpdate = 0.0;
 }

@@ -4,9 +4,10 @@
 // at most 5 reports every 5 s of unscaled engine time, oldest first, each distinct text once until the
 // history (cleared above 50 texts) forgets it.
 //
-// Lines logged while the main-server link is down stay queued and leave once it is up; the queue
-// holds at most kMaxQueued reports, and beyond that the oldest give way (counted, and logged once as a
-// warning, which is never reported itself).
+// A text longer than kMaxTextBytes is cut to that length (at a character boundary, ending in "...")
+// before it is kept. Lines logged while the main-server link is down stay queued and leave once it is
+// up; the queue holds at most kMaxQueued reports and kMaxQueuedBytes bytes of text, and beyond that the
+// oldest give way (counted, and logged once as a warning, which is never reported itself).
 //
 // HandleLog runs on whatever thread logs; the sending pass runs on the main thread. One lock guards
 // the history and the queue; nothing is sent while it is held.
@@ -32,6 +33,9 @@ public:
     static constexpr std::size_t kSendPerPass = 5;
     static constexpr std::size_t kMaxHistory = 50;
     static constexpr std::size_t kMaxQueued = 200;
+    static constexpr std::size_t kMaxQueuedBytes = 256 * 1024;
+    // Well within the main-server link's frame limit (16 KiB): a longer report could never leave.
+    static constexpr std::size_t kMaxTextBytes = 4096;
 
     struct Tuple {
         std::string logString;
@@ -48,8 +52,9 @@ public:
     // One sending pass at `now` seconds of unscaled time.
     static void SendingPass(double now);
 
-    // Reports waiting, and reports that gave way to newer ones.
+    // Reports waiting, their bytes of text, and reports that gave way to newer ones.
     static std::size_t queued();
+    static std::size_t queuedBytes();
     static std::size_t dropped();
     // Tests: forgets the history, the queue and the time of the last pass.
     static void Reset();
@@ -66,6 +71,7 @@ private:
     static inline std::mutex sLock;
     static inline std::set<std::string, std::less<>> historyLogs;
     static inline std::deque<Tuple> logs;
+    static inline std::size_t sQueuedBytes = 0;
     static inline std::size_t sDropped = 0;
     static inline double mLastUpdate = 0.0;
 };

@@ -99,6 +99,39 @@ TEST_F(LogReporterTest, TheQueueKeepsTheNewestReportsUpToItsBound) {
     EXPECT_EQ(Reports().front(), "r7");
 }
 
+TEST_F(LogReporterTest, LongTextsAreCutBeforeTheyAreKeptAndTheQueueIsBoundInBytes) {
+    // A parse error quoting a 10 MB unfinished token is kept as its first bytes; a text of three-byte
+    // characters is cut before a character, never inside one.
+    std::string characters;
+    for (int i = 0; i < 2000; ++i) {
+        characters += "错";
+    }
+    LogReporter::HandleLog(Util::LogLevel::错误, "parse error at \"" + std::string(10 * 1024 * 1024, 'x'));
+    LogReporter::HandleLog(Util::LogLevel::错误, characters);
+    EXPECT_EQ(LogReporter::queued(), 2u);
+    EXPECT_LE(LogReporter::queuedBytes(), 2 * LogReporter::kMaxTextBytes);
+
+    // Long reports while the link is down: the oldest give way to keep the queue within its bytes.
+    for (int i = 0; i < 100; ++i) {
+        LogReporter::Log(std::to_string(i) + " " + std::string(LogReporter::kMaxTextBytes, 'y'));
+    }
+    EXPECT_LT(LogReporter::queued(), LogReporter::kMaxQueued);
+    EXPECT_LE(LogReporter::queuedBytes(), LogReporter::kMaxQueuedBytes);
+    EXPECT_GT(LogReporter::queuedBytes(), LogReporter::kMaxQueuedBytes - LogReporter::kMaxTextBytes);
+    const std::size_t kept = LogReporter::queued();
+    EXPECT_EQ(LogReporter::dropped(), 102u - kept);
+
+    LogReporter::Reset();
+    LogReporter::HandleLog(Util::LogLevel::错误, characters);
+    Connect();
+    ASSERT_TRUE(ReportsReach(1));
+    std::string expected;
+    for (int i = 0; i < 1364; ++i) { // 4092 bytes: the next character would end beyond the bound
+        expected += "错";
+    }
+    EXPECT_EQ(Reports().front(), expected + "...");
+}
+
 TEST_F(LogReporterTest, HistoryIsForgottenAboveFiftyTexts) {
     Connect();
     LogReporter::HandleLog(Util::LogLevel::错误, "again");
