@@ -6,6 +6,7 @@
 #include "foundation/LogCapture.h"
 #include "net/DelegateAgent.h"
 #include "net/NetworkUtil.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -145,22 +146,47 @@ TEST_F(RelayTest, ProbeSeriesRanksTheFasterRelayFirst) {
 }
 
 TEST_F(RelayTest, AcceptableRelaysRotateAndUnanswersAreNeverChosen) {
-    TestRelay a({});
-    TestRelay b({});
+    // The series are fed by hand on a clock that stands still, so the test decides the ranking: relay a
+    // answers every probe, b all but one, and the third relay none. The probes of a and b go to ports
+    // that are bound and never read, so nothing but the test answers them.
+    mProbing->Destroy();
+    const platform::ScopedClock still(std::make_shared<platform::ManualClock>(kT0.Ticks()));
+    asio::io_context context;
+    const asio::ip::udp::endpoint loopback(asio::ip::make_address("127.0.0.1"), 0);
+    asio::ip::udp::socket a(context, loopback);
+    asio::ip::udp::socket b(context, loopback);
     // A relay whose ping port has nobody behind it: its probe link breaks at the first refusal, and
     // the series must still end, with the lost probes counted.
-    asio::io_context context;
-    asio::ip::udp::socket closed(context, asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    asio::ip::udp::socket closed(context, loopback);
     const auto closedPort = closed.local_endpoint().port();
     closed.close();
-    NetworkDelegateExplorer::Init(
-        ServerConfig("127.0.0.1:1:" + std::to_string(closedPort) + "," + Entry(a) + "," + Entry(b)));
-    RankRelays();
-    ASSERT_EQ(NetworkDelegateExplorer::delegateAgents().size(), 3u);
-    EXPECT_DOUBLE_EQ(NetworkDelegateExplorer::delegateAgents().back()->GetMagicValue(), 30.0);
+    NetworkDelegateExplorer::Init(ServerConfig("127.0.0.1:1:" + std::to_string(closedPort) +
+                                               ",127.0.0.1:2:" + std::to_string(a.local_endpoint().port()) +
+                                               ",127.0.0.1:3:" + std::to_string(b.local_endpoint().port())));
+    const auto agents = NetworkDelegateExplorer::rawDelegateAgents();
+    ASSERT_EQ(agents.size(), 3u);
+    for (const auto& agent : agents) {
+        ASSERT_TRUE(PassUntil([&agent] {
+            agent->QueryQos();
+            return agent->order() == Agent::MaxOrder;
+        }));
+    }
+    for (int order = 0; order < Agent::MaxOrder; ++order) {
+        agents[1]->OnReceiveMsg(std::make_shared<Msgs::ReqNetworkDelegateState>(order, 0));
+        if (order > 0) {
+            agents[2]->OnReceiveMsg(std::make_shared<Msgs::ReqNetworkDelegateState>(order, 0));
+        }
+    }
+    NetworkDelegateExplorer::ProbePass();
+    const auto ranked = NetworkDelegateExplorer::delegateAgents();
+    ASSERT_EQ(ranked.size(), 3u);
+    EXPECT_EQ(ranked[0]->authPort(), 2);
+    EXPECT_DOUBLE_EQ(ranked[0]->GetMagicValue(), 0.0);
+    EXPECT_DOUBLE_EQ(ranked[1]->GetMagicValue(), 1.0);
+    EXPECT_DOUBLE_EQ(ranked[2]->GetMagicValue(), 30.0);
 
-    const auto endA = IPEndPoint::Parse("127.0.0.1", a.authPort());
-    const auto endB = IPEndPoint::Parse("127.0.0.1", b.authPort());
+    const auto endA = IPEndPoint::Parse("127.0.0.1", 2);
+    const auto endB = IPEndPoint::Parse("127.0.0.1", 3);
     EXPECT_EQ(NetworkDelegateExplorer::GetTcpDelegate(), endA);
     EXPECT_EQ(NetworkDelegateExplorer::GetTcpDelegate(), endB);
     EXPECT_EQ(NetworkDelegateExplorer::GetUdpDelegate(), endA);
