@@ -6,6 +6,7 @@
 #include "net/messages/GzipBytes.h"
 
 #include <array>
+#include <mutex>
 #include <utility>
 
 namespace Msgs {
@@ -461,7 +462,14 @@ std::vector<std::uint8_t> ReadRest(Stream& stream, std::size_t limit) {
     }
 }
 
+// The relays' authentication pattern: set on the main thread, read by relay choosers on worker threads.
+std::mutex magicPatternLock;
 std::string magicPattern = "{0}|{1}|{2}|{3}";
+
+std::string MagicPattern() {
+    std::lock_guard lock(magicPatternLock);
+    return magicPattern;
+}
 
 std::string TwoDigits(int value) {
     return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
@@ -535,6 +543,7 @@ ReqNetworkDelegate::ReqNetworkDelegate(Text ip, std::int32_t port, NetworkDelega
 }
 
 void ReqNetworkDelegate::SetMagicPattern(std::string pattern) {
+    std::lock_guard lock(magicPatternLock);
     magicPattern = std::move(pattern);
 }
 
@@ -544,14 +553,15 @@ std::string ReqNetworkDelegate::MagicValue(NetworkDelegateType type, std::string
                              TwoDigits(utc.Hour()) + TwoDigits(utc.Minute()) + TwoDigits(utc.Second());
     const std::string values[] = {std::to_string(static_cast<std::int32_t>(type)), std::string(ip),
                                   std::to_string(port), date};
+    const std::string pattern = MagicPattern();
     std::string text;
-    for (std::size_t i = 0; i < magicPattern.size(); ++i) {
-        if (magicPattern[i] == '{' && i + 2 < magicPattern.size() && magicPattern[i + 2] == '}' &&
-            magicPattern[i + 1] >= '0' && magicPattern[i + 1] <= '3') {
-            text += values[magicPattern[i + 1] - '0'];
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' && pattern[i + 1] >= '0' &&
+            pattern[i + 1] <= '3') {
+            text += values[pattern[i + 1] - '0'];
             i += 2;
         } else {
-            text += magicPattern[i];
+            text += pattern[i];
         }
     }
     return Util::MD5EncodePassword(text);

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <asio/write.hpp>
+#include <set>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -157,6 +160,36 @@ TEST_F(RelayConnectionTest, WrongAuthenticationValueIsRejectedByTheRelay) {
     ASSERT_EQ(run.HandOvers(), 1);
     EXPECT_EQ(run.chooser().GetRemoteEndPoint(), RelayEnd(relay));
     EXPECT_EQ(relay.authenticated(), 1);
+}
+
+// A chooser computes the authentication value on its worker while the main thread's Init sets the
+// pattern again: every value is the digest of one whole pattern.
+TEST_F(RelayConnectionTest, ThePatternMayBeSetAgainWhileAChooserAuthenticates) {
+    const platform::DateTime when(2026, 12, 1, 12);
+    const std::string patterns[] = {"first pattern, too long to sit inline: {0}|{1}|{2}|{3}",
+                                    "second pattern, longer still, also on the heap: {3}/{2}/{1}/{0}"};
+    const auto valueOf = [&] {
+        return Msgs::ReqNetworkDelegate::MagicValue(NetworkDelegateType::TCP, "127.0.0.1", 9000, when);
+    };
+    std::set<std::string> expected;
+    for (const std::string& pattern : patterns) {
+        Msgs::ReqNetworkDelegate::SetMagicPattern(pattern);
+        expected.insert(valueOf());
+    }
+    constexpr int kRounds = 5000;
+    std::set<std::string> seen;
+    std::thread chooser([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            seen.insert(valueOf());
+        }
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        Msgs::ReqNetworkDelegate::SetMagicPattern(patterns[i % 2]);
+    }
+    chooser.join();
+    for (const std::string& value : seen) {
+        EXPECT_EQ(expected.count(value), 1u) << value;
+    }
 }
 
 TEST_F(RelayConnectionTest, RefusedRelayFallsBackAndRefusedDestinationHandsOverNull) {
