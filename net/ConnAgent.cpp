@@ -20,7 +20,7 @@ void ConnAgent::SetConnection(std::shared_ptr<Connection> conn) {
     }
     mConnection = std::move(conn);
     if (IsAlive(mConnection)) {
-        mConnection->SetConnAgent(CSWeakRef<ConnAgent>(this));
+        mConnection->SetConnAgent(CSWeakRef<ConnAgent>(this), mTag);
     }
 }
 
@@ -68,11 +68,19 @@ void ConnAgent::Destroy() {
 }
 
 std::string ConnAgent::Tag() const {
-    std::lock_guard lock(mTagLock);
-    return mTag;
+    return mTag->Get();
 }
 
 void ConnAgent::SetTag(std::string tag) {
-    std::lock_guard lock(mTagLock);
+    mTag->Set(std::move(tag));
+}
+
+std::string ConnAgentTag::Get() const {
+    std::lock_guard lock(mLock);
+    return mTag;
+}
+
+void ConnAgentTag::Set(std::string tag) {
+    std::lock_guard lock(mLock);
     mTag = std::move(tag);
 }

@@ -17,6 +17,18 @@
 
 class Msg;
 
+// An agent's free-text tag, shared with its link so that socket threads can read it without touching
+// the agent. Any thread.
+class ConnAgentTag {
+public:
+    std::string Get() const;
+    void Set(std::string tag);
+
+private:
+    mutable std::mutex mLock;
+    std::string mTag;
+};
+
 class ConnAgent : public CSObject {
 public:
     using MsgEvent = ListenEvent<std::shared_ptr<Msg>>;
@@ -57,6 +69,5 @@ private:
     // One event per number; an entry once made stays, also when emptied. The events live on the heap
     // so that a handler registering another number during a dispatch cannot move the running one.
     std::map<MsgNo, std::unique_ptr<MsgEvent>> mRegisterMsgs;
-    mutable std::mutex mTagLock;
-    std::string mTag;
+    std::shared_ptr<ConnAgentTag> mTag = std::make_shared<ConnAgentTag>();
 };

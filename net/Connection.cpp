@@ -25,9 +25,22 @@ CSWeakRef<ConnAgent> Connection::connAgent() const {
     return mConnAgent;
 }
 
-void Connection::SetConnAgent(CSWeakRef<ConnAgent> agent) {
+std::optional<std::string> Connection::connAgentTag() const {
+    std::shared_ptr<const ConnAgentTag> tag;
+    {
+        std::lock_guard lock(mAgentLock);
+        tag = mConnAgentTag.lock();
+    }
+    if (!tag) {
+        return std::nullopt;
+    }
+    return tag->Get();
+}
+
+void Connection::SetConnAgent(CSWeakRef<ConnAgent> agent, std::weak_ptr<const ConnAgentTag> tag) {
     std::lock_guard lock(mAgentLock);
     mConnAgent = std::move(agent);
+    mConnAgentTag = std::move(tag);
 }
 
 void Connection::LogPartialSend() const {

@@ -23,11 +23,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
 class Msg;
 class ConnAgent;
+class ConnAgentTag;
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
@@ -61,10 +63,14 @@ public:
     // True when both are null or destroyed, or when a and b are one link.
     static bool Equal(const Connection* a, const Connection* b) noexcept;
 
-    // The owning agent (a back-pointer, set only by ConnAgent::SetConnection on the main thread; socket
-    // threads read it to name the agent in a log line).
+    // The owning agent (a back-pointer, set only by ConnAgent::SetConnection on the main thread, where
+    // agents are freed; main thread only).
     CSWeakRef<ConnAgent> connAgent() const;
-    void SetConnAgent(CSWeakRef<ConnAgent> agent);
+    // The owning agent's tag, for the log lines of socket threads: the tag is shared with the agent and
+    // owned while it is read, so the agent may be freed meanwhile. Nothing without an agent or once the
+    // agent's memory is gone.
+    std::optional<std::string> connAgentTag() const;
+    void SetConnAgent(CSWeakRef<ConnAgent> agent, std::weak_ptr<const ConnAgentTag> tag = {});
 
 protected:
     Connection() = default;
@@ -78,6 +84,7 @@ private:
     std::atomic<bool> mIsDestroyed{false};
     mutable std::mutex mAgentLock;
     CSWeakRef<ConnAgent> mConnAgent;
+    std::weak_ptr<const ConnAgentTag> mConnAgentTag;
 };
 
 // The liveness test of the system for links: present and not destroyed.

@@ -2,7 +2,6 @@
 
 #include "foundation/Listener.h"
 #include "foundation/Util.h"
-#include "net/ConnAgent.h"
 #include "net/messages/Msg.h"
 
 #include <asio/bind_executor.hpp>
@@ -119,8 +118,9 @@ void TcpConnection::OnRead(const asio::error_code& error, std::size_t bytes) {
     try {
         mReceiveBuffer.Cost(static_cast<int>(bytes));
         if (!mReceiveBuffer.UnpackDataToMsgs(shared_from_this(), mMsgs)) {
-            if (const CSRef<ConnAgent> agent = connAgent().lock()) {
-                Util::LogError(agent->Tag() + " UnpackDataToMsgs Fail.");
+            // The agent may be freed on the main thread meanwhile: only its tag is read, owned.
+            if (const auto tag = connAgentTag()) {
+                Util::LogError(*tag + " UnpackDataToMsgs Fail.");
             }
             Destroy();
             return;

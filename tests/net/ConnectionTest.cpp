@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -151,6 +153,35 @@ TEST_F(ConnectionTest, HandlersRunOncePerRegistrationAndFailuresDoNotStopTheOthe
     agent->UnregisterReceiveMsg(MsgNoNS::Game::ReqHeartbeat, twice);
     agent->ReceiveMsg(std::make_shared<Msgs::ReqHeartbeat>());
     EXPECT_EQ(calls.size(), 1u);
+}
+
+// A socket thread names the link's agent in a log line while the main thread lets agents go: it owns
+// what it reads, so it never reads a freed agent, and sees only whole tags.
+TEST_F(ConnectionTest, ASocketThreadReadsTheAgentsTagWhileTheMainThreadFreesAgents) {
+    const auto link = std::make_shared<RecordingLink>();
+    const std::string tags[] = {"the main-server link of the first agent",
+                                "the game-mode link of the second"};
+    constexpr int kAgents = 20000;
+    std::atomic<int> made{0};
+    std::vector<std::string> seen;
+    std::thread socket([&] {
+        for (int i = 0; i < 20 * kAgents && made.load() < kAgents; ++i) {
+            if (const auto tag = link->connAgentTag()) {
+                seen.push_back(*tag);
+            }
+        }
+    });
+    for (int i = 0; i < kAgents; ++i) {
+        auto agent = CSNew<ConnAgent>(std::shared_ptr<Connection>(link));
+        agent->SetTag(tags[i % 2]);
+        made.store(i + 1);
+        // Dropped without Destroy: the link keeps going, its back-pointer outlives the agent.
+    }
+    socket.join();
+    EXPECT_FALSE(link->connAgentTag().has_value());
+    for (const std::string& tag : seen) {
+        EXPECT_TRUE(tag.empty() || tag == tags[0] || tag == tags[1]) << tag;
+    }
 }
 
 } // namespace
