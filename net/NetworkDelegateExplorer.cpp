@@ -15,6 +15,7 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 #include <utility>
 
@@ -77,26 +78,47 @@ void NetworkDelegateExplorer::UpdateTcpDelegateDst(const Config& config) {
     state.gsPort = platform::ParseInt32(config.Get<std::string>("GsPort").value_or("9000"));
 }
 
+void NetworkDelegateExplorer::ParseDelegateList(std::string_view value, std::vector<RelayEntry>& entries) {
+    static const RE2 pattern(R"(([^:,\s]+):(\d+):(\d+))");
+    re2::StringPiece input(value.data(), value.size());
+    std::string ip;
+    std::string authPort;
+    std::string pingPort;
+    std::size_t taken = 0;
+    while (RE2::FindAndConsume(&input, pattern, &ip, &authPort, &pingPort)) {
+        if (taken == kMaxRelays) {
+            Util::LogWarning("DelegateList: more than " + std::to_string(kMaxRelays) +
+                             " relays, the rest are ignored");
+            return;
+        }
+        if (!IPEndPoint::Parse(ip, 0)) {
+            throw std::invalid_argument("DelegateList: " + ip + " is no numeric address");
+        }
+        entries.push_back(RelayEntry{ip, platform::ParseInt32(authPort), platform::ParseInt32(pingPort)});
+        ++taken;
+    }
+}
+
 void NetworkDelegateExplorer::UpdateDelegateList(const Config& config) {
     auto& state = State();
     std::vector<std::shared_ptr<Agent>> old = std::move(state.rawDelegateAgents);
     state.rawDelegateAgents.clear();
     CloseAll(old);
 
-    const std::string value = config.Get<std::string>("DelegateList").value_or("");
-    static const RE2 pattern(R"(([^:,\s]+):(\d+):(\d+))");
-    re2::StringPiece input(value);
-    std::string ip;
-    std::string authPort;
-    std::string pingPort;
-    while (RE2::FindAndConsume(&input, pattern, &ip, &authPort, &pingPort)) {
-        if (!IPEndPoint::Parse(ip, 0)) {
-            throw std::invalid_argument("DelegateList: " + ip + " is no numeric address");
-        }
-        auto agent =
-            std::make_shared<Agent>(ip, platform::ParseInt32(authPort), platform::ParseInt32(pingPort));
+    std::vector<RelayEntry> entries;
+    std::exception_ptr failure;
+    try {
+        ParseDelegateList(config.Get<std::string>("DelegateList").value_or(""), entries);
+    } catch (const std::exception&) {
+        failure = std::current_exception(); // the entries before the bad one are still probed
+    }
+    for (const RelayEntry& entry : entries) {
+        auto agent = std::make_shared<Agent>(entry.ip, entry.authPort, entry.pingPort);
         agent->Start(ProbeThreads());
         state.rawDelegateAgents.push_back(std::move(agent));
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

@@ -15,10 +15,12 @@
 #include "foundation/CSRoutine.h"
 #include "net/IPEndPoint.h"
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Config;
@@ -43,8 +45,21 @@ public:
     // throws std::invalid_argument; the address is kept.
     static void UpdateTcpDelegateDst(const Config& config);
     // Replaces the relays being probed. A relay address that is not numeric throws
-    // std::invalid_argument at that entry; the entries before it stay.
+    // std::invalid_argument at that entry (a port beyond 32 bits std::out_of_range); the entries before
+    // it stay.
     static void UpdateDelegateList(const Config& config);
+
+    // The most relays taken from one list; the entries after them are ignored with a warning.
+    static constexpr std::size_t kMaxRelays = 32;
+    struct RelayEntry {
+        std::string ip;
+        int authPort = 0;
+        int pingPort = 0;
+    };
+    // The relays of a "DelegateList" value, appended to `entries`: every match of
+    // address:authPort:pingPort, the first kMaxRelays of them. Throws as UpdateDelegateList does, with the
+    // entries before the bad one appended.
+    static void ParseDelegateList(std::string_view value, std::vector<RelayEntry>& entries);
 
     static std::optional<IPEndPoint> GetTcpDelegateDst();
     // The auth end point of the first relay of the list in use that scores at most 21.0 (moved to the

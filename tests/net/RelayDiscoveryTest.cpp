@@ -79,6 +79,26 @@ TEST_F(RelayTest, DelegateListGivesOneRelayPerCompleteEntry) {
     EXPECT_EQ(agent->pingPort(), 7001);
 }
 
+TEST_F(RelayTest, AListLongerThanTheBoundIsCutWithAWarning) {
+    std::string list;
+    for (int i = 0; i < 40; ++i) {
+        list += "127.0.0.1:" + std::to_string(7000 + i) + ":" + std::to_string(8000 + i) + ",";
+    }
+    LogCapture log;
+    NetworkDelegateExplorer::UpdateDelegateList(ServerConfig(list));
+    const auto agents = NetworkDelegateExplorer::rawDelegateAgents();
+    ASSERT_EQ(agents.size(), NetworkDelegateExplorer::kMaxRelays);
+    EXPECT_EQ(agents.back()->authPort(), 7000 + static_cast<int>(NetworkDelegateExplorer::kMaxRelays) - 1);
+    EXPECT_EQ(log.Count(Util::LogLevel::警告, "DelegateList: more than 32 relays, the rest are ignored"), 1);
+
+    // A list of exactly the bound is taken whole, without a line.
+    LogCapture quiet;
+    std::vector<NetworkDelegateExplorer::RelayEntry> entries;
+    NetworkDelegateExplorer::ParseDelegateList(list.substr(0, list.find("127.0.0.1:7032")), entries);
+    EXPECT_EQ(entries.size(), NetworkDelegateExplorer::kMaxRelays);
+    EXPECT_EQ(quiet.Count(Util::LogLevel::警告), 0);
+}
+
 TEST_F(RelayTest, NonNumericRelayStopsTheListAtThatEntry) {
     EXPECT_THROW(NetworkDelegateExplorer::UpdateDelegateList(
                      ServerConfig("127.0.0.1:1:2,relay.example:3:4,127.0.0.2:5:6")),
