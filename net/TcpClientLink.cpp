@@ -84,13 +84,9 @@ void TcpClientLink::HandOver(std::unique_ptr<asio::ip::tcp::socket> socket) {
         return;
     }
     auto link = std::static_pointer_cast<TcpClientLink>(shared_from_this());
-    AdoptSocket(std::move(*socket));
-    // Success is reported once the link has started, on its strand.
-    asio::post(mStrand, [link] {
-        if (link->IsConnected()) {
-            link->Report(true);
-        }
-    });
+    // Success is reported once the socket is the link's, before the link starts: a start that fails
+    // then raises the disconnect after it.
+    AdoptSocket(std::move(*socket), [link] { link->Report(true); });
 }
 
 void TcpClientLink::ConnectDirect() {
@@ -128,10 +124,8 @@ void TcpClientLink::ConnectDirect() {
                         return;
                     }
                     Util::Log("成功连接服务器 " + destination.ToString());
+                    link->Report(true); // before the start, whose failure raises the disconnect
                     link->Connected();
-                    if (link->IsConnected()) {
-                        link->Report(true);
-                    }
                 }));
         });
     } catch (const std::exception& e) {

@@ -64,8 +64,8 @@ void TcpConnection::Send(const std::shared_ptr<Msg>& msg) {
     mSendPool.Add(Packet(WriteStreamFrame(*msg)));
 }
 
-void TcpConnection::AdoptSocket(asio::ip::tcp::socket socket) {
-    asio::post(mStrand, [self = self(), socket = std::move(socket)]() mutable {
+void TcpConnection::AdoptSocket(asio::ip::tcp::socket socket, std::function<void()> adopted) {
+    asio::post(mStrand, [self = self(), socket = std::move(socket), adopted = std::move(adopted)]() mutable {
         asio::error_code ignored;
         asio::ip::tcp::socket::native_handle_type handle = socket.release(ignored);
         asio::error_code error;
@@ -76,6 +76,9 @@ void TcpConnection::AdoptSocket(asio::ip::tcp::socket socket) {
             return;
         }
         self->mHasSocket.store(true, std::memory_order_release);
+        if (adopted) {
+            adopted();
+        }
         self->Connected();
     });
 }

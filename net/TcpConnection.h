@@ -55,8 +55,9 @@ protected:
     // The socket is connected (on the strand): reads the end points, resets the send queue and starts
     // the read loop. A failure destroys the link and is logged.
     void Connected();
-    // Takes a socket that is connected already (a chooser's hand-over) and runs Connected on the strand.
-    void AdoptSocket(asio::ip::tcp::socket socket);
+    // Takes a socket that is connected already (a chooser's hand-over) and, on the strand, runs
+    // `adopted` (when set) once the socket is the link's, then Connected.
+    void AdoptSocket(asio::ip::tcp::socket socket, std::function<void()> adopted = {});
     void Disconnect() override;
     bool IsRunning() const noexcept { return mState.load(std::memory_order_acquire) == RUNNING; }
 
