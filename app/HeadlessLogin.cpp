@@ -110,8 +110,13 @@ int RunHeadlessLogin(const std::optional<std::string>& hostPort, const std::file
     } else {
         const auto update =
             CSThreadCoroutine::StartCoroutine(Login::UpdateConfig(), CSThreadCoroutine::neverDestroy());
-        if (!RunUntilEnded(engine, update, std::chrono::seconds(60)) || !Login::获取配置结果) {
-            out << "csclient: the server configuration could not be used\n";
+        const bool fetched = RunUntilEnded(engine, update, std::chrono::seconds(60));
+        if (!fetched || !Login::获取配置结果) {
+            out << "csclient: sign-in failed: "
+                << (fetched ? "the server configuration could not be used (maintenance, a route that does "
+                              "not read, or a \"Version\" other than this client's)"
+                            : "no server configuration came from AndroidConfigUrls within 60 s")
+                << "\n";
             NetworkClient::Shutdown();
             NetworkDelegateExplorer::Reset();
             return 1;

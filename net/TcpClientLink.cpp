@@ -84,8 +84,8 @@ void TcpClientLink::HandOver(std::unique_ptr<asio::ip::tcp::socket> socket) {
         return;
     }
     auto link = std::static_pointer_cast<TcpClientLink>(shared_from_this());
-    // Success is reported once the socket is the link's, before the link starts: a start that fails
-    // then raises the disconnect after it.
+    // Success is reported on the strand once the link has started, or before the disconnect of a
+    // start that failed.
     AdoptSocket(std::move(*socket), [link] { link->Report(true); });
 }
 
@@ -124,8 +124,8 @@ void TcpClientLink::ConnectDirect() {
                         return;
                     }
                     Util::Log("成功连接服务器 " + destination.ToString());
-                    link->Report(true); // before the start, whose failure raises the disconnect
-                    link->Connected();
+                    // Success once started, or before the disconnect of a start that failed.
+                    link->Connected([link] { link->Report(true); });
                 }));
         });
     } catch (const std::exception& e) {
