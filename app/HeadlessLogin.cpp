@@ -12,6 +12,7 @@
 #include "net/NetworkClient.h"
 #include "net/NetworkDelegateExplorer.h"
 #include "net/messages/Msg.h"
+#include "services/ConnectServer.h"
 #include "services/LogReporter.h"
 #include "services/Login.h"
 #include "services/MainServerRoute.h"
@@ -58,6 +59,21 @@ bool SplitHostPort(const std::string& text, std::string& host, std::string& port
            IPEndPoint::Parse(host, value).has_value();
 }
 
+// Why the sign-in did not succeed, in one line.
+std::string FailureReason(bool ended) {
+    if (!ended) {
+        return "the sign-in did not end within 60 s";
+    }
+    if (!ConnectServer::是否连接服务器成功) {
+        return "the game server could not be reached";
+    }
+    if (!Login::登录服务器失败原因.empty()) {
+        return Login::登录服务器失败原因;
+    }
+    return "the game server did not answer the login within " +
+           std::to_string(static_cast<int>(Login::kLoginReplyTimeOut)) + " s";
+}
+
 } // namespace
 
 int RunHeadlessLogin(const std::optional<std::string>& hostPort, const std::filesystem::path& resources,
@@ -94,20 +110,28 @@ int RunHeadlessLogin(const std::optional<std::string>& hostPort, const std::file
     } else {
         const auto update =
             CSThreadCoroutine::StartCoroutine(Login::UpdateConfig(), CSThreadCoroutine::neverDestroy());
-        if (!RunUntilEnded(engine, update, std::chrono::seconds(60)) || !Login::获取配置结果) {
-            out << "csclient: the server configuration could not be used\n";
+        const bool fetched = RunUntilEnded(engine, update, std::chrono::seconds(60));
+        if (!fetched || !Login::获取配置结果) {
+            out << "csclient: sign-in failed: "
+                << (fetched ? "the server configuration could not be used (maintenance, a route that does "
+                              "not read, or a \"Version\" other than this client's)"
+                            : "no server configuration came from AndroidConfigUrls within 60 s")
+                << "\n";
             NetworkClient::Shutdown();
             NetworkDelegateExplorer::Reset();
             return 1;
         }
     }
+    Login::登录服务器失败原因.clear(); // this run's reason only
     const auto login = CSThreadCoroutine::StartCoroutine(Login::LoginProcess("", "", true),
                                                          CSThreadCoroutine::neverDestroy());
-    if (RunUntilEnded(engine, login, std::chrono::seconds(60)) && Login::登录服务器结果 &&
-        Login::登录服务器结果->errorNo == Msgs::ResLogin::ErrorNo::成功) {
+    const bool ended = RunUntilEnded(engine, login, std::chrono::seconds(60));
+    if (ended && Login::登录服务器结果 && Login::登录服务器结果->errorNo == Msgs::ResLogin::ErrorNo::成功) {
         // The record takes the reply in the same dispatch.
         out << "玩家: " << MyPlayer::instance()->playerName() << "\n";
         result = 0;
+    } else {
+        out << "csclient: sign-in failed: " << FailureReason(ended) << "\n";
     }
     Login::登录状态回调(nullptr);
     NetworkClient::Shutdown();

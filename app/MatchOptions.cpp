@@ -137,6 +137,15 @@ std::string MatchUsage(std::string_view program) {
             "  -h, --help          this text\n"
             "\n"
             "exit status: 0 when the match was played to its end, 1 when it could not be played or\n"
-            "the simulation reported an error, 2 for a wrong command line.\n";
+            "the simulation reported an error, 2 for a wrong command line.\n"
+            "\n"
+            "usage: ";
+    text += program;
+    text += " --login [HOST:PORT]\n"
+            "\n"
+            "Signs in headless with the device account, prints the status lines, then the player's\n"
+            "name (exit status 0) or one line saying why the sign-in failed (1). With HOST:PORT (a\n"
+            "numeric address) it goes straight to that game server; without, it first fetches the\n"
+            "server configuration named by AndroidConfigUrls in Config.txt (see the README).\n";
     return text;
 }

@@ -80,6 +80,17 @@ void ConsoleToStderr(engine::ConsoleLevel level, std::string_view text) {
     }
 }
 
+// The headless sign-in's log: warnings and errors only, each on one line (the call stack left out), so
+// that a server tried again and again gives one line per attempt.
+void OneLineToStderr(engine::ConsoleLevel level, std::string_view text) {
+    if (level == engine::ConsoleLevel::Info) {
+        return;
+    }
+    const std::string_view first = text.substr(0, text.find('\n'));
+    std::fwrite(first.data(), 1, first.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
 double Percentile(std::vector<float>& values, double fraction) {
     if (values.empty()) {
         return 0;
@@ -166,7 +177,7 @@ int Run(const MatchOptions& options) {
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--login") {
-        const engine::ScopedConsoleSink sink(&ConsoleToStderr);
+        const engine::ScopedConsoleSink sink(&OneLineToStderr);
         WireLogToEngineConsole();
         const auto root = FindResources("");
         if (!root) {

@@ -1,9 +1,11 @@
 #include "net/StreamReceiveBuffer.h"
 
+#include "foundation/Util.h"
 #include "net/Packet.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -37,6 +39,10 @@ bool StreamReceiveBuffer::UnpackDataToMsgs(const std::shared_ptr<Connection>& co
     while (mPos - start >= 4) {
         const std::int32_t total = ReadTotal(mBuffer.data() + start);
         if (total < 4 || total > mMaxPacketSize) {
+            // Said on every link, whoever owns it: the peer's frame can never arrive on this link.
+            Util::LogError("StreamReceiveBuffer: a frame declares " + std::to_string(total) +
+                           " bytes, outside 4 to " + std::to_string(mMaxPacketSize) +
+                           "; the stream is broken");
             msgs.resize(delivered);
             return false;
         }

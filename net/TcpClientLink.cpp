@@ -84,13 +84,9 @@ void TcpClientLink::HandOver(std::unique_ptr<asio::ip::tcp::socket> socket) {
         return;
     }
     auto link = std::static_pointer_cast<TcpClientLink>(shared_from_this());
-    AdoptSocket(std::move(*socket));
-    // Success is reported once the link has started, on its strand.
-    asio::post(mStrand, [link] {
-        if (link->IsConnected()) {
-            link->Report(true);
-        }
-    });
+    // Success is reported on the strand once the link has started, or before the disconnect of a
+    // start that failed.
+    AdoptSocket(std::move(*socket), [link] { link->Report(true); });
 }
 
 void TcpClientLink::ConnectDirect() {
@@ -128,10 +124,8 @@ void TcpClientLink::ConnectDirect() {
                         return;
                     }
                     Util::Log("成功连接服务器 " + destination.ToString());
-                    link->Connected();
-                    if (link->IsConnected()) {
-                        link->Report(true);
-                    }
+                    // Success once started, or before the disconnect of a start that failed.
+                    link->Connected([link] { link->Report(true); });
                 }));
         });
     } catch (const std::exception& e) {

@@ -5,10 +5,12 @@
 //
 // Direct: the destination goes through the address mapping, a socket of its family is made (don't
 // linger; the game-mode link also sets no-delay), "开始连接服务器 {0}" is logged and the connect begins.
-// Its completion logs "成功连接服务器 {0}", starts the link and reports success; a failure destroys the
-// link (which reports its disconnect: the socket existed) and reports failure. Through a chooser: the
-// chooser hands over a connected socket, which the link takes, or null, for which the link destroys
-// itself (no socket: no disconnect) and reports failure. A link that Finish has ended ignores results.
+// Its completion logs "成功连接服务器 {0}", starts the link and reports success (a start that fails
+// reports the success before it destroys the link, so the disconnect follows it); a failure destroys
+// the link (which reports its disconnect: the socket existed) and reports failure. Through a chooser:
+// the chooser hands over a connected socket, which the link takes and starts as above, or null, for
+// which the link destroys itself (no socket: no disconnect) and reports failure. A link that Finish
+// has ended ignores results.
 
 #include "foundation/CSRef.h"
 #include "net/NetworkDelegate.h"

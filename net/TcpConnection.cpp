@@ -63,8 +63,8 @@ void TcpConnection::Send(const std::shared_ptr<Msg>& msg) {
     mSendPool.Add(Packet(WriteStreamFrame(*msg)));
 }
 
-void TcpConnection::AdoptSocket(asio::ip::tcp::socket socket) {
-    asio::post(mStrand, [self = self(), socket = std::move(socket)]() mutable {
+void TcpConnection::AdoptSocket(asio::ip::tcp::socket socket, std::function<void()> report) {
+    asio::post(mStrand, [self = self(), socket = std::move(socket), report = std::move(report)]() mutable {
         asio::error_code ignored;
         asio::ip::tcp::socket::native_handle_type handle = socket.release(ignored);
         asio::error_code error;
@@ -75,11 +75,11 @@ void TcpConnection::AdoptSocket(asio::ip::tcp::socket socket) {
             return;
         }
         self->mHasSocket.store(true, std::memory_order_release);
-        self->Connected();
+        self->Connected(report);
     });
 }
 
-void TcpConnection::Connected() {
+void TcpConnection::Connected(const std::function<void()>& report) {
     try {
         mEndPoints.Set(ToIPEndPoint(mSocket.local_endpoint()), ToIPEndPoint(mSocket.remote_endpoint()));
         mSocketConnected.store(true, std::memory_order_release);
@@ -87,7 +87,14 @@ void TcpConnection::Connected() {
         BeginRead();
     } catch (const std::exception& e) {
         Util::LogException(e);
+        if (report) {
+            report(); // the connect itself succeeded: told before the disconnect
+        }
         Destroy();
+        return;
+    }
+    if (report) {
+        report();
     }
 }
 

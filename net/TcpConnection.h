@@ -53,10 +53,13 @@ public:
 
 protected:
     // The socket is connected (on the strand): reads the end points, resets the send queue and starts
-    // the read loop. A failure destroys the link and is logged.
-    void Connected();
-    // Takes a socket that is connected already (a chooser's hand-over) and runs Connected on the strand.
-    void AdoptSocket(asio::ip::tcp::socket socket);
+    // the read loop. A failure destroys the link and is logged. `report` (when set) is called once:
+    // after the start, or, when the start fails, before the destroy, so that the owner's news of the
+    // connect always comes before the disconnect and never before the link can send.
+    void Connected(const std::function<void()>& report = {});
+    // Takes a socket that is connected already (a chooser's hand-over) and runs Connected(report) on
+    // the strand.
+    void AdoptSocket(asio::ip::tcp::socket socket, std::function<void()> report = {});
     void Disconnect() override;
     bool IsRunning() const noexcept { return mState.load(std::memory_order_acquire) == RUNNING; }
 

@@ -8,12 +8,14 @@
 #include "net/WorkerPool.h"
 #include "net/messages/MatchMsgs.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
 namespace {
 
 std::atomic<std::chrono::milliseconds::rep> sAttemptTimeoutMs{10'000};
+std::atomic<std::chrono::milliseconds::rep> sRelayTimeoutMs{TcpDelegate::kDefaultRelayTimeout.count()};
 
 void Close(std::unique_ptr<asio::ip::tcp::socket>& socket) {
     if (socket) {
@@ -30,6 +32,14 @@ void TcpDelegate::SetAttemptTimeout(std::chrono::milliseconds timeout) {
 
 std::chrono::milliseconds TcpDelegate::attemptTimeout() {
     return std::chrono::milliseconds(sAttemptTimeoutMs.load());
+}
+
+void TcpDelegate::SetRelayTimeout(std::chrono::milliseconds timeout) {
+    sRelayTimeoutMs.store(timeout.count());
+}
+
+std::chrono::milliseconds TcpDelegate::relayTimeout() {
+    return std::chrono::milliseconds(sRelayTimeoutMs.load());
 }
 
 TcpDelegate::TcpDelegate(asio::io_context& sockets, const IPEndPoint& dstEndPoint,
@@ -76,9 +86,15 @@ void TcpDelegate::_ChooseOptimum() {
 void TcpDelegate::Connect() {
     const IPEndPoint remote = *GetRemoteEndPoint();
     const bool direct = remote == mDstEndPoint;
+    std::chrono::milliseconds timeout = attemptTimeout();
+    if (!direct) {
+        // The relay's connect and handshake share the relay time-out.
+        timeout = std::min(timeout, relayTimeout());
+        mRelayDeadline = std::chrono::steady_clock::now() + timeout;
+    }
     std::weak_ptr<TcpDelegate> weak = self();
     try {
-        RelayConnect::Connect(mSockets, remote, true, attemptTimeout(),
+        RelayConnect::Connect(mSockets, remote, true, timeout,
                               [weak, direct, remote](std::unique_ptr<asio::ip::tcp::socket> socket) {
                                   const auto chooser = weak.lock();
                                   if (!chooser) {
@@ -109,11 +125,14 @@ void TcpDelegate::Connect() {
 
 void TcpDelegate::Handshake(std::unique_ptr<asio::ip::tcp::socket> socket) {
     std::weak_ptr<TcpDelegate> weak = self();
+    // What the connect left of the relay time-out (at least a millisecond: the timer still runs).
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(mRelayDeadline -
+                                                                            std::chrono::steady_clock::now());
     RelayConnect::Handshake(
         mSockets, std::move(socket),
         std::make_shared<Msgs::ReqNetworkDelegate>(mDstEndPoint.address.to_string(), mDstEndPoint.port,
                                                    mDelegateType),
-        attemptTimeout(),
+        std::max(left, std::chrono::milliseconds(1)),
         [weak](DelegateAuthConnection& auth, const std::shared_ptr<Msg>& msg) {
             if (const auto chooser = weak.lock()) {
                 chooser->OnReply(auth, msg);

@@ -9,7 +9,10 @@
 // Exactly one socket or null is handed over per ChooseOptimum.
 //
 // Each attempt (a connect, and through a relay its handshake) must end within the attempt time-out;
-// otherwise it counts as failed.
+// otherwise it counts as failed. The relay path as a whole (the connect to the relay and its
+// handshake) has a shorter bound of its own, the relay time-out (3.5 s unless set), so that a relay
+// that takes the connection but never answers leaves time for the direct connect within the sign-in's
+// 10 s wait.
 
 #include "net/NetworkDelegate.h"
 #include "net/messages/NetworkDelegateType.h"
@@ -39,6 +42,9 @@ public:
 
     static void SetAttemptTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds attemptTimeout();
+    static constexpr std::chrono::milliseconds kDefaultRelayTimeout{3500};
+    static void SetRelayTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds relayTimeout();
 
 private:
     void _ChooseOptimum();
@@ -57,6 +63,8 @@ private:
     mutable std::mutex mRemoteLock;
     std::optional<IPEndPoint> mRemoteEndPoint;
     std::mutex mAuthLock; // serialises the fallback decision of the reply and the loss
+    // When the relay path gives up (set as its connect begins).
+    std::chrono::steady_clock::time_point mRelayDeadline;
     ChooseOptimumDoneCallBack mCallBack;
     std::atomic<bool> mHandedOver{false};
 };

@@ -123,6 +123,13 @@ CSRoutine Login::DownloadNewClient() {
         Util::DeleteDirectory(patchesDir);
         co_return;
     }
+    if (serverVersion.empty()) {
+        // Nothing to update to: the configuration names no version at all.
+        LoginState(Term("登录/Android没有新版本号"), kRed);
+        Util::LogError("DownloadNewClient: the server configuration names no \"Version\"; the update is "
+                       "refused");
+        co_return;
+    }
     if (!Self::IsSafeVersionText(serverVersion)) {
         // The text becomes part of a file name: one that could leave the folder, or name nothing, is
         // not used.

@@ -35,6 +35,9 @@ struct State {
     std::vector<Order> waitDelete;
     bool initDone = false;
     GoogleIAB::BuyResultAction buying;
+    // The purchase in progress still waits for the server's preparation; once the phone's purchase has
+    // started it waits for the phone's answer instead.
+    bool awaitingPreparation = false;
     bool consuming = false;
     // A consumption request is with the plugin and its answer is due.
     bool consumeRequested = false;
@@ -68,6 +71,7 @@ std::string TextOf(const nlohmann::json& object, const char* key) {
 }
 
 GoogleIAB::BuyResultAction TakeBuying() {
+    state().awaitingPreparation = false;
     return std::exchange(state().buying, nullptr);
 }
 
@@ -175,6 +179,7 @@ void GoogleIAB::Buy(StoreID storeId, int shelvesIndex, BuyResultAction callback)
         return;
     }
     s.buying = callback ? std::move(callback) : GoogleIAB::BuyResultAction(NoAnswer);
+    s.awaitingPreparation = true;
     NetworkClient::Send(std::make_shared<Msgs::ReqGooglePrepurchase>(storeId, shelvesIndex));
 }
 
@@ -256,10 +261,18 @@ void GoogleIAB::SubmitHeld(std::size_t from) {
 void GoogleIAB::ItemConsume(const std::string& payload) {
     Util::Log("Enter ItemConsume.");
     Init();
+    if (payload.empty()) {
+        // Every purchase the phone made without the server's payload would match it.
+        Util::LogWarning("GoogleIAB.ItemConsume: 确认没有订单标识，忽略");
+        return;
+    }
     State& s = state();
-    s.held.erase(
-        std::remove_if(s.held.begin(), s.held.end(), [&](const Order& o) { return o.payload == payload; }),
-        s.held.end());
+    // One confirmation un-holds one purchase: the first held one with the payload.
+    const auto held =
+        std::find_if(s.held.begin(), s.held.end(), [&](const Order& o) { return o.payload == payload; });
+    if (held != s.held.end()) {
+        s.held.erase(held);
+    }
     const auto order =
         std::find_if(s.orders.begin(), s.orders.end(), [&](const Order& o) { return o.payload == payload; });
     if (order == s.orders.end()) {
@@ -374,10 +387,11 @@ void GoogleIAB::OnDisconnected() {
     }
     State& s = state();
     s.signedIn = false;
-    if (s.buying) {
-        // Neither the server nor the phone will answer on this link: the purchase ends, so that the
-        // next one can start.
-        Util::LogWarning("GoogleIAB: 连接已断开，进行中的购买结束");
+    if (s.buying && s.awaitingPreparation) {
+        // The server's preparation will not come on this link: the purchase ends, so that the next one
+        // can start. A purchase already on the phone goes on and waits for the phone's answer, which
+        // is held and submitted after the next login.
+        Util::LogWarning("GoogleIAB: 连接已断开，等待服务器准备的购买结束");
         Listener::Fire(TakeBuying(), "", false);
     }
 }
@@ -394,6 +408,13 @@ void GoogleIAB::HandleResGooglePrepurchase(const std::shared_ptr<Msg>& msg) {
     if (!res) {
         return;
     }
+    State& s = state();
+    if (!s.buying || !s.awaitingPreparation) {
+        // A doubled or late reply: no purchase waits for it, so no payment sheet opens for it.
+        Util::LogWarning("GoogleIAB: 没有等待准备的购买，ResGooglePrepurchase被忽略");
+        return;
+    }
+    s.awaitingPreparation = false;
     if (res->result) {
         Buy(res->payload.value_or(""), res->productId.value_or(""));
     } else {

@@ -10,7 +10,9 @@
 //
 // One purchase runs at a time; the callback is called exactly once per purchase: with an empty text
 // and false when the server refuses, the phone fails, the plugin cannot be reached or the main-server
-// link drops first, and with the product id and true on success.
+// link drops while the purchase still waits for the server's preparation, and with the product id and
+// true on success. Once the phone's purchase has started, a lost link does not end it: the phone's
+// answer does. A preparation reply is acted on only while a purchase waits for it, and once.
 //
 // No paid purchase is lost: every purchase the phone reports at start and every one bought in this run
 // is held (mInventoryOrders) until the server confirms it with CmdGoogleIABDelectReceipt, and all that
@@ -92,7 +94,7 @@ public:
     static void ItemConsumeResult(bool result);
 
     // The server has credited the purchase with this payload: it is no longer submitted at login, and
-    // its consumption is queued.
+    // its consumption is queued. An empty payload is ignored (logged): it names no purchase.
     static void ItemConsume(const std::string& payload);
     // Asks the plugin to consume one purchase; false when the call failed.
     static bool ItemConsume(const std::string& itemType, const std::string& originalJson,

@@ -83,9 +83,9 @@ std::string Login::密码() {
     if (!指定登录密码.empty()) {
         return 指定登录密码;
     }
-    return GameConfig::localConfig()
-        .Get<std::string>(kDevicePasswordKey, std::string(kDefaultDevicePassword))
-        .value_or(std::string(kDefaultDevicePassword));
+    // An empty setting ("DeviceAccountPassword=") is no password: the default stands.
+    std::string configured = GameConfig::localConfig().Get<std::string>(kDevicePasswordKey).value_or("");
+    return configured.empty() ? std::string(kDefaultDevicePassword) : configured;
 }
 
 void Login::LoginState(const std::string& msg, const engine::Color& color) {
@@ -267,6 +267,14 @@ CSRoutine Login::_LoginProcess() {
     const E errorNo = 登录服务器结果->errorNo;
     switch (errorNo) {
     case E::成功:
+        if (!登录服务器结果->playerData) {
+            // Nobody is signed in without a profile: the screen must not go on into the game.
+            Util::LogError("Login: 登录成功的回复没有玩家数据，登录失败");
+            登录服务器结果.reset();
+            登录服务器失败原因 = ErrorNoText(E::登录失败);
+            LoginState(登录服务器失败原因, kRed);
+            co_return;
+        }
         LoginState(Term("登录/登录成功"), kWhite);
         co_return;
     case E::账号不存在:

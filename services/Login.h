@@ -13,8 +13,9 @@
 // by MyPlayer's own handler; Login keeps the reply only for the screen's next decision.
 //
 // The default password of device accounts is the local configuration's "DeviceAccountPassword"
-// (kDefaultDevicePassword when absent). No password, digest or device identity is ever logged, and the
-// configurations are logged with their secret values redacted. Main thread only.
+// (kDefaultDevicePassword when absent or empty). A login reply of success without the player's data
+// is a failed sign-in: no reply is kept for it. No password, digest or device identity is ever logged,
+// and the configurations are logged with their secret values redacted. Main thread only.
 
 #include "engine/Color.h"
 #include "foundation/CSRoutine.h"

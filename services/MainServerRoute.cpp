@@ -15,12 +15,9 @@ void MainServerRoute::InstallOnHub() {
 }
 
 void MainServerRoute::Init(const Config& serverConfig) {
-    try {
-        IPv6Support::Init(serverConfig);
-        NetworkDelegateExplorer::Init(serverConfig);
-    } catch (const std::exception& e) {
-        Util::LogException(e);
-    }
+    // No catch here: a configuration whose route does not read must end the configuration flow.
+    IPv6Support::Init(serverConfig);
+    NetworkDelegateExplorer::Init(serverConfig);
     InstallOnHub();
 }
 

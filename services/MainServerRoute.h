@@ -16,10 +16,12 @@ class MainServerRoute {
 public:
     MainServerRoute() = delete;
 
-    // The address mapping, then the relay explorer's Init, then the hub's hooks.
+    // The address mapping, then the relay explorer's Init, then the hub's hooks. Throws when the
+    // configuration's route does not read (a "GsPort" that is no number, a relay entry that does not
+    // parse), so that the configuration flow ends without a result.
     static void Init(const Config& serverConfig);
-    // The game server's end point from the configuration; a port that is no number is logged and the
-    // address held stays.
+    // The refreshes of a later configuration: the game server's end point; a port that is no number is
+    // logged and the address held stays.
     static void UpdateTcpDelegateDst(const Config& config);
     // The relays of the configuration; an entry that does not parse is logged, the entries before it stay.
     static void UpdateDelegateList(const Config& config);

@@ -107,7 +107,7 @@ void PlayerDailyTaskData::BindHandlers() {
 void PlayerDailyTaskData::HandleCmdDailyTaskData(const std::shared_ptr<Msg>& msg) {
     static constexpr const char* kWhere = "PlayerDailyTaskData.HandleCmdDailyTaskData";
     const auto cmd = HandlerMessage<Msgs::CmdDailyTaskData>(msg, kWhere);
-    if (!cmd || !PlayerStatePush::SignedIn(kWhere)) {
+    if (!cmd) {
         return;
     }
     // The new state is made whole first, so a push that cannot be read leaves the old one in place.

@@ -89,7 +89,7 @@ void PlayerMagicBoxSequenceData::BindHandlers() {
 void PlayerMagicBoxSequenceData::HandleCmdMagicBoxSequenceInfo(const std::shared_ptr<Msg>& msg) {
     static constexpr const char* kWhere = "PlayerMagicBoxSequenceData.HandleCmdMagicBoxSequenceInfo";
     const auto cmd = HandlerMessage<Msgs::CmdMagicBoxSequenceInfo>(msg, kWhere);
-    if (!cmd || !PlayerStatePush::SignedIn(kWhere)) {
+    if (!cmd) {
         return;
     }
     const auto& unlockTable = MagicBoxSequenceConfig::magicBoxCsv();

@@ -5,7 +5,6 @@
 #include "net/messages/AccountMsgs.h"
 #include "net/messages/MsgHandle.h"
 #include "services/HandlerMessage.h"
-#include "services/PlayerStatePush.h"
 
 #include <algorithm>
 
@@ -84,7 +83,8 @@ void PlayerMailData::BindHandlers() {
 
 void PlayerMailData::HandleResLogin(const std::shared_ptr<Msg>& msg) {
     const auto res = HandlerMessage<Msgs::ResLogin>(msg, "PlayerMailData.HandleResLogin");
-    if (res && res->errorNo == Msgs::ResLogin::ErrorNo::成功) {
+    // A success without the player's data signs nobody in (Login): no mail is asked for.
+    if (res && res->errorNo == Msgs::ResLogin::ErrorNo::成功 && res->playerData) {
         NetworkClient::Send(std::make_shared<Msgs::ReqFetchMails>());
     }
 }
@@ -114,7 +114,7 @@ void PlayerMailData::HandleResFetchMails(const std::shared_ptr<Msg>& msg) {
 
 void PlayerMailData::HandleCmdFetchMailItems(const std::shared_ptr<Msg>& msg) {
     const auto cmd = HandlerMessage<Msgs::CmdFetchMailItems>(msg, "PlayerMailData.HandleCmdFetchMailItems");
-    if (!cmd || !PlayerStatePush::SignedIn("PlayerMailData.HandleCmdFetchMailItems")) {
+    if (!cmd) {
         return;
     }
     if (cmd->items && !cmd->items->empty()) {

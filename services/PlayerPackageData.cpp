@@ -203,17 +203,16 @@ void PlayerPackageData::UnitData::level(int value) {
         isMaxLevel = true;
         return;
     }
+    // The level is the server's and is kept as given (and so saved); a level without a row in the table
+    // takes its costs from the nearest row (0 below the table, the top level above it).
     int bounded = value;
     if (table->GetLevelData(value) == nullptr) {
         bounded = value < 0 ? 0 : table->levelCount() - 1;
         Util::LogWarning("PlayerPackageData: 物品" + std::to_string(itemId) + "的等级" +
                          std::to_string(value) + "不在等级表" + table->fileName() + "中，按等级" +
-                         std::to_string(bounded) + "处理");
-        if (bounded == mLevel) {
-            return;
-        }
+                         std::to_string(bounded) + "的消耗处理");
     }
-    mLevel = bounded;
+    mLevel = value;
     levelUpFragment = table->LevelUpFragment(bounded);
     levelUpGameCurrency = table->LevelUpGameCurrency(bounded);
     isMaxLevel = table->IsMaxLevel(bounded);

@@ -54,9 +54,9 @@ public:
         using ItemData::ItemData;
 
         int level() const { return mLevel; }
-        // Stores the level and refreshes the three costs below from the level table. A level without
-        // a row in the table is bounded to the table (0 below it, the top level above it) and warned
-        // of; the same level again changes nothing.
+        // Stores the level as given and refreshes the three costs below from the level table. A level
+        // without a row in the table is warned of and takes the costs of the nearest row (row 0 below
+        // the table; above it the top level, with no next step); the same level again changes nothing.
         void level(int value);
 
         int levelUpFragment = 0;

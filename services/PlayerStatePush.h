@@ -2,33 +2,20 @@
 
 // What the player-state holders share about the server's pushes and the durations they carry.
 //
-// A push of player state belongs to a signed-in player: one that arrives before the first successful
-// login (no profile in the player record yet) is logged and dropped.
+// The holders apply a push whenever it comes, also before the login reply's profile has arrived: a
+// server may send the player's state ahead of its login reply. (Only the profile push, 800, needs the
+// profile; the player record handles it.)
 //
 // The server sends durations as remaining seconds. A holder turns them into an instant of the UTC
 // clock at arrival and counts down against the same clock, in whole seconds, truncated and never below
 // 0, so a change of the local time zone or of daylight saving cannot move a countdown.
 
-#include "foundation/Util.h"
 #include "platform/DateTime.h"
-#include "services/MyPlayer.h"
 
 #include <climits>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace PlayerStatePush {
-
-// True once a login has given the player record its profile; otherwise logs that `handler` drops its
-// message.
-inline bool SignedIn(std::string_view handler) {
-    if (MyPlayer::instance()->playerData() != nullptr) {
-        return true;
-    }
-    Util::LogWarning(std::string(handler) + ": 尚未登录，推送被丢弃");
-    return false;
-}
 
 // The UTC instant `seconds` after `now`.
 inline platform::DateTime After(platform::DateTime now, std::int64_t seconds) {

@@ -492,7 +492,8 @@ void ReqSubmitFrame::WriteTail(Stream& stream) const {
 void ReqSubmitFrame::ReadTail(Stream& stream) {
     Frame::DataEnd end = Frame::DataEnd::No;
     frame = Frame::Read(stream, end);
-    if (end != Frame::DataEnd::No) {
+    // A missing tail is an empty frame; only a frame that starts and is cut short is refused.
+    if (end == Frame::DataEnd::InsideFrame) {
         throw BodyError("ReqSubmitFrame: the frame is cut short");
     }
 }

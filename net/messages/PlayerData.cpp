@@ -35,9 +35,13 @@ std::int32_t ParseInt32(std::string_view part) {
     while (!part.empty() && std::isspace(static_cast<unsigned char>(part.back()))) {
         part.remove_suffix(1);
     }
+    // One optional sign: from_chars takes a '-' itself, so a '+' is taken off only when a digit follows.
     std::string_view digits = part;
     if (digits.starts_with('+')) {
         digits.remove_prefix(1);
+        if (digits.empty() || !std::isdigit(static_cast<unsigned char>(digits.front()))) {
+            throw std::invalid_argument("PlayerData: \"" + std::string(part) + "\" is no 32-bit integer");
+        }
     }
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);

@@ -51,9 +51,32 @@ TEST_F(HeadlessLoginTest, SignsInAndPrintsTheStatusLinesAndThePlayersName) {
     ASSERT_EQ(server.Received(MsgNoNS::Game::ReqLogin).size(), 1u);
 }
 
+TEST_F(HeadlessLoginTest, AFailedSignInEndsOnOneLineThatSaysWhy) {
+    struct Case {
+        const char* what;
+        std::shared_ptr<Msgs::ResLogin> reply;
+        std::string last;
+    };
+    const Case cases[] = {
+        {"refused", std::make_shared<Msgs::ResLogin>(Msgs::ResLogin::ErrorNo::登录失败), "登录失败"},
+        {"no player data", std::make_shared<Msgs::ResLogin>("acc", "", nullptr, false, true, ""), "登录失败"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Peer server;
+        server.On(MsgNoNS::Game::ReqLogin, [&c](const auto&) { return Peer::Reply(c.reply); });
+        out.str("");
+        EXPECT_EQ(RunHeadlessLogin("127.0.0.1:" + std::to_string(server.port()), resources, out, data), 1);
+        EXPECT_EQ(out.str().find("玩家: "), std::string::npos);
+        EXPECT_TRUE(out.str().ends_with("csclient: sign-in failed: " + c.last + "\n")) << out.str();
+    }
+}
+
 TEST_F(HeadlessLoginTest, ARefusedServerOrABadAddressFails) {
     EXPECT_EQ(RunHeadlessLogin("127.0.0.1:1", resources, out, data), 1);
     EXPECT_EQ(out.str().find("玩家: "), std::string::npos);
+    EXPECT_TRUE(out.str().ends_with("csclient: sign-in failed: the game server could not be reached\n"))
+        << out.str();
     EXPECT_EQ(RunHeadlessLogin("game.example:80", resources, out, data), 2);
     EXPECT_EQ(RunHeadlessLogin("127.0.0.1", resources, out, data), 2);
 }

@@ -246,6 +246,22 @@ TEST_F(RelayConnectionTest, ConnectThatNeverCompletesFailsAfterTheTimeOut) {
     EXPECT_EQ(run.socket(), nullptr);
 }
 
+TEST_F(RelayConnectionTest, ARelayThatNeverAnswersGivesUpOnItsOwnShorterBound) {
+    // The relay path's bound leaves most of the sign-in's 10 s wait to the direct connect.
+    EXPECT_LE(TcpDelegate::kDefaultRelayTimeout, 4s);
+    EXPECT_LT(TcpDelegate::relayTimeout(), TcpDelegate::attemptTimeout());
+    // With the attempt time-out at its 10 s, the relay's own bound decides when to fall back.
+    TcpDelegate::SetRelayTimeout(300ms);
+    TestRelay relay({.behaviour = TestRelay::Behaviour::Silent});
+    UseRelay(relay);
+    ChooserRun run(mThreads.context(), mDestination.endPoint());
+    ASSERT_EQ(run.HandOvers(5s), 1);
+    EXPECT_NE(run.socket(), nullptr);
+    EXPECT_EQ(run.chooser().GetRemoteEndPoint(), mDestination.endPoint());
+    EXPECT_EQ(relay.requests(), 1);
+    EXPECT_EQ(mDestination.connections(), 1);
+}
+
 TEST_F(RelayConnectionTest, WithoutWorkersTheChooserConnectsDirectlyOnTheCallingThread) {
     TestRelay relay({});
     UseRelay(relay);

@@ -85,6 +85,7 @@ protected:
         NetworkDelegateExplorer::Reset();
         Msgs::ReqNetworkDelegate::SetMagicPattern(kDefaultPattern);
         TcpDelegate::SetAttemptTimeout(std::chrono::seconds(10));
+        TcpDelegate::SetRelayTimeout(TcpDelegate::kDefaultRelayTimeout);
         mProbing->Destroy();
         LinkTest::TearDown();
     }

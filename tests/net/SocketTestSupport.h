@@ -82,6 +82,12 @@ public:
         Take()(std::move(socket));
     }
     void HandOverNothing() { Take()(nullptr); }
+    // Hands over a socket that is open but connected to nothing.
+    void HandOverUnconnected() {
+        auto socket = std::make_unique<asio::ip::tcp::socket>(mSockets);
+        socket->open(mDst.address.is_v4() ? asio::ip::tcp::v4() : asio::ip::tcp::v6());
+        Take()(std::move(socket));
+    }
 
 private:
     ChooseOptimumDoneCallBack Take() {

@@ -149,6 +149,36 @@ TEST_P(TcpLinkTest, FramingCases) {
     }
 }
 
+TEST_P(TcpLinkTest, AFrameLongerThanTheMaximumIsLoggedWithItsLengthAlsoWithoutAnAgent) {
+    TcpPeer peer(GetParam());
+    ConnectTo(peer);
+    LogCapture log;
+    peer.SendBytes(Concat({LengthWord(20000), Bytes(64, 0)}));
+    ASSERT_TRUE(PassUntilEvent("tcp disconnected"));
+    EXPECT_TRUE(peer.WaitClosed());
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "declares 20000 bytes, outside 4 to 16384"), 1);
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "UnpackDataToMsgs Fail."), 0) << "no agent, no tag";
+}
+
+TEST_P(TcpLinkTest, AStartThatFailsAfterTheHandOverRaisesTheSuccessThenTheDisconnect) {
+    // A chooser that hands over a socket which is not connected: the link's start cannot read its
+    // peer's end point.
+    CSRef<ManualDelegate> chooser;
+    hub->SetTcpDelegateFactory([&](const IPEndPoint& dst, NetworkDelegateType, asio::io_context& sockets) {
+        chooser = CSNew<ManualDelegate>(dst, sockets);
+        return CSRef<NetworkDelegate>(chooser);
+    });
+    hub->SetTcpDelegateDst([&] { return IPEndPoint::Parse(GetParam(), 9); });
+    LogCapture log;
+    hub->ConnectTcpDelegate();
+    ASSERT_TRUE(chooser != nullptr);
+    chooser->HandOverUnconnected();
+    ASSERT_TRUE(PassUntilEvent("tcp disconnected"));
+    Pass();
+    EXPECT_EQ(events, (std::vector<std::string>{"tcp connected", "tcp disconnected"}));
+    EXPECT_GE(log.Count(Util::LogLevel::异常), 1) << "the failed start is logged";
+}
+
 TEST_P(TcpLinkTest, APeerThatClosesGivesExactlyOneDisconnect) {
     TcpPeer peer(GetParam());
     ConnectTo(peer);

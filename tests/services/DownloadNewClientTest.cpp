@@ -437,7 +437,7 @@ TEST_F(DownloadNewClientTest, AReplyThatOnlyEndedIsNeverInstalled) {
 }
 
 TEST_F(DownloadNewClientTest, ARefusedVersionTextTouchesNoFileAndNoNetwork) {
-    for (const char* version : {"../../escape", "1.2/3", "", "1.2\r\n[00:00] forged line"}) {
+    for (const char* version : {"../../escape", "1.2/3", "1.2\r\n[00:00] forged line"}) {
         SCOPED_TRACE(version);
         statuses.clear();
         log.Clear();
@@ -455,6 +455,29 @@ TEST_F(DownloadNewClientTest, ARefusedVersionTextTouchesNoFileAndNoNetwork) {
     EXPECT_EQ(http.Requests("/a"), 0);
     EXPECT_FALSE(std::filesystem::exists(Patches()));
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(DownloadNewClientTest, AnEmptyOrMissingVersionSaysThatThereIsNone) {
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "missing" : "empty");
+        statuses.clear();
+        log.Clear();
+        GameConfig::serverConfig().Clear();
+        Configure("", {"/a"});
+        if (missing) {
+            GameConfig::serverConfig().Clear();
+            GameConfig::serverConfig().Add("ClientUrls", http.Url("/a"));
+        }
+        auto update = Start();
+        EXPECT_TRUE(update->isFinished());
+        ASSERT_EQ(statuses.size(), 1u);
+        EXPECT_EQ(statuses[0].text, Term("登录/Android没有新版本号"));
+        EXPECT_NE(statuses[0].text, "登录/Android没有新版本号") << "the term has a text";
+        EXPECT_TRUE(statuses[0].red);
+        EXPECT_EQ(log.Count(Util::LogLevel::错误, "names no \"Version\""), 1);
+    }
+    EXPECT_EQ(http.Requests("/a"), 0);
+    EXPECT_FALSE(std::filesystem::exists(Patches()));
 }
 
 TEST_F(DownloadNewClientTest, NoPackageUrlsEndTheStepWithAnError) {

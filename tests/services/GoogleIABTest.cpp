@@ -31,9 +31,10 @@ std::string Purchase(const std::string& payload, const std::string& productId = 
 }
 
 // One element of the phone's inventory answer, with the purchase data as a string.
-std::string Held(const std::string& payload) {
-    return nlohmann::json{
-        {"itemType", "inapp"}, {"originalJson", Purchase(payload)}, {"signature", "SIG-" + payload}}
+std::string Held(const std::string& payload, const std::string& productId = "diamonds_60") {
+    return nlohmann::json{{"itemType", "inapp"},
+                          {"originalJson", Purchase(payload, productId)},
+                          {"signature", "SIG-" + payload}}
         .dump();
 }
 
@@ -186,6 +187,28 @@ TEST_F(GoogleIABTest, ConsumptionsRunOneAtATimeInArrivalOrder) {
     Confirm("unknown");
     EXPECT_EQ(Consumes().size(), 2u);
     EXPECT_EQ(log.Count(Util::LogLevel::日志, "没有找到订单"), 1);
+}
+
+TEST_F(GoogleIABTest, AConfirmationWithoutPayloadIsIgnoredAndOneConfirmationUnholdsOnePurchase) {
+    // A purchase the phone made without the server's payload, and two held purchases of payload p1.
+    const std::string unpaid = nlohmann::json{
+        {"itemType", "inapp"},
+        {"originalJson", R"({"orderId":"GPA.9","productId":"gold_10","purchaseToken":"tok-x"})"},
+        {"signature", "SIG-x"}}.dump();
+    Answer("NotifyInventory", "[" + unpaid + "," + Held("p1") + "," + Held("p1", "gold_10") + "]");
+    ASSERT_EQ(GoogleIAB::mInventoryOrders().size(), 3u);
+
+    Confirm("");
+    EXPECT_TRUE(Consumes().empty()) << "an empty payload names no purchase";
+    EXPECT_EQ(GoogleIAB::mInventoryOrders().size(), 3u);
+    EXPECT_EQ(log.Count(Util::LogLevel::警告, "GoogleIAB.ItemConsume"), 1);
+
+    Confirm("p1");
+    ASSERT_EQ(Consumes().size(), 1u);
+    EXPECT_EQ(Consumes()[0].Text(1), Purchase("p1"));
+    ASSERT_EQ(GoogleIAB::mInventoryOrders().size(), 2u) << "only the matched purchase stops being held";
+    EXPECT_EQ(GoogleIAB::mInventoryOrders()[0].payload, "");
+    EXPECT_EQ(GoogleIAB::mInventoryOrders()[1].productId, "gold_10");
 }
 
 TEST_F(GoogleIABTest, AFailedConsumptionIsRetriedWithADoublingPauseUpToAMinute) {

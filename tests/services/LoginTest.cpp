@@ -115,6 +115,34 @@ TEST_F(LoginTest, AGoodConfigurationWithTheClientsVersionSucceedsAndRoutesTheLin
     EXPECT_EQ(log.Count(Util::LogLevel::日志, "成功获取服务器配置"), 1);
 }
 
+TEST_F(LoginTest, TheShippedVersionFileIsTheVersionThatTheClientSends) {
+    // The client's own "Version.txt", as a server configuration of that version names it.
+    GameVersion::sVersion.clear();
+    EXPECT_EQ(GameVersion::version(), "1.0.0");
+    UseUrls({"/ok"});
+    UpdateConfig();
+    EXPECT_TRUE(Login::获取配置结果);
+    AnswerLogin({LoginOk()});
+    LoginWith("", "", true);
+    ASSERT_EQ(LoginRequests().size(), 1u);
+    EXPECT_EQ(LoginRequests()[0]->version, "1.0.0");
+}
+
+TEST_F(LoginTest, AGamePortThatIsNoNumberEndsTheConfigurationWithoutAResult) {
+    const auto before = MainServerRoute::GetTcpDelegateDst();
+    auto& s = http.server();
+    s.Get("/badport", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"Version":"1.0.0","GsIp":"127.0.0.1","GsPort":"abc"})", "application/json");
+    });
+    UseUrls({"/badport"});
+    UpdateConfig();
+    EXPECT_FALSE(Login::获取配置结果);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{Term("登录/正在更新配置")})) << "no search, no update";
+    EXPECT_GE(log.Count(Util::LogLevel::异常, "abc"), 1) << AllLogText();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(MainServerRoute::GetTcpDelegateDst()->port, before->port);
+}
+
 TEST_F(LoginTest, AnotherVersionGivesFalseAndMaintenanceStopsBeforeTheRoute) {
     version = "2.0.0";
     UseUrls({"/ok"});
@@ -171,6 +199,25 @@ TEST_F(LoginTest, TheLocalConfigurationIsLoggedWithItsSecretsRedacted) {
     EXPECT_EQ(AllLogText().find(std::string(Login::kDefaultDevicePassword)), std::string::npos);
     EXPECT_EQ(ConfigRedaction::RedactText("A=1\r\nUserPwd=x=y\n# key=kept\nB=2"),
               "A=1\r\nUserPwd=***\n# key=kept\nB=2");
+}
+
+TEST_F(LoginTest, AnEmptyDevicePasswordSettingKeepsTheDefault) {
+    GameConfig::localConfig().SetContent("DeviceAccountPassword=\n");
+    EXPECT_EQ(Login::密码(), std::string(Login::kDefaultDevicePassword));
+    GameConfig::localConfig().SetContent("DeviceAccountPassword= own-pw \n");
+    EXPECT_EQ(Login::密码(), "own-pw");
+}
+
+TEST_F(LoginTest, ASuccessWithoutPlayerDataIsAFailedSignIn) {
+    AnswerLogin({std::make_shared<Msgs::ResLogin>("acc", "", nullptr, false, true, "")});
+    LoginWith("", "", true);
+    ASSERT_EQ(LoginRequests().size(), 1u);
+    EXPECT_EQ(statuses.back().text, "登录失败");
+    EXPECT_TRUE(statuses.back().red);
+    EXPECT_EQ(Login::登录服务器失败原因, "登录失败");
+    EXPECT_FALSE(Login::登录服务器结果) << "nothing for the screen to go on into the game with";
+    EXPECT_EQ(MyPlayer::instance()->playerData(), nullptr);
+    EXPECT_EQ(Registrations(NetworkClient::onTcpDisconnected()), 0);
 }
 
 TEST_F(LoginTest, ADeviceLoginSendsTheDeviceAccountOrOnlyTheSavedIdentity) {
@@ -265,6 +312,7 @@ TEST_F(LoginTest, AWrongAuthorisationGivesUpTheIdentityForTheDeviceAccount) {
     AnswerCreate(C::成功);
     LoginWith("", "", true);
     EXPECT_EQ(statuses.back().text, Term("授权码不正确"));
+    EXPECT_NE(statuses.back().text, "授权码不正确") << "the term has a text";
 }
 
 TEST_F(LoginTest, AnIdentityIsKeptWhenTheCreationCouldNotReachTheServer) {

@@ -244,6 +244,63 @@ TEST_F(PaymentRequestsTest, APurchaseTheServerNeverAnswersEndsWhenTheLinkDropsAn
     EXPECT_TRUE(GoogleIAB::isBuying());
 }
 
+TEST_F(PaymentRequestsTest, APurchaseOnThePhoneOutlivesALostLinkAndItsAnswerIsSubmittedAtTheNextLogin) {
+    server.On(No::ReqGooglePrepurchase, [](const auto&) {
+        return Peer::Reply(std::make_shared<Msgs::ResGooglePrepurchase>(true, kPayload, "diamonds_60"));
+    });
+    SignIn();
+    BuyGoogle();
+    ASSERT_TRUE(Until([&] { return !CallsOf(PluginClass::GoogleIAB, "Buy").empty(); }));
+
+    // The payment sheet is open when the link drops: the purchase goes on.
+    LoseLink();
+    EXPECT_TRUE(answered.empty()) << "the player is not told that the payment was not taken";
+    EXPECT_TRUE(GoogleIAB::isBuying());
+    BuyGoogle();
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].text, Term("内购/正在购买中")) << "a second tap starts no second purchase";
+
+    // The phone's answer ends it; the purchase is held and submitted after the next login.
+    const std::string purchase = PurchaseJson(kPayload);
+    Answer("GoogleStringer", "BuyResult",
+           R"({"itemType":"inapp","originalJson":)" + purchase + R"(,"signature":")" + kSignature + R"("})");
+    ASSERT_EQ(answered.size(), 2u);
+    EXPECT_EQ(answered[1].text, "diamonds_60");
+    EXPECT_TRUE(answered[1].success);
+    EXPECT_FALSE(GoogleIAB::isBuying());
+    ASSERT_EQ(GoogleIAB::mInventoryOrders().size(), 1u);
+    SignIn();
+    const auto submitted =
+        Received<Msgs::ReqGoogleSubmitPurchaseResult>(No::ReqGoogleSubmitPurchaseResult, 1);
+    ASSERT_EQ(submitted.size(), 1u);
+    EXPECT_EQ(submitted[0]->signedData, purchase);
+    ExpectNoPaymentDataInTheLog();
+}
+
+TEST_F(PaymentRequestsTest, APreparationOpensThePaymentSheetOnlyForAPurchaseThatWaitsForIt) {
+    // The server answers every request twice.
+    server.On(No::ReqGooglePrepurchase, [](const auto&) {
+        const auto reply = std::make_shared<Msgs::ResGooglePrepurchase>(true, kPayload, "diamonds_60");
+        return Peer::Answer{{reply, reply}, {}, false};
+    });
+    SignIn();
+    // No purchase waits: a pushed preparation opens nothing.
+    ASSERT_TRUE(server.Push(std::make_shared<Msgs::ResGooglePrepurchase>(true, kPayload, "diamonds_60")));
+    Run(0.2f);
+    EXPECT_TRUE(CallsOf(PluginClass::GoogleIAB, "Buy").empty());
+    EXPECT_FALSE(GoogleIAB::isBuying());
+
+    BuyGoogle();
+    ASSERT_TRUE(server.WaitReceived(No::ReqGooglePrepurchase, 1));
+    ASSERT_TRUE(Until([&] { return !CallsOf(PluginClass::GoogleIAB, "Buy").empty(); }));
+    // The second reply is ignored.
+    ASSERT_TRUE(Until([&] { return log.Count(Util::LogLevel::警告, "ResGooglePrepurchase") == 2; }));
+    Run(0.1f);
+    EXPECT_EQ(CallsOf(PluginClass::GoogleIAB, "Buy").size(), 1u) << "one sheet for one tap";
+    EXPECT_TRUE(answered.empty());
+    EXPECT_TRUE(GoogleIAB::isBuying());
+}
+
 TEST_F(PaymentRequestsTest, HeldPurchasesAreSubmittedAfterEveryLoginUntilTheServerConfirmsThem) {
     const std::string payloads[] = {kPayload + "-1", kPayload + "-2", kPayload + "-3"};
     std::string inventory = "[";

@@ -131,13 +131,16 @@ TEST_F(PlayerDailyTaskDataTest, TheRequestsCarryTheTaskAndTheBoxWaitsForEnoughPo
     EXPECT_EQ(PlayerDailyTaskData::tasks().size(), 0u) << "requests change nothing here";
 }
 
-TEST_F(PlayerDailyTaskDataTest, TasksOpenAtTheTableLevelAndPushesBeforeLoginAreDropped) {
+TEST_F(PlayerDailyTaskDataTest, TasksOpenAtTheTableLevelAndPushesBeforeTheLoginReplyAreKept) {
     EXPECT_FALSE(PlayerDailyTaskData::isOpen()) << "no player yet";
+    // A server may push before its login reply: the tasks are kept, though closed until a player is in.
     Connect();
     Push(Tasks(100, 100, {MakeTask(11, 0, 5)}));
-    EXPECT_TRUE(PlayerDailyTaskData::tasks().empty());
-    EXPECT_FALSE(PlayerDailyTaskData::hasUnclaimedReward());
-    EXPECT_EQ(log.Count(Util::LogLevel::警告, "PlayerDailyTaskData.HandleCmdDailyTaskData"), 1);
+    ASSERT_EQ(PlayerDailyTaskData::tasks().size(), 1u);
+    EXPECT_EQ(PlayerDailyTaskData::tasks()[0].taskId, 11);
+    EXPECT_TRUE(PlayerDailyTaskData::hasUnclaimedReward());
+    EXPECT_FALSE(PlayerDailyTaskData::isOpen());
+    EXPECT_EQ(log.Count(Util::LogLevel::警告, "PlayerDailyTaskData.HandleCmdDailyTaskData"), 0);
 
     SignIn(2);
     EXPECT_FALSE(PlayerDailyTaskData::isOpen());

@@ -125,11 +125,13 @@ TEST_F(PlayerMagicBoxSequenceDataTest, ABoxWithoutAWholeSecondPerDiamondIsKeptBu
     EXPECT_EQ(BoxAt(0).unlockCostDiamond(), 0) << "nothing to buy once the countdown is over";
 }
 
-TEST_F(PlayerMagicBoxSequenceDataTest, APushWithAnUnknownBoxOrBeforeLoginIsDroppedWhole) {
+TEST_F(PlayerMagicBoxSequenceDataTest, APushBeforeTheLoginReplyCountsAndOneWithAnUnknownBoxIsDroppedWhole) {
+    // A server may push before its login reply: the boxes are kept.
     Connect();
     Push(Boxes({{5001, 10}}));
-    EXPECT_TRUE(Seq::slotInfos().empty());
-    EXPECT_EQ(log.Count(Util::LogLevel::警告, "PlayerMagicBoxSequenceData.HandleCmdMagicBoxSequenceInfo"), 1);
+    ASSERT_FALSE(Seq::slotInfos().empty());
+    EXPECT_EQ(BoxAt(0).unlockResidueSeconds(), 10);
+    EXPECT_EQ(log.Count(Util::LogLevel::警告, "PlayerMagicBoxSequenceData.HandleCmdMagicBoxSequenceInfo"), 0);
 
     SignIn();
     Push(Boxes({{5001, 10}, {5001, 20}}));

@@ -70,6 +70,14 @@ TEST_F(PlayerMailDataTest, EverySuccessfulLoginAsksForTheMailOnceAndTheReplyIsSt
     ASSERT_TRUE(UntilEnded(refused));
     EXPECT_EQ(ReceivedSettled(MsgNoNS::Game::ReqLogin, 2), 2u);
     EXPECT_EQ(server.Received(MsgNoNS::Game::ReqFetchMails).size(), 1u);
+    // So does a success without the player's data.
+    server.On(MsgNoNS::Game::ReqLogin, [](const auto&) {
+        return Peer::Reply(std::make_shared<Msgs::ResLogin>("acc", "", nullptr, false, true, ""));
+    });
+    auto empty = Start(Login::LoginProcess("", "", false));
+    ASSERT_TRUE(UntilEnded(empty));
+    EXPECT_EQ(ReceivedSettled(MsgNoNS::Game::ReqLogin, 3), 3u);
+    EXPECT_EQ(server.Received(MsgNoNS::Game::ReqFetchMails).size(), 1u);
     SignIn();
     EXPECT_EQ(ReceivedSettled(MsgNoNS::Game::ReqFetchMails, 2), 2u);
 }
@@ -145,17 +153,18 @@ TEST_F(PlayerMailDataTest, ReadingAndCollectingChangeTheMailAtOnceAndSendOneRequ
     EXPECT_EQ(gift->state, State::fetch) << "a mail held by a screen outlives the list it came in";
 }
 
-TEST_F(PlayerMailDataTest, CollectedItemsReachTheListenersOnlyWhenThereAreAnyAndOnlyAfterLogin) {
+TEST_F(PlayerMailDataTest, CollectedItemsReachTheListenersWhenThereAreAnyAlsoBeforeTheLoginReply) {
+    // A server may push before its login reply: the items still reach the listeners.
     Connect();
     Push(std::make_shared<Msgs::CmdFetchMailItems>(Items{{100, 5}}));
-    EXPECT_TRUE(fetched.empty());
-    EXPECT_EQ(log.Count(Util::LogLevel::警告, "PlayerMailData.HandleCmdFetchMailItems"), 1);
+    EXPECT_EQ(fetched, (std::vector<Items>{{{100, 5}}}));
+    EXPECT_EQ(log.Count(Util::LogLevel::警告, "PlayerMailData.HandleCmdFetchMailItems"), 0);
 
     SignIn();
     Push(std::make_shared<Msgs::CmdFetchMailItems>(Items{{100, 5}, {5001, 2}}));
     Push(std::make_shared<Msgs::CmdFetchMailItems>(Items{}));
     Push(std::make_shared<Msgs::CmdFetchMailItems>(std::nullopt));
-    EXPECT_EQ(fetched, (std::vector<Items>{{{100, 5}, {5001, 2}}}));
+    EXPECT_EQ(fetched, (std::vector<Items>{{{100, 5}}, {{100, 5}, {5001, 2}}}));
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(PlayerPackageDataTest, AnEmptyPushChangesNothingAndWritesNoSave) {
     EXPECT_FALSE(prefs().HasKey("PlayerPackageData"));
 }
 
-TEST_F(PlayerPackageDataTest, LevelsTakeTheirCostsFromTheLevelTableAndStayInsideIt) {
+TEST_F(PlayerPackageDataTest, LevelsTakeTheirCostsFromTheLevelTableAndAreKeptAsGiven) {
     auto& hero = Hero(2001);
     EXPECT_EQ(hero.levelUpFragment, 0); // never levelled: no costs yet
     hero.level(2);
@@ -133,15 +133,22 @@ TEST_F(PlayerPackageDataTest, LevelsTakeTheirCostsFromTheLevelTableAndStayInside
     EXPECT_EQ(hero.levelUpGameCurrency, 2147483647);
     EXPECT_TRUE(hero.isMaxLevel);
 
-    // Levels the table has no row for are bounded to it.
+    // Levels the table has no row for are kept as the server gave them (and saved so); only their
+    // costs come from the nearest row: none above the table, row 0's below it.
     Push({{2001, 99}});
-    EXPECT_EQ(hero.level(), 3);
+    EXPECT_EQ(hero.level(), 99);
+    EXPECT_EQ(hero.levelUpFragment, 2147483647);
+    EXPECT_EQ(hero.levelUpGameCurrency, 2147483647);
     EXPECT_TRUE(hero.isMaxLevel);
     EXPECT_EQ(log.Count(Util::LogLevel::警告, "99"), 1);
+    EXPECT_NE(prefs().GetString("PlayerPackageData").find("2001:99"), std::string::npos);
+    Push({{2001, 3}});
+    EXPECT_EQ(hero.level(), 3) << "a change back to the top row is a change";
     Push({{2001, -5}});
-    EXPECT_EQ(hero.level(), 0);
+    EXPECT_EQ(hero.level(), -5);
     EXPECT_EQ(hero.levelUpFragment, 10);
     EXPECT_FALSE(hero.isMaxLevel);
+    EXPECT_NE(prefs().GetString("PlayerPackageData").find("2001:-5"), std::string::npos);
 }
 
 struct LoadCase {

@@ -40,6 +40,10 @@ TEST(PlayerDataTest, ShortAndOddTexts) {
     // A head icon with a comma shifts the parts: "b" is no number.
     EXPECT_THROW(PlayerData::DeserializeByString("a,b,5,2,100,0,3"), std::invalid_argument);
     EXPECT_THROW(PlayerData::DeserializeByString("a,99999999999"), std::invalid_argument);
+    // One sign at most.
+    for (const char* text : {"a,+-5", "a,-+5", "a,++5", "a,--5", "a,+", "a,-", "a,+ 5"}) {
+        EXPECT_THROW(PlayerData::DeserializeByString(text), std::invalid_argument) << text;
+    }
 }
 
 } // namespace

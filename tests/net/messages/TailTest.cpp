@@ -44,10 +44,14 @@ TEST_F(TailTest, SubmittedFrameKeepsItsCommands) {
     const auto decoded = std::dynamic_pointer_cast<Msgs::ReqSubmitFrame>(Decode(envelope));
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(decoded->frame->combatCommands.size(), 2u);
-    // The frame cut short, and a frame missing, are refused.
+    // The frame cut short is refused; a frame missing is an empty frame.
     LogCapture log;
     EXPECT_EQ(Decode(Bytes(envelope.begin(), envelope.end() - 1)), nullptr);
-    EXPECT_EQ(Decode({0x01, 0x00, 0xCA, 0x32, 0x00}), nullptr);
+    const auto tailless =
+        std::dynamic_pointer_cast<Msgs::ReqSubmitFrame>(Decode({0x01, 0x00, 0xCA, 0x32, 0x00}));
+    ASSERT_NE(tailless, nullptr);
+    ASSERT_NE(tailless->frame, nullptr);
+    EXPECT_TRUE(tailless->frame->combatCommands.empty());
     // A message without frame is not sent.
     MemoryStream stream;
     EXPECT_FALSE(Msg::Serialize(stream, Msgs::ReqSubmitFrame(nullptr)));
