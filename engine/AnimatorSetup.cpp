@@ -1,6 +1,7 @@
 #include "engine/AnimatorSetup.h"
 
 #include "engine/Console.h"
+#include "platform/BoundedJson.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -14,12 +15,33 @@ const AnimatorSetup::Clip* AnimatorSetup::FindClip(std::string_view name) const 
     return it != clips.end() ? &*it : nullptr;
 }
 
+namespace {
+
+// The member `key` of `object`, by reference (a set-up's lists are not copied), or an empty array.
+const nlohmann::json& ListMember(const nlohmann::json& object, const char* key) {
+    static const nlohmann::json kEmpty = nlohmann::json::array();
+    if (!object.is_object()) {
+        throw std::invalid_argument(std::string("a JSON object is expected around '") + key + "'");
+    }
+    const auto found = object.find(key);
+    return found != object.end() ? *found : kEmpty;
+}
+
+} // namespace
+
 std::shared_ptr<AnimatorSetup> AnimatorSetup::Parse(std::string name, std::string_view text,
                                                     std::string_view where) {
+    platform::JsonRefusal refusal = platform::JsonRefusal::None;
+    const auto parsed = platform::ParseBoundedJson<nlohmann::json>(text, platform::kAssetJson, &refusal);
+    if (!parsed) {
+        Console::Error("AnimatorSetup: '" + std::string(where) + "' cannot be read: the text is " +
+                       std::string(platform::JsonRefusalText(refusal)));
+        return nullptr;
+    }
     try {
-        const auto json = nlohmann::json::parse(text);
+        const nlohmann::json& json = *parsed;
         auto setup = std::make_shared<AnimatorSetup>(std::move(name));
-        for (const auto& p : json.value("parameters", nlohmann::json::array())) {
+        for (const auto& p : ListMember(json, "parameters")) {
             Parameter parameter;
             parameter.name = p.at("name").get<std::string>();
             const std::string type = p.value("type", "float");
@@ -50,7 +72,7 @@ std::shared_ptr<AnimatorSetup> AnimatorSetup::Parse(std::string name, std::strin
             }
             setup->layers.front().weight = 1.0f;
         }
-        for (const auto& c : json.value("clips", nlohmann::json::array())) {
+        for (const auto& c : ListMember(json, "clips")) {
             Clip clip;
             clip.name = c.at("name").get<std::string>();
             const std::string layer = c.value("layer", setup->layers.front().name);
@@ -64,7 +86,7 @@ std::shared_ptr<AnimatorSetup> AnimatorSetup::Parse(std::string name, std::strin
             clip.length = std::max(c.value("length", 1.0f), 1e-3f);
             clip.loop = c.value("loop", false);
             clip.next = c.value("next", "");
-            for (const auto& e : c.value("events", nlohmann::json::array())) {
+            for (const auto& e : ListMember(c, "events")) {
                 clip.events.push_back(
                     {e.value("time", 0.0f), e.at("function").get<std::string>(), e.value("argument", "")});
             }
@@ -72,7 +94,7 @@ std::shared_ptr<AnimatorSetup> AnimatorSetup::Parse(std::string name, std::strin
                              [](const Event& a, const Event& b) { return a.time < b.time; });
             setup->clips.push_back(std::move(clip));
         }
-        for (const auto& t : json.value("transitions", nlohmann::json::array())) {
+        for (const auto& t : ListMember(json, "transitions")) {
             Transition transition{t.value("from", ""), t.at("to").get<std::string>(), t.value("trigger", ""),
                                   t.value("bool", "")};
             if (setup->FindClip(transition.to) == nullptr) {

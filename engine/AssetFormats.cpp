@@ -38,12 +38,13 @@ std::optional<Vector2> Sprite::ReadPngSize(std::span<const std::uint8_t> bytes) 
     return Vector2(static_cast<float>(width), static_cast<float>(height));
 }
 
-std::optional<float> SoundClip::ReadWavLength(std::span<const std::uint8_t> bytes) {
+std::optional<float> SoundClip::ReadWavLength(std::span<const std::uint8_t> bytes, std::uint64_t fileSize) {
+    const std::uint64_t wholeSize = std::max<std::uint64_t>(fileSize, bytes.size());
     if (bytes.size() < 12 || !Tag(bytes, 0, "RIFF") || !Tag(bytes, 8, "WAVE")) {
         return std::nullopt;
     }
     std::uint32_t byteRate = 0;
-    std::optional<std::uint32_t> dataSize;
+    std::optional<std::uint64_t> dataSize;
     // Chunks: a four-byte tag, a little-endian size, the body padded to an even length.
     for (std::size_t at = 12; at + 8 <= bytes.size();) {
         const std::uint32_t size = LittleEndian32(bytes, at + 4);
@@ -55,7 +56,7 @@ std::optional<float> SoundClip::ReadWavLength(std::span<const std::uint8_t> byte
             byteRate = LittleEndian32(bytes, body + 8);
         } else if (Tag(bytes, at, "data")) {
             // A stream cut short still plays what it holds.
-            dataSize = std::min<std::uint64_t>(size, bytes.size() - body);
+            dataSize = std::min<std::uint64_t>(size, wholeSize - body);
         }
         const std::uint64_t next = std::uint64_t{body} + size + (size & 1u);
         if (next > bytes.size()) {

@@ -4,12 +4,16 @@
 
 #include "engine/Asset.h"
 
+#include <cstddef>
 #include <filesystem>
 
 namespace engine {
 
 class Font final : public Asset {
 public:
+    // What of the file the loader reads: the table directory at its start, never the glyphs.
+    static constexpr std::size_t kHeaderBytes = std::size_t{64} << 10;
+
     Font(std::string name, std::filesystem::path file)
         : Asset(std::move(name))
         , mFile(std::move(file)) {}

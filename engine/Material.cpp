@@ -1,6 +1,7 @@
 #include "engine/Material.h"
 
 #include "engine/Console.h"
+#include "platform/BoundedJson.h"
 
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -104,8 +105,15 @@ std::shared_ptr<Material> Material::MakeInstance() const {
 }
 
 std::shared_ptr<Material> Material::Parse(std::string name, std::string_view text, std::string_view where) {
+    platform::JsonRefusal refusal = platform::JsonRefusal::None;
+    const auto parsed = platform::ParseBoundedJson<nlohmann::json>(text, platform::kAssetJson, &refusal);
+    if (!parsed) {
+        Console::Error("Material: '" + std::string(where) + "' cannot be read: the text is " +
+                       std::string(platform::JsonRefusalText(refusal)));
+        return nullptr;
+    }
     try {
-        const auto json = nlohmann::json::parse(text);
+        const nlohmann::json& json = *parsed;
         if (!json.is_object()) {
             throw std::invalid_argument("the file is not a JSON object");
         }

@@ -248,6 +248,28 @@ bool PlayerPrefs::Parse(std::string_view text, std::map<std::string, Value, std:
     return true;
 }
 
+void PlayerPrefs::TightenMode() const {
+    // A file left readable by others (by an older version, or a copy) is made the owner's alone, as
+    // every save writes it; a link is not followed to change what it points at.
+    using std::filesystem::perms;
+    std::error_code code;
+    const std::filesystem::file_status own = std::filesystem::symlink_status(mFile, code);
+    if (code || own.type() != std::filesystem::file_type::regular ||
+        (own.permissions() & (perms::group_all | perms::others_all)) == perms::none) {
+        return;
+    }
+    std::filesystem::permissions(mFile, perms::owner_read | perms::owner_write,
+                                 std::filesystem::perm_options::replace, code);
+    if (code) {
+        Console::Warning("PlayerPrefs: '" + mFile.string() +
+                         "' is readable by others and could not be made the " + "owner's alone (" +
+                         code.message() + ")");
+    } else {
+        Console::Info("PlayerPrefs: '" + mFile.string() +
+                      "' was readable by others; it is now the owner's alone");
+    }
+}
+
 void PlayerPrefs::Load() {
     for (const std::filesystem::path& temp : RemoveAbandonedAtomicTemps(mFile)) {
         Console::Warning("PlayerPrefs: removed '" + temp.string() + "', left by a save that did not finish");
@@ -272,6 +294,7 @@ void PlayerPrefs::Load() {
         unreadable("it is not a regular file");
         return;
     }
+    TightenMode();
 
     std::string text;
     try {

@@ -57,6 +57,7 @@ private:
 
     void Set(std::string_view key, Value value);
     void Load();
+    void TightenMode() const;
     bool Parse(std::string_view text, std::map<std::string, Value, std::less<>>& values,
                std::string& error) const;
     std::string Serialize() const;

@@ -9,6 +9,7 @@
 #include "engine/SoundClip.h"
 #include "engine/Sprite.h"
 #include "engine/World.h"
+#include "platform/BoundedJson.h"
 
 #include <algorithm>
 #include <exception>
@@ -226,13 +227,33 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, std::string_vi
         return nullptr;
     }
     std::sort(candidates.begin(), candidates.end());
-    AssetFile file{std::string(path), stem, candidates.front(), {}};
+    AssetFile file{std::string(path), stem, candidates.front(), {}, 0};
+    const AssetRead& read = loader->second.read;
+    file.fileSize = std::filesystem::file_size(file.file, code);
+    if (code) {
+        Console::Error("Resources: '" + file.file.string() + "' cannot be read");
+        return nullptr;
+    }
+    if (read.part == AssetRead::Part::Whole && file.fileSize > read.bytes) {
+        Console::Error("Resources: '" + file.file.string() + "' is " + std::to_string(file.fileSize) +
+                       " bytes, more than the " + std::to_string(read.bytes) + " such a file may have");
+        return nullptr;
+    }
+    // One byte more than a whole file may have: a file that grew since its size was taken is refused too.
+    const std::size_t most = read.part == AssetRead::Part::Whole ? read.bytes + 1 : read.bytes;
     std::ifstream in(file.file, std::ios::binary);
     if (in) {
-        file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        file.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.fileSize + 1, most)));
+        in.read(reinterpret_cast<char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+        file.bytes.resize(static_cast<std::size_t>(in.gcount()));
     }
     if (!in.is_open() || in.bad()) {
         Console::Error("Resources: '" + file.file.string() + "' cannot be read");
+        return nullptr;
+    }
+    if (read.part == AssetRead::Part::Whole && file.bytes.size() > read.bytes) {
+        Console::Error("Resources: '" + file.file.string() + "' grew past the " + std::to_string(read.bytes) +
+                       " bytes such a file may have");
         return nullptr;
     }
     std::shared_ptr<Asset> asset;
@@ -248,25 +269,39 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, std::string_vi
 }
 
 void Resources::RegisterBuiltInLoaders() {
-    RegisterLoader<Sprite>({".png"}, [](const AssetFile& file) -> std::shared_ptr<Sprite> {
-        const auto size = Sprite::ReadPngSize(file.bytes);
-        if (!size) {
-            Console::Error("Resources: '" + file.file.string() + "' is not a PNG picture");
-            return nullptr;
-        }
-        return std::make_shared<Sprite>(file.name, static_cast<int>(size->x), static_cast<int>(size->y),
-                                        file.file);
-    });
-    RegisterLoader<SoundClip>({".wav"}, [](const AssetFile& file) -> std::shared_ptr<SoundClip> {
-        const auto length = SoundClip::ReadWavLength(file.bytes);
-        if (!length) {
-            Console::Error("Resources: '" + file.file.string() + "' is not a readable WAV sound");
-            return nullptr;
-        }
-        return std::make_shared<SoundClip>(file.name, *length, file.file);
-    });
-    RegisterLoader<Font>({".ttf", ".otf"},
-                         [](const AssetFile& file) { return std::make_shared<Font>(file.name, file.file); });
+    RegisterLoader<Sprite>(
+        {".png"},
+        [](const AssetFile& file) -> std::shared_ptr<Sprite> {
+            const auto size = Sprite::ReadPngSize(file.bytes);
+            if (!size) {
+                Console::Error("Resources: '" + file.file.string() + "' is not a PNG picture");
+                return nullptr;
+            }
+            if (size->x > Sprite::kMaxSide || size->y > Sprite::kMaxSide) {
+                Console::Error("Resources: '" + file.file.string() + "' is " +
+                               std::to_string(static_cast<int>(size->x)) + "x" +
+                               std::to_string(static_cast<int>(size->y)) +
+                               " pixels; a side may have at most " + std::to_string(Sprite::kMaxSide));
+                return nullptr;
+            }
+            return std::make_shared<Sprite>(file.name, static_cast<int>(size->x), static_cast<int>(size->y),
+                                            file.file);
+        },
+        AssetRead::Header(Sprite::kHeaderBytes));
+    RegisterLoader<SoundClip>(
+        {".wav"},
+        [](const AssetFile& file) -> std::shared_ptr<SoundClip> {
+            const auto length = SoundClip::ReadWavLength(file.bytes, file.fileSize);
+            if (!length) {
+                Console::Error("Resources: '" + file.file.string() + "' is not a readable WAV sound");
+                return nullptr;
+            }
+            return std::make_shared<SoundClip>(file.name, *length, file.file);
+        },
+        AssetRead::Header(SoundClip::kHeaderBytes));
+    RegisterLoader<Font>(
+        {".ttf", ".otf"}, [](const AssetFile& file) { return std::make_shared<Font>(file.name, file.file); },
+        AssetRead::Header(Font::kHeaderBytes));
     RegisterLoader<Material>({".material"}, [](const AssetFile& file) {
         return Material::Parse(file.name, file.Text(), file.file.string());
     });
@@ -274,12 +309,15 @@ void Resources::RegisterBuiltInLoaders() {
         return AnimatorSetup::Parse(file.name, file.Text(), file.file.string());
     });
     RegisterLoader<DataAsset>({".json"}, [](const AssetFile& file) -> std::shared_ptr<DataAsset> {
-        try {
-            return std::make_shared<DataAsset>(file.name, nlohmann::ordered_json::parse(file.Text()));
-        } catch (const std::exception& e) {
-            Console::Error("Resources: '" + file.file.string() + "' is not JSON: " + e.what());
+        platform::JsonRefusal refusal = platform::JsonRefusal::None;
+        auto json =
+            platform::ParseBoundedJson<nlohmann::ordered_json>(file.Text(), platform::kAssetJson, &refusal);
+        if (!json) {
+            Console::Error("Resources: '" + file.file.string() + "' cannot be read: the text is " +
+                           std::string(platform::JsonRefusalText(refusal)));
             return nullptr;
         }
+        return std::make_shared<DataAsset>(file.name, std::move(*json));
     });
 }
 

@@ -38,11 +38,26 @@ class World;
 
 // A file that a typed asset is read from.
 struct AssetFile {
-    std::string path;           // the resource path asked for
-    std::string name;           // its last part, the asset's name
-    std::filesystem::path file; // the file found
-    std::vector<std::uint8_t> bytes;
+    std::string path;                // the resource path asked for
+    std::string name;                // its last part, the asset's name
+    std::filesystem::path file;      // the file found
+    std::vector<std::uint8_t> bytes; // the whole file, or only its first bytes (AssetRead)
+    std::uint64_t fileSize = 0;      // the size of the whole file
     std::string_view Text() const { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+};
+
+// How much of its file an asset's loader reads: the whole file, which is refused (logged) when it is
+// longer than `bytes`, or only its first `bytes`: the header of a picture, a sound or a type face, whose
+// body the window back end opens itself.
+struct AssetRead {
+    enum class Part { Whole, Header };
+    static constexpr std::size_t kMaxWholeFile = std::size_t{8} << 20;
+
+    Part part = Part::Whole;
+    std::size_t bytes = kMaxWholeFile;
+
+    static constexpr AssetRead Whole(std::size_t most = kMaxWholeFile) { return {Part::Whole, most}; }
+    static constexpr AssetRead Header(std::size_t bytes) { return {Part::Header, bytes}; }
 };
 
 // Fills a freshly made template root (already named after the last part of the path).
@@ -80,15 +95,16 @@ public:
     void Add(std::string path, std::shared_ptr<T> asset) {
         AddAsset(typeid(T), std::move(path), std::move(asset));
     }
-    // How assets of type T are read: the file extensions (".png") and the reader, which answers empty for
-    // a file it cannot read and logs why.
+    // How assets of type T are read: the file extensions (".png"), the reader, which answers empty for
+    // a file it cannot read and logs why, and how much of the file it is given.
     template <class T>
     void RegisterLoader(std::vector<std::string> extensions,
-                        std::function<std::shared_ptr<T>(const AssetFile&)> load) {
-        RegisterAssetLoader(typeid(T),
-                            {std::move(extensions), [load = std::move(load)](const AssetFile& file) {
-                                 return std::shared_ptr<Asset>(load(file));
-                             }});
+                        std::function<std::shared_ptr<T>(const AssetFile&)> load, AssetRead read = {}) {
+        RegisterAssetLoader(typeid(T), {std::move(extensions),
+                                        [load = std::move(load)](const AssetFile& file) {
+                                            return std::shared_ptr<Asset>(load(file));
+                                        },
+                                        read});
     }
     const std::filesystem::path& GetPresentationDirectory() const { return mPresentationDirectory; }
 
@@ -105,6 +121,7 @@ private:
     struct Loader {
         std::vector<std::string> extensions;
         std::function<std::shared_ptr<Asset>(const AssetFile&)> load;
+        AssetRead read;
     };
 
     // The file-system path for a resource path, or nothing (logged) for a path that is not acceptable.

@@ -5,6 +5,7 @@
 
 #include "engine/Asset.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,8 +24,14 @@ public:
     float GetLength() const { return mLength; }
     const std::filesystem::path& GetFile() const { return mFile; }
 
-    // The length in seconds of PCM WAV bytes; nothing when they are not a readable WAV.
-    static std::optional<float> ReadWavLength(std::span<const std::uint8_t> bytes);
+    // What of a WAV file is read: its chunks up to the start of the samples.
+    static constexpr std::size_t kHeaderBytes = std::size_t{64} << 10;
+
+    // The length in seconds of PCM WAV bytes; nothing when they are not a readable WAV. `bytes` may be
+    // the first bytes only of a file of `fileSize` bytes (0: the bytes are the whole file); the samples
+    // are then counted up to the end of the file, not of the bytes.
+    static std::optional<float> ReadWavLength(std::span<const std::uint8_t> bytes,
+                                              std::uint64_t fileSize = 0);
 
 private:
     float mLength;

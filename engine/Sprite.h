@@ -27,6 +27,12 @@ public:
     // The file it came from; empty for one made in code.
     const std::filesystem::path& GetFile() const { return mFile; }
 
+    // The longest side a sprite may have: the texture limit of the renderers the game draws with (a
+    // larger picture takes hundreds of megabytes to decode, and many renderers refuse it anyway).
+    static constexpr int kMaxSide = 4096;
+    // What of a PNG file is read: its signature and IHDR chunk.
+    static constexpr std::size_t kHeaderBytes = 64;
+
     // The size of a PNG image from its header; nothing when the bytes are not a PNG.
     static std::optional<Vector2> ReadPngSize(std::span<const std::uint8_t> bytes);
 

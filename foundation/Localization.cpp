@@ -3,11 +3,13 @@
 #include "engine/ui/LocalizedText.h"
 #include "foundation/Resource.h"
 #include "foundation/Util.h"
+#include "platform/BoundedJson.h"
 
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -32,13 +34,14 @@ std::optional<Terms> ReadTable(std::string_view language) {
                        "\" (" + path + ")");
         return std::nullopt;
     }
-    const nlohmann::json json = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    const auto json = platform::ParseBoundedJson<nlohmann::json>(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), platform::kAssetJson);
+    if (!json || !json->is_object()) {
         Util::LogError("Localization: the term table " + path + " is not a JSON object of texts");
         return std::nullopt;
     }
     Terms terms;
-    for (const auto& [key, text] : json.items()) {
+    for (const auto& [key, text] : json->items()) {
         if (!text.is_string()) {
             Util::LogWarning("Localization: the term \"" + key + "\" of " + path + " has no text");
             continue;

@@ -3,10 +3,12 @@
 #include "foundation/CSRoutine.h"
 #include "foundation/CSSemaphore.h"
 #include "foundation/CSThreadCoroutine.h"
+#include "foundation/ConfigRedaction.h"
 #include "foundation/DelaySeconds.h"
 #include "foundation/Listener.h"
 #include "foundation/Util.h"
 #include "foundation/WWWEx.h"
+#include "platform/BoundedJson.h"
 
 #include <algorithm>
 #include <exception>
@@ -54,18 +56,24 @@ CSRoutine DownloadServerConfig() {
         }
         if (www.error().empty() && www.www()) {
             const std::string& body = www.www()->text();
-            Util::Log("成功获取服务器配置 " + url + "\n" + body);
-            try {
-                const nlohmann::ordered_json json = nlohmann::ordered_json::parse(body);
-                if (json.is_object()) {
-                    result->SetContent(json);
+            Util::Log("成功获取服务器配置 " + url + "\n" + ConfigRedaction::RedactJson(body));
+            // Parsed without exceptions and within bounds: the parser's messages quote the text.
+            const auto json =
+                platform::ParseBoundedJson<nlohmann::ordered_json>(body, platform::kServerConfigJson);
+            bool formatError = !json;
+            if (json && json->is_object()) {
+                try {
+                    result->SetContent(*json);
+                } catch (...) {
+                    Util::LogException(std::current_exception()); // the table's own text
+                    formatError = true;
                 }
-                break;
-            } catch (...) {
-                Util::Log("配置文件格式错误");
-                Util::LogException(std::current_exception());
-                continue; // the next URL, with the same time-out
             }
+            if (!formatError) {
+                break;
+            }
+            Util::Log("配置文件格式错误");
+            continue; // the next URL, with the same time-out
         }
         timeOut = std::min(timeOut + kTimeOutStepSeconds, kLastTimeOutSeconds);
         Util::Log("下载服务器配置失败 url=" + url + ", error=" + www.error());

@@ -22,6 +22,9 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
         curl_easy_setopt(e, CURLOPT_HEADERDATA, request.get());
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebRequest::OnBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, request.get());
+        // A reply that announces a larger body is refused before it is read; one that does not is cut
+        // off where it passes the bound (OnBody).
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
     }
     request->mId = HttpWorker::Instance().Start(std::move(easy), request);
     return request;
@@ -67,7 +70,11 @@ void WebRequest::OnDone(CURLcode result, const std::string& errorText) {
     if (!mState.compare_exchange_strong(running, State::Finishing, std::memory_order_acq_rel)) {
         return; // aborted meanwhile
     }
-    if (result != CURLE_OK) {
+    if (mTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        mBody.clear();
+        mBody.shrink_to_fit();
+        mError = std::string(kTooLargeError);
+    } else if (result != CURLE_OK) {
         mError = errorText.empty() ? std::string(curl_easy_strerror(result)) : errorText;
     } else if (mStatus >= 400) {
         mError = mStatusText.empty() ? std::to_string(mStatus) : mStatusText;
@@ -98,6 +105,10 @@ void WebRequest::OnHeaderLine(std::string_view line) {
 std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto& request = *static_cast<WebRequest*>(self);
     const std::size_t n = size * count;
+    if (static_cast<std::int64_t>(request.mBody.size() + n) > kMaxBodyBytes) {
+        request.mTooLarge = true;
+        return 0; // ends the transfer with a write error
+    }
     request.mBody.append(data, n);
     const std::int64_t received =
         request.mBytesReceived.load(std::memory_order_relaxed) + static_cast<std::int64_t>(n);

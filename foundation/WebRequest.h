@@ -22,6 +22,12 @@ class WebRequest final : public HttpWorker::Transfer {
     };
 
 public:
+    // The largest body kept: the documents fetched so are small (the server configuration is at most
+    // 1 MiB), and a reply that would be larger ends the request with kTooLargeError instead of taking
+    // the memory.
+    static constexpr std::int64_t kMaxBodyBytes = std::int64_t{4} << 20;
+    static constexpr std::string_view kTooLargeError = "The reply is larger than 4194304 bytes";
+
     // Starts a GET of `url` at once.
     static std::shared_ptr<WebRequest> Get(std::string url);
 
@@ -41,7 +47,7 @@ public:
     std::int64_t bytesReceived() const { return mBytesReceived.load(std::memory_order_relaxed); }
 
     // Once done: empty on success; otherwise the transfer's error text, "<status> <reason>" for an
-    // HTTP error status, or "Aborted". Empty while not done.
+    // HTTP error status, kTooLargeError, or "Aborted". Empty while not done.
     const std::string& error() const;
     // Once done: the reply's HTTP status (0 when no reply came, or aborted).
     long responseCode() const;
@@ -73,5 +79,6 @@ private:
     std::string mStatusText;          // "404 Not Found" of the latest status line
     long mStatus = 0;                 // of the latest status line
     std::int64_t mContentLength = -1; // of the latest reply, -1 when not announced
+    bool mTooLarge = false;
     std::string mError;
 };

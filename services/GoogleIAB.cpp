@@ -10,6 +10,7 @@
 #include "net/NetworkClient.h"
 #include "net/messages/MsgHandle.h"
 #include "net/messages/PlayerStateMsgs.h"
+#include "platform/BoundedJson.h"
 #include "platform/android/PluginCatalogue.h"
 #include "services/GoogleStringer.h"
 #include "services/HandlerMessage.h"
@@ -61,7 +62,16 @@ std::string ReceiverName() {
     return std::string(GoogleStringer::kObjectName);
 }
 
-// A member read as text: a string as it is, nothing as "", anything else as its JSON text.
+// An answer of the billing plugin, parsed within bounds and without exceptions (the parser's messages
+// quote the text, and a purchase is a secret of the player's); nothing when it is refused.
+std::optional<nlohmann::json> ParseAnswer(std::string_view text) {
+    return platform::ParseBoundedJson<nlohmann::json>(text, platform::kBridgeAnswerJson);
+}
+
+const nlohmann::json kNoAnswer;
+
+// A member read as text: a string as it is, nothing as "", anything else as its JSON text (bounded in
+// depth by the parse, so writing it out cannot run out of stack).
 std::string TextOf(const nlohmann::json& object, const char* key) {
     const auto value = object.find(key);
     if (value == object.end() || value->is_null()) {
@@ -109,13 +119,13 @@ void Submit(const Order& order) {
 } // namespace
 
 std::optional<Order> Order::Make(std::string itemType, std::string originalJson, std::string signature) {
-    const nlohmann::json purchase = nlohmann::json::parse(originalJson, nullptr, false);
-    if (!purchase.is_object()) {
+    const auto purchase = ParseAnswer(originalJson);
+    if (!purchase || !purchase->is_object()) {
         return std::nullopt;
     }
     Order order;
-    order.payload = TextOf(purchase, "developerPayload");
-    order.productId = TextOf(purchase, "productId");
+    order.payload = TextOf(*purchase, "developerPayload");
+    order.productId = TextOf(*purchase, "productId");
     order.itemType = std::move(itemType);
     order.originalJson = std::move(originalJson);
     order.signature = std::move(signature);
@@ -201,7 +211,8 @@ void GoogleIAB::NotifyInventory(std::string_view json) {
     if (json.empty()) {
         return;
     }
-    const nlohmann::json purchases = nlohmann::json::parse(json, nullptr, false);
+    const auto parsed = ParseAnswer(json);
+    const nlohmann::json& purchases = parsed ? *parsed : kNoAnswer;
     const auto texts = purchases.is_array() ? RawJsonElements(json) : std::nullopt;
     if (!texts || texts->size() != purchases.size()) {
         Util::LogError("GoogleIAB.NotifyInventory: the purchases are not a JSON array (" +
@@ -229,8 +240,8 @@ void GoogleIAB::BuyResult(std::string_view json) {
         Listener::Fire(TakeBuying(), "", false);
         return;
     }
-    const nlohmann::json answer = nlohmann::json::parse(json, nullptr, false);
-    std::optional<Order> order = OrderOf(answer, json);
+    const auto answer = ParseAnswer(json);
+    std::optional<Order> order = OrderOf(answer ? *answer : kNoAnswer, json);
     if (!order) {
         // The phone's purchase is over either way; what it bought, if anything, it reports again at the
         // next start.

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "foundation/CSThreadCoroutine.h"
+#include "foundation/ConfigRedaction.h"
 #include "foundation/DelaySeconds.h"
 #include "foundation/GameConfig.h"
 #include "foundation/Listener.h"
@@ -14,7 +15,7 @@
 #include "foundation/WWWEx.h"
 #include "net/NetworkClient.h"
 #include "net/messages/MsgHandle.h"
-#include "services/ConfigRedaction.h"
+#include "platform/BoundedJson.h"
 #include "services/ConnectServer.h"
 #include "services/CreateAccount.h"
 #include "services/GameVersion.h"
@@ -158,15 +159,18 @@ CSRoutine Login::UpdateServerConfig() {
         if (www.error().empty() && www.www()) {
             const std::string& reply = www.www()->text();
             Util::Log("成功获取服务器配置 " + url + "\n" + ConfigRedaction::RedactJson(reply));
-            bool formatError = false;
-            try {
-                const auto json = nlohmann::ordered_json::parse(reply);
-                if (json.is_object()) {
-                    GameConfig::serverConfig().SetContent(json);
+            // Parsed without exceptions and within bounds: the parser's messages quote the text, and the
+            // log line above already says why a refused text is refused.
+            const auto json =
+                platform::ParseBoundedJson<nlohmann::ordered_json>(reply, platform::kServerConfigJson);
+            bool formatError = !json;
+            if (json && json->is_object()) {
+                try {
+                    GameConfig::serverConfig().SetContent(*json);
+                } catch (const std::exception& e) {
+                    Util::LogException(e); // the table's own text: which member it refused
+                    formatError = true;
                 }
-            } catch (const std::exception& e) {
-                Util::LogException(e);
-                formatError = true;
             }
             if (!formatError) {
                 break;

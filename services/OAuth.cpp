@@ -3,6 +3,7 @@
 #include "engine/Console.h"
 #include "engine/Engine.h"
 #include "foundation/Util.h"
+#include "platform/BoundedJson.h"
 #include "platform/android/PluginCatalogue.h"
 #include "services/BuildSettings.h"
 #include "services/JavaBridge.h"
@@ -84,12 +85,13 @@ void OAuth::GoogleGetLastSignedInAccount() {
         Util::Log("无");
         return;
     }
-    const nlohmann::json account = nlohmann::json::parse(*answer, nullptr, false);
-    if (!account.is_object()) {
+    const auto parsed = platform::ParseBoundedJson<nlohmann::json>(*answer, platform::kBridgeAnswerJson);
+    if (!parsed || !parsed->is_object()) {
         Util::LogError("OAuth.GoogleGetLastSignedInAccount: the answer is not a JSON object (" +
                        std::to_string(answer->size()) + " characters)");
         return;
     }
+    const nlohmann::json& account = *parsed;
     const auto text = [&](const char* key) {
         const auto value = account.find(key);
         return value != account.end() && value->is_string() ? value->get<std::string>() : std::string();

@@ -2,6 +2,7 @@
 
 #include "foundation/CSThreadCoroutine.h"
 #include "foundation/Util.h"
+#include "platform/BoundedJson.h"
 #include "services/BridgeReceiver.h"
 
 #include <algorithm>
@@ -104,8 +105,11 @@ bool OAuthStringer::OnStringMessage(std::string_view method, std::string_view te
 }
 
 void OAuthStringer::GoogleAuthResult(std::string_view resultStr) {
-    // Parsed without exceptions: the parser's messages quote the text, which holds the ID token.
-    const nlohmann::json answer = nlohmann::json::parse(resultStr, nullptr, false);
+    // Parsed within bounds and without exceptions: the parser's messages quote the text, which holds the
+    // ID token.
+    const auto parsed = platform::ParseBoundedJson<nlohmann::json>(resultStr, platform::kBridgeAnswerJson);
+    static const nlohmann::json kNoAnswer;
+    const nlohmann::json& answer = parsed ? *parsed : kNoAnswer;
     const std::optional<int> no = answer.is_object() ? RequestNumber(answer) : std::nullopt;
     if (!no) {
         Util::LogError("OAuthStringer.GoogleAuthResult: an answer without a readable request number (" +

@@ -3,6 +3,7 @@
 #include "AssetFiles.h"
 #include "ConsoleCapture.h"
 #include "TempFolder.h"
+#include "engine/AnimatorSetup.h"
 #include "engine/DataAsset.h"
 #include "engine/Font.h"
 #include "engine/GameObject.h"
@@ -13,6 +14,9 @@
 #include "engine/TestHost.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
 
 using engine::GameObject;
 using engine::Material;
@@ -98,6 +102,59 @@ TEST_F(AssetsTest, UnreadableFilesAndBadPathsGiveNothing) {
     EXPECT_EQ(console.Errors("is not a readable WAV sound"), 1);
     EXPECT_EQ(console.Errors("is not a resource path"), 1);
     EXPECT_EQ(console.Errors(), 4) << "a missing asset is not an error";
+}
+
+TEST_F(AssetsTest, DeeplyNestedOrOutsizedFilesAreRefusedWithoutRunningOutOfStackOrMemory) {
+    // Far past the depth at which copying or walking a parsed value once per level ran out of stack.
+    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+    folder.Write("pres/Deep/Set.controller", R"({"parameters":)" + deep + "}");
+    folder.Write("pres/Deep/Set.material", R"({"colors":{"a":)" + deep + "}}");
+    folder.Write("pres/Deep/Set.json", R"({"a":)" + deep + "}");
+    folder.Write("pres/Large/Set.json", "[\"" + std::string(engine::AssetRead::kMaxWholeFile, 'x') + "\"]");
+    folder.Write("pres/Large/Set.png", PngHeader(20000, 20000));
+    ConsoleCapture console;
+    auto& resources = Resources();
+    EXPECT_EQ(resources.Load<engine::AnimatorSetup>("Deep/Set"), nullptr);
+    EXPECT_EQ(resources.Load<Material>("Deep/Set"), nullptr);
+    EXPECT_EQ(resources.Load<engine::DataAsset>("Deep/Set"), nullptr);
+    EXPECT_EQ(console.Errors("the text is nested too deeply"), 3);
+    EXPECT_EQ(resources.Load<engine::DataAsset>("Large/Set"), nullptr);
+    EXPECT_EQ(console.Errors("such a file may have"), 1);
+    EXPECT_EQ(resources.Load<engine::Sprite>("Large/Set"), nullptr);
+    EXPECT_EQ(console.Errors("20000x20000 pixels; a side may have at most 4096"), 1);
+    EXPECT_EQ(console.Errors(), 5);
+}
+
+TEST_F(AssetsTest, SoundsAndFontsAreReadByTheirHeadersOnly) {
+    // A sound of 64 MiB of samples (a sparse file: its samples take no disk) and a font as large.
+    constexpr std::uint64_t kSamples = std::uint64_t{64} << 20;
+    const auto sound = folder.Write("pres/Large/Long.wav", Wav(0.0));
+    std::string header = TempFolder::Read(sound);
+    header.replace(40, 4, std::string("\xff\xff\xff\xff", 4)); // a streamed sound: "up to the end"
+    folder.Write("pres/Large/Long.wav", header);
+    std::filesystem::resize_file(sound, header.size() + kSamples);
+    const auto font = folder.Write("pres/Large/Face.ttf", "font bytes");
+    std::filesystem::resize_file(font, kSamples);
+
+    std::optional<std::size_t> given;
+    std::uint64_t fileSize = 0;
+    auto& resources = Resources();
+    resources.RegisterLoader<engine::Font>(
+        {".ttf"},
+        [&](const engine::AssetFile& file) {
+            given = file.bytes.size();
+            fileSize = file.fileSize;
+            return std::make_shared<engine::Font>(file.name, file.file);
+        },
+        engine::AssetRead::Header(engine::Font::kHeaderBytes));
+    EXPECT_TRUE(resources.Load<engine::Font>("Large/Face"));
+    EXPECT_EQ(given, engine::Font::kHeaderBytes);
+    EXPECT_EQ(fileSize, kSamples);
+
+    const auto clip = resources.Load<engine::SoundClip>("Large/Long");
+    ASSERT_TRUE(clip);
+    EXPECT_FLOAT_EQ(clip->GetLength(), static_cast<float>(kSamples / 16000.0))
+        << "counted to the end of the file";
 }
 
 TEST_F(AssetsTest, MaterialPropertiesComeFromTheFile) {

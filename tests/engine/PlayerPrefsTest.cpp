@@ -104,6 +104,31 @@ TEST_F(PlayerPrefsTest, TheFileHoldingTheDeviceKeyIsReadableByItsOwnerOnly) {
     EXPECT_EQ(perms & std::filesystem::perms::all, engine::kPrivateFilePerms);
 }
 
+TEST_F(PlayerPrefsTest, AFileReadableByOthersIsMadePrivateWhenItIsLoaded) {
+    {
+        PlayerPrefs prefs(File());
+        prefs.SetString("DeviceUUID", "0123456789abcdef0123456789abcdef");
+        ASSERT_TRUE(prefs.Save());
+    }
+    // Left so by an older version; nothing changes in this run, so no save would replace it.
+    std::filesystem::permissions(File(), engine::kOrdinaryFilePerms);
+    ConsoleCapture console;
+    PlayerPrefs prefs(File());
+    EXPECT_EQ(prefs.GetString("DeviceUUID"), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(std::filesystem::status(File()).permissions() & std::filesystem::perms::all,
+              engine::kPrivateFilePerms);
+    EXPECT_EQ(console.Errors(), 0);
+
+    // A link to the file is not followed to change what it points at.
+    const std::filesystem::path link = folder.Path() / "link";
+    std::filesystem::permissions(File(), engine::kOrdinaryFilePerms);
+    std::filesystem::create_symlink(File(), link);
+    PlayerPrefs linked(link);
+    EXPECT_EQ(linked.GetString("DeviceUUID"), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(std::filesystem::status(File()).permissions() & std::filesystem::perms::all,
+              engine::kOrdinaryFilePerms);
+}
+
 TEST_F(PlayerPrefsTest, ChangesReachTheDiskAtTheEndOfTheFrame) {
     engine::TestHost host;
     auto& prefs = host.GetEngine().GetPlayerPrefs();

@@ -187,13 +187,29 @@ TEST(RandomTest, RangesStayInsideTheirBoundsAndASeedRepeats) {
 TEST_F(SceneValuesTest, OnlyWebAddressesAreOpened) {
     ConsoleCapture console;
     auto& app = host.GetEngine().GetApplication();
-    EXPECT_TRUE(app.OpenURL("https://example.com/group?id=1"));
-    EXPECT_FALSE(app.OpenURL("file:///etc/passwd"));
-    EXPECT_FALSE(app.OpenURL("https://example.com/a b"));
-    EXPECT_FALSE(app.OpenURL("http://example.com/\n--flag"));
-    EXPECT_FALSE(app.OpenURL("https://"));
-    EXPECT_THAT(host.GetRecord().GetOpenedUrls(), ElementsAre("https://example.com/group?id=1"));
-    EXPECT_EQ(console.Errors("is not an http or https address"), 4);
+    const std::vector<std::string> opened{"https://example.com/group?id=1", "HTTP://Example.com/",
+                                          "hTTps://[::1]:8080/a", "http://user@example.com:80"};
+    const std::vector<std::string> refused{"file:///etc/passwd",
+                                           "https://example.com/a b",
+                                           "http://example.com/\n--flag",
+                                           "https://",
+                                           "http:///etc/passwd",
+                                           "https://:443/x",
+                                           "http://user@/x",
+                                           "http://?q=1",
+                                           "ftp://example.com/",
+                                           "javascript://example.com/%0Aalert(1)",
+                                           "http:example.com",
+                                           "https://[::1/x"};
+    for (const std::string& url : opened) {
+        EXPECT_TRUE(app.OpenURL(url)) << url;
+    }
+    for (const std::string& url : refused) {
+        EXPECT_FALSE(app.OpenURL(url)) << url;
+    }
+    EXPECT_EQ(host.GetRecord().GetOpenedUrls(), opened);
+    EXPECT_EQ(console.Errors("is not an http or https address with a host"),
+              static_cast<int>(refused.size()));
 }
 
 TEST_F(SceneValuesTest, InputReportsKeysDownForOneFrame) {

@@ -61,7 +61,8 @@ protected:
             res.set_content(R"([{"GsIp":"10.0.0.9"}])", "application/json");
         });
         s.Get("/text", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html>maintenance</html>", "text/html");
+            // Cut off in a secret's value: the parser's message would quote it.
+            res.set_content(R"({"GsIp":"10.0.0.7","DelegateMagicPattern":"pattern-5521)", "application/json");
         });
         s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -196,7 +197,10 @@ TEST_F(ServerConfigObserverTest, TextThatIsNotJsonIsLoggedAndTheNextUrlKeepsTheT
     ASSERT_TRUE(StepUntilDelivered(calls, 1));
     EXPECT_FALSE(received->Get<std::string>("GsIp").has_value());
     EXPECT_EQ(log.Count(Util::LogLevel::日志, "配置文件格式错误"), 1);
-    EXPECT_EQ(log.Count(Util::LogLevel::异常), 1);
+    EXPECT_EQ(log.Count(Util::LogLevel::异常), 0) << "the parser's message is not logged";
+    for (const auto& event : log.events()) {
+        EXPECT_EQ(event.text.find("pattern-5521"), std::string::npos) << event.text;
+    }
 
     const auto malformed = Logged("配置文件格式错误");
     const auto failures = Logged("下载服务器配置失败 url=");

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "foundation/DestroyDontDestroy.h"
+#include "foundation/WebRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,21 @@ protected:
             } else {
                 http.Stall();
             }
+        });
+        // 5 MiB, announced, and again without a length (in pieces of 64 KiB).
+        s.Get("/large", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(std::size_t{5} << 20, 'x'), "application/json");
+        });
+        s.Get("/large-unannounced", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/json",
+                                             [](std::size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= (std::size_t{5} << 20)) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 const std::string piece(std::size_t{64} << 10, 'x');
+                                                 return sink.write(piece.data(), piece.size());
+                                             });
         });
         // Ten small pieces 30 ms apart, without a length: slow, but never silent for long.
         s.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
@@ -163,6 +179,18 @@ TEST_F(WWWExTest, BytesThatKeepComingAreProgressEvenWithoutALength) {
     ASSERT_TRUE(StepInRealTime(host, [&] { return www.isDone(); }));
     EXPECT_EQ(www.error(), "");
     EXPECT_EQ(www.www()->text(), std::string(10, 'x'));
+}
+
+TEST_F(WWWExTest, AReplyLargerThanTheBoundEndsTheFetchWithoutItsBody) {
+    for (const char* path : {"/large", "/large-unannounced"}) {
+        WWWEx www(http.Url(path), 0, 5.0f);
+        www.Start();
+        ASSERT_TRUE(StepUntil(host, [&] { return www.isDone(); })) << path;
+        EXPECT_EQ(www.error(), WebRequest::kTooLargeError) << path;
+        ASSERT_NE(www.www(), nullptr);
+        EXPECT_EQ(www.www()->text(), "") << path;
+        EXPECT_LE(www.www()->bytesReceived(), WebRequest::kMaxBodyBytes) << path;
+    }
 }
 
 TEST_F(WWWExTest, LosingTheHostEndsTheFetchAndDroppingAFetchAbortsIt) {

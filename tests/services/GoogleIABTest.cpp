@@ -132,6 +132,17 @@ TEST_F(GoogleIABTest, AnInventoryAnswerThatIsNotAListOfPurchasesKeepsWhatItAlrea
     EXPECT_GE(log.Count(Util::LogLevel::错误, "NotifyInventory"), 3);
 }
 
+TEST_F(GoogleIABTest, AnswersNestedTooDeeplyAreRefusedWithoutRunningOutOfStack) {
+    // Far past the depth at which writing a member out as text, once per level, ran out of stack.
+    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+    const std::string purchase = R"({"itemType":)" + deep + R"(,"originalJson":"{}","signature":"s"})";
+    Answer("BuyResult", purchase);
+    Answer("NotifyInventory", "[" + purchase + "]");
+    EXPECT_TRUE(GoogleIAB::mOrders().empty());
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "BuyResult: the answer has not the form of a purchase"), 1);
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "NotifyInventory: the purchases are not a JSON array"), 1);
+}
+
 TEST_F(GoogleIABTest, APurchaseObjectIsKeptAsTheTextItArrivedAs) {
     // Spacing, member order and escapes that a parser would write differently.
     const std::string original =

@@ -86,6 +86,10 @@ protected:
         Login::登录服务器结果.reset();
         Login::登录服务器失败原因.clear();
         Login::正在登录中 = false;
+        // A login with a typed account leaves them set, and they decide the account and password of
+        // every later login of the process.
+        Login::指定登录账号.clear();
+        Login::指定登录密码.clear();
         LogReporter::Reset();
     }
 

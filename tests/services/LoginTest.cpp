@@ -3,10 +3,10 @@
 // the automatic account creation with its second login, the 10 s wait, and no secret in any log.
 
 #include "LoginFixture.h"
+#include "foundation/ConfigRedaction.h"
 #include "foundation/OrbUtil.h"
 #include "foundation/Util.h"
 #include "net/TcpClientLink.h"
-#include "services/ConfigRedaction.h"
 
 #include <filesystem>
 #include <fstream>
@@ -35,6 +35,13 @@ protected:
             res.set_content("{not json", "application/json");
         });
         s.Get("/stall", [this](const httplib::Request&, httplib::Response&) { http.Stall(); });
+        // 100,000 objects inside one another (200 KB), and a reply cut off in a secret's value.
+        s.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(100'000, '[') + std::string(100'000, ']'), "application/json");
+        });
+        s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"Version":"1.0.0","LoginToken":"tok-cut-9)", "application/json");
+        });
         GameVersion::sVersion = "1.0.0";
     }
 
@@ -197,8 +204,18 @@ TEST_F(LoginTest, TheLocalConfigurationIsLoggedWithItsSecretsRedacted) {
     EXPECT_EQ(Login::密码(), std::string(Login::kDefaultDevicePassword))
         << "the shipped setting keeps the default";
     EXPECT_EQ(AllLogText().find(std::string(Login::kDefaultDevicePassword)), std::string::npos);
-    EXPECT_EQ(ConfigRedaction::RedactText("A=1\r\nUserPwd=x=y\n# key=kept\nB=2"),
-              "A=1\r\nUserPwd=***\n# key=kept\nB=2");
+    EXPECT_NE(AllLogText().find("AndroidConfigUrls=http://"), std::string::npos)
+        << "a harmless value is shown";
+}
+
+TEST_F(LoginTest, AConfigurationNestedTooDeeplyOrCutInASecretIsRefusedWithAFixedText) {
+    UseUrls({"/deep", "/cut", "/ok"});
+    UpdateConfig();
+    EXPECT_TRUE(Login::获取配置结果);
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "配置文件格式错误"), 2);
+    EXPECT_EQ(log.Count(Util::LogLevel::日志, "nested too deeply"), 1);
+    EXPECT_EQ(log.Count(Util::LogLevel::异常), 0) << "no parser's message";
+    EXPECT_EQ(AllLogText().find("tok-cut-9"), std::string::npos);
 }
 
 TEST_F(LoginTest, AnEmptyDevicePasswordSettingKeepsTheDefault) {
