@@ -45,12 +45,10 @@ Packet::UnpackDataToMsgs(const std::shared_ptr<Connection>& conn, std::span<cons
 }
 
 std::vector<std::uint8_t> WriteStreamFrame(const Msg& msg) {
-    MemoryStream stream;
-    Util::WriteInt(stream, 0);
-    if (!Msg::Serialize(stream, msg)) {
+    std::vector<std::uint8_t> frame(4, 0);
+    if (!Msg::SerializeTo(frame, msg)) {
         return {};
     }
-    std::vector<std::uint8_t> frame = stream.ToArray();
     Util::WriteInt(std::span<std::uint8_t>(frame), static_cast<std::int32_t>(frame.size()));
     return frame;
 }

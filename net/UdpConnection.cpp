@@ -92,10 +92,7 @@ void UdpConnection::Send(const std::shared_ptr<Msg>& msg) {
     }
     std::vector<std::uint8_t> envelope;
     if (msg) {
-        MemoryStream stream;
-        if (Msg::Serialize(stream, *msg)) {
-            envelope = stream.ToArray();
-        }
+        Msg::SerializeTo(envelope, *msg);
     }
     mSendPool.Add(Packet(std::move(envelope)));
 }

@@ -68,7 +68,7 @@ Fix64Vector2 CCMove::moveDir() const {
     return GameUtil::AngleToVector2(moveAngleF());
 }
 
-void CCMove::SerializeThis(Stream& stream) const {
+void CCMove::SerializeThis(ByteWriter& stream) const {
     WritePlayerId(stream);
     WriteU8(stream, moveAngle);
     WriteU8(stream, moveTime);
@@ -117,7 +117,7 @@ CCMoveToPosition::CCMoveToPosition(Fix64Vector2 position, Fix64 time) {
     moveInfo.push_back(info);
 }
 
-void CCMoveToPosition::SerializeThis(Stream& stream) const {
+void CCMoveToPosition::SerializeThis(ByteWriter& stream) const {
     if (moveInfo.size() > 255) {
         throw std::length_error("CCMoveToPosition: a path of " + std::to_string(moveInfo.size()) +
                                 " steps; a command carries at most 255");
@@ -174,7 +174,7 @@ Fix64Vector2 CCLookAt::lookAtDir() const {
     return GameUtil::AngleToVector2(lookAtAngleF());
 }
 
-void CCLookAt::SerializeThis(Stream& stream) const {
+void CCLookAt::SerializeThis(ByteWriter& stream) const {
     WritePlayerId(stream);
     WriteU8(stream, lookAtAngle);
 }
@@ -194,7 +194,7 @@ void CCLookAt::Go(const CSRef<CombatPlayer>& cplayer) {
 
 // --- CCShoot, CCShootToPosition ---------------------------------------------------------------------
 
-void CCShoot::SerializeThis(Stream& stream) const {
+void CCShoot::SerializeThis(ByteWriter& stream) const {
     WritePlayerId(stream);
 }
 
@@ -210,7 +210,7 @@ void CCShoot::Go(const CSRef<CombatPlayer>& cplayer) {
     }
 }
 
-void CCShootToPosition::SerializeThis(Stream& stream) const {
+void CCShootToPosition::SerializeThis(ByteWriter& stream) const {
     WritePlayerId(stream);
     WriteI64(stream, shootToPosition.x.RawValue());
     WriteI64(stream, shootToPosition.y.RawValue());
@@ -233,7 +233,7 @@ void CCShootToPosition::Go(const CSRef<CombatPlayer>& cplayer) {
 
 // --- CCPickUpWeapon, CCChangeMagazine ---------------------------------------------------------------
 
-void CCPickUpWeapon::SerializeThis(Stream& stream) const {
+void CCPickUpWeapon::SerializeThis(ByteWriter& stream) const {
     WritePlayerId(stream);
 }
 
@@ -249,7 +249,7 @@ void CCPickUpWeapon::Go(const CSRef<CombatPlayer>& cplayer) {
     }
 }
 
-void CCChangeMagazine::SerializeThis(Stream& stream) const {
+void CCChangeMagazine::SerializeThis(ByteWriter& stream) const {
     WritePlayerId(stream);
 }
 

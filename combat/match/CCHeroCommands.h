@@ -34,7 +34,7 @@ public:
     Fix64Vector2 moveDir() const;
 
     CCType GetCCType() const override { return CCType::Move; }
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCMove> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;
@@ -67,7 +67,7 @@ public:
 
     CCType GetCCType() const override { return CCType::MoveToPosition; }
     // Refuses (std::length_error) a path of more than 255 steps: its count is one byte.
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCMoveToPosition> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;
@@ -89,7 +89,7 @@ public:
     Fix64Vector2 lookAtDir() const;
 
     CCType GetCCType() const override { return CCType::LookAt; }
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCLookAt> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;
@@ -101,7 +101,7 @@ public:
 class CCShoot final : public CombatCommand {
 public:
     CCType GetCCType() const override { return CCType::Shoot; }
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCShoot> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;
@@ -115,7 +115,7 @@ public:
         : shootToPosition(toPos) {}
 
     CCType GetCCType() const override { return CCType::ShootToPosition; }
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCShootToPosition> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;
@@ -127,7 +127,7 @@ public:
 class CCPickUpWeapon final : public CombatCommand {
 public:
     CCType GetCCType() const override { return CCType::PickUpWeapon; }
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCPickUpWeapon> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;
@@ -137,7 +137,7 @@ public:
 class CCChangeMagazine final : public CombatCommand {
 public:
     CCType GetCCType() const override { return CCType::ChangeMagazine; }
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCChangeMagazine> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;

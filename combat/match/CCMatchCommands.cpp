@@ -66,7 +66,7 @@ void ReadLevels(Stream& stream, Map& map, const char* what, std::string& repeate
 }
 
 template <typename Map>
-void WriteLevels(Stream& stream, const Map& map) {
+void WriteLevels(ByteWriter& stream, const Map& map) {
     WriteU8(stream, static_cast<std::uint8_t>(map.Count()));
     for (const auto& [kind, level] : map) {
         WriteU8(stream, LowByte(kind));
@@ -85,7 +85,7 @@ CCEnter::CCEnter(std::string account, std::string name, CampId camp, HeroDatas h
     , heroDatas(std::move(heroes))
     , weaponDatas(std::move(weapons)) {}
 
-void CCEnter::SerializeThis(Stream& stream) const {
+void CCEnter::SerializeThis(ByteWriter& stream) const {
     CheckText(playerAccount, "the account");
     CheckText(playerName, "the name");
     CheckCount(heroDatas, "the hero map");
@@ -120,7 +120,7 @@ void CCEnter::Go(IMatchRules& gameMode) {
 
 // --- CCLeave ----------------------------------------------------------------------------------------
 
-void CCLeave::SerializeThis(Stream& stream) const {
+void CCLeave::SerializeThis(ByteWriter& stream) const {
     WritePlayerId(stream);
 }
 
@@ -138,7 +138,7 @@ void CCLeave::Go(IMatchRules& gameMode) {
 
 // --- CCChangeHero, CCBuyWeapon, CCSelectInitialWeapon ------------------------------------------------
 
-void CCChangeHero::SerializeThis(Stream& stream) const {
+void CCChangeHero::SerializeThis(ByteWriter& stream) const {
     WritePlayerId(stream);
     WriteU8(stream, LowByte(heroType));
 }
@@ -160,7 +160,7 @@ void CCChangeHero::Go(const CSRef<GamePlayer>& gplayer) {
     }
 }
 
-void CCBuyWeapon::SerializeThis(Stream& stream) const {
+void CCBuyWeapon::SerializeThis(ByteWriter& stream) const {
     WritePlayerId(stream);
     WriteU8(stream, LowByte(weaponType));
 }
@@ -182,7 +182,7 @@ void CCBuyWeapon::Go(const CSRef<GamePlayer>& gplayer) {
     }
 }
 
-void CCSelectInitialWeapon::SerializeThis(Stream& stream) const {
+void CCSelectInitialWeapon::SerializeThis(ByteWriter& stream) const {
     WritePlayerId(stream);
     WriteU8(stream, LowByte(weaponType));
 }
@@ -206,7 +206,7 @@ void CCSelectInitialWeapon::Go(const CSRef<GamePlayer>& gplayer) {
 
 // --- CCAddMoney, CCAddRobot -------------------------------------------------------------------------
 
-void CCAddMoney::SerializeThis(Stream& stream) const {
+void CCAddMoney::SerializeThis(ByteWriter& stream) const {
     WritePlayerId(stream);
 }
 
@@ -222,7 +222,7 @@ void CCAddMoney::Go(IMatchRules& gameMode) {
     }
 }
 
-void CCAddRobot::SerializeThis(Stream& stream) const {
+void CCAddRobot::SerializeThis(ByteWriter& stream) const {
     WritePlayerId(stream);
     WriteU8(stream, LowByte(difficulty));
     WriteU8(stream, LowByte(campId));

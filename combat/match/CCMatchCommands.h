@@ -23,7 +23,7 @@ public:
 
     CCType GetCCType() const override { return CCType::Enter; }
     // Refuses (std::length_error) maps of more than 255 entries and texts of more than 65535 bytes.
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCEnter> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;
@@ -40,7 +40,7 @@ public:
 class CCLeave final : public CombatCommand {
 public:
     CCType GetCCType() const override { return CCType::Leave; }
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCLeave> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;
@@ -54,7 +54,7 @@ public:
         : heroType(type) {}
 
     CCType GetCCType() const override { return CCType::ChangeHero; }
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCChangeHero> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;
@@ -70,7 +70,7 @@ public:
         : weaponType(type) {}
 
     CCType GetCCType() const override { return CCType::BuyWeapon; }
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCBuyWeapon> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;
@@ -86,7 +86,7 @@ public:
         : weaponType(type) {}
 
     CCType GetCCType() const override { return CCType::SelectInitialWeapon; }
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCSelectInitialWeapon> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;
@@ -99,7 +99,7 @@ public:
 class CCAddMoney final : public CombatCommand {
 public:
     CCType GetCCType() const override { return CCType::AddMoney; }
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCAddMoney> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;
@@ -115,7 +115,7 @@ public:
         , campId(camp) {}
 
     CCType GetCCType() const override { return CCType::AddRobot; }
-    void SerializeThis(Stream& stream) const override;
+    void SerializeThis(ByteWriter& stream) const override;
     static std::shared_ptr<CCAddRobot> DeserializeThis(Stream& stream);
 
     using CombatCommand::Go;

@@ -78,10 +78,11 @@ void CombatCommand::Go(IMatchRules& gameMode) {
 void CombatCommand::Serialize(Stream& stream, const CombatCommand& cc) {
     try {
         // Encoded aside first, so that a command that cannot be encoded leaves nothing behind.
-        MemoryStream bytes;
-        CommandBytes::WriteU8(bytes, static_cast<std::uint8_t>(static_cast<std::int32_t>(cc.GetCCType())));
-        cc.SerializeThis(bytes);
-        stream.Write(bytes.Bytes());
+        std::vector<std::uint8_t> bytes;
+        ByteWriter out(bytes);
+        out.U8(static_cast<std::uint8_t>(static_cast<std::int32_t>(cc.GetCCType())));
+        cc.SerializeThis(out);
+        stream.Write(bytes);
     } catch (const std::exception& e) {
         Util::LogException(e);
     }
@@ -119,6 +120,6 @@ void CombatCommand::ReadPlayerId(Stream& stream) {
     mPlayerId = PlayerId(CommandBytes::ReadU8(stream));
 }
 
-void CombatCommand::WritePlayerId(Stream& stream) const {
-    CommandBytes::WriteU8(stream, mPlayerId.id());
+void CombatCommand::WritePlayerId(ByteWriter& out) const {
+    out.U8(mPlayerId.id());
 }

@@ -17,6 +17,7 @@
 // same object may sit in several frames. Go(CombatPlayer) never reads the player id.
 
 #include "combat/match/PlayerId.h"
+#include "foundation/ByteWriter.h"
 #include "foundation/CSRef.h"
 #include "foundation/Stream.h"
 
@@ -57,7 +58,7 @@ public:
     virtual CCType GetCCType() const = 0;
     // The player id byte and the kind's fields. Throws when the command cannot be encoded; it checks
     // before writing anything.
-    virtual void SerializeThis(Stream& stream) const = 0;
+    virtual void SerializeThis(ByteWriter& out) const = 0;
 
     virtual void Go(const CSRef<CombatPlayer>& cplayer);
     virtual void Go(const CSRef<GamePlayer>& gplayer);
@@ -81,7 +82,7 @@ protected:
 
     // For the kinds' readers: the player id byte.
     void ReadPlayerId(Stream& stream);
-    void WritePlayerId(Stream& stream) const;
+    void WritePlayerId(ByteWriter& out) const;
 
 private:
     PlayerId mPlayerId;

@@ -1,10 +1,10 @@
 #include "combat/match/CommandBytes.h"
 
 #include "foundation/UnicodeText.h"
-#include "foundation/Util.h"
 
 #include <array>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -24,17 +24,6 @@ T ReadLittle(Stream& stream) {
         value = (value << 8) | bytes[i];
     }
     return static_cast<T>(value);
-}
-
-template <typename T>
-void WriteLittle(Stream& stream, T value) {
-    std::array<std::uint8_t, sizeof(T)> bytes{};
-    auto bits = static_cast<std::uint64_t>(value);
-    for (std::uint8_t& b : bytes) {
-        b = static_cast<std::uint8_t>(bits & 0xFFu);
-        bits >>= 8;
-    }
-    stream.Write(bytes);
 }
 
 } // namespace
@@ -59,18 +48,13 @@ std::string ReadString(Stream& stream) {
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-void WriteU8(Stream& stream, std::uint8_t value) {
-    WriteLittle(stream, value);
-}
-void WriteI32(Stream& stream, std::int32_t value) {
-    WriteLittle(stream, value);
-}
-void WriteI64(Stream& stream, std::int64_t value) {
-    WriteLittle(stream, value);
-}
-
-void WriteString(Stream& stream, std::string_view text) {
-    Util::WriteString(stream, text);
+void WriteString(ByteWriter& out, std::string_view text) {
+    if (text.size() > 65535) {
+        throw std::length_error("Util.WriteString: " + std::to_string(text.size()) +
+                                " bytes do not fit the 16-bit length of the stream form (at most 65535)");
+    }
+    out.U16(static_cast<std::uint16_t>(text.size()));
+    out.Append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 } // namespace CommandBytes

@@ -5,6 +5,7 @@
 // Commands arrive from the network, so a reader never makes up bytes: a read that the stream cannot
 // fill throws TruncatedCommand and the decoder drops the command.
 
+#include "foundation/ByteWriter.h"
 #include "foundation/Stream.h"
 
 #include <cstdint>
@@ -25,10 +26,17 @@ std::int64_t ReadI64(Stream& stream);
 // An unsigned 16-bit byte count, then that many UTF-8 bytes (ill-formed ones become U+FFFD).
 std::string ReadString(Stream& stream);
 
-void WriteU8(Stream& stream, std::uint8_t value);
-void WriteI32(Stream& stream, std::int32_t value);
-void WriteI64(Stream& stream, std::int64_t value);
-// Throws std::length_error for more than 65535 bytes; nothing is written then.
-void WriteString(Stream& stream, std::string_view text);
+inline void WriteU8(ByteWriter& out, std::uint8_t value) {
+    out.U8(value);
+}
+inline void WriteI32(ByteWriter& out, std::int32_t value) {
+    out.I32(value);
+}
+inline void WriteI64(ByteWriter& out, std::int64_t value) {
+    out.I64(value);
+}
+// An unsigned 16-bit byte count, then the bytes. Throws std::length_error for more than 65535 bytes;
+// nothing is written then.
+void WriteString(ByteWriter& out, std::string_view text);
 
 } // namespace CommandBytes

@@ -18,28 +18,36 @@ void Frame::AddCommands(std::span<const std::shared_ptr<CombatCommand>> ccs) {
     combatCommands.insert(combatCommands.end(), ccs.begin(), ccs.end());
 }
 
-void Frame::Write(Stream& stream, const Frame& frame) {
+void Frame::Append(ByteWriter& out, const Frame& frame) {
     if (frame.combatCommands.size() > MaxCommands) {
         throw std::length_error("a frame of " + std::to_string(frame.combatCommands.size()) +
                                 " commands cannot be sent; a frame carries at most 255");
     }
-    CommandBytes::WriteU8(stream, static_cast<std::uint8_t>(frame.combatCommands.size()));
+    out.U8(static_cast<std::uint8_t>(frame.combatCommands.size()));
     for (const std::shared_ptr<CombatCommand>& cc : frame.combatCommands) {
         if (cc == nullptr) {
             throw std::invalid_argument("a frame holds an empty command");
         }
-        CommandBytes::WriteU8(stream, static_cast<std::uint8_t>(static_cast<std::int32_t>(cc->GetCCType())));
-        cc->SerializeThis(stream);
+        out.U8(static_cast<std::uint8_t>(static_cast<std::int32_t>(cc->GetCCType())));
+        cc->SerializeThis(out);
     }
+}
+
+void Frame::Write(Stream& stream, const Frame& frame) {
+    std::vector<std::uint8_t> bytes;
+    ByteWriter out(bytes);
+    Append(out, frame);
+    stream.Write(bytes);
 }
 
 void Frame::Serialize(Stream& stream, const Frame& frame) {
     try {
         // Encoded aside first: a frame with a count that does not match its commands would make the
         // receiver misread everything after it.
-        MemoryStream bytes;
-        Write(bytes, frame);
-        stream.Write(bytes.Bytes());
+        std::vector<std::uint8_t> bytes;
+        ByteWriter out(bytes);
+        Append(out, frame);
+        stream.Write(bytes);
     } catch (const std::exception& e) {
         Util::LogException(e);
     }

@@ -7,6 +7,7 @@
 // are not changed once queued.
 
 #include "combat/match/CombatCommand.h"
+#include "foundation/ByteWriter.h"
 #include "foundation/Stream.h"
 
 #include <memory>
@@ -32,8 +33,10 @@ public:
     // data ends inside the frame, the commands read so far are kept.
     static std::shared_ptr<Frame> Deserialize(Stream& stream);
 
-    // The encoding, throwing when the frame cannot be encoded (it may have written part of it then).
+    // The encoding, throwing when the frame cannot be encoded (nothing is written then).
     static void Write(Stream& stream, const Frame& frame);
+    // The same, appended to a buffer in memory (where a failure may leave part of the frame).
+    static void Append(ByteWriter& out, const Frame& frame);
     // Where the data ended, if it did.
     enum class DataEnd { No, BeforeFrame, InsideFrame };
     // As Deserialize, telling where the data ended.

@@ -29,15 +29,16 @@ std::vector<std::shared_ptr<Frame>> FrameList::GetFrames(int startFrameIndex, in
 
 void FrameList::Serialize(Stream& stream, const FrameList& list) {
     try {
-        MemoryStream bytes;
-        CommandBytes::WriteI32(bytes, list.frameCount());
+        std::vector<std::uint8_t> bytes;
+        ByteWriter out(bytes);
+        out.I32(list.frameCount());
         for (const std::shared_ptr<Frame>& frame : list.frames) {
             if (frame == nullptr) {
                 throw std::invalid_argument("a frame list holds an empty frame");
             }
-            Frame::Write(bytes, *frame);
+            Frame::Append(out, *frame);
         }
-        stream.Write(bytes.Bytes());
+        stream.Write(bytes);
     } catch (const std::exception& e) {
         Util::LogException(e);
     }

@@ -11,24 +11,29 @@ void Fail(std::string_view what) {
     throw BodyError(std::string(what));
 }
 
+namespace {
+
+// The sizes of the encodes running on this thread, the innermost last.
+std::vector<std::uint32_t>& ThreadSizes() {
+    thread_local std::vector<std::uint32_t> sizes;
+    return sizes;
+}
+
+} // namespace
+
+EncodeSizes::EncodeSizes()
+    : mSizes(ThreadSizes())
+    , mMark(mSizes.size()) {}
+
+EncodeSizes::~EncodeSizes() {
+    mSizes.resize(mMark);
+}
+
 void ExpectWire(WireType got, WireType expected) {
     if (got != expected) {
         Fail("wire type " + std::to_string(static_cast<int>(got)) + " where " +
              std::to_string(static_cast<int>(expected)) + " belongs");
     }
-}
-
-void WriteKey(Output& out, int tag, WireType wire) {
-    out.WriteTag(Wire::MakeTag(tag, wire));
-}
-
-void WriteLengthDelimited(Output& out, int tag, std::string_view bytes) {
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
-        Fail("field too long");
-    }
-    WriteKey(out, tag, Wire::WIRETYPE_LENGTH_DELIMITED);
-    out.WriteVarint32(static_cast<std::uint32_t>(bytes.size()));
-    out.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 int ReadLength(Input& in) {
@@ -41,16 +46,6 @@ int ReadLength(Input& in) {
         Fail("length " + std::to_string(length) + " beyond the " + std::to_string(left) + " bytes left");
     }
     return static_cast<int>(length);
-}
-
-void WriteVarintField(Output& out, int tag, std::uint64_t value) {
-    WriteKey(out, tag, Wire::WIRETYPE_VARINT);
-    out.WriteVarint64(value);
-}
-
-void WriteInt32(Output& out, int tag, std::int32_t value) {
-    WriteKey(out, tag, Wire::WIRETYPE_VARINT);
-    out.WriteVarint32SignExtended(value);
 }
 
 std::uint64_t ReadVarint(Input& in, WireType wire) {
@@ -76,13 +71,6 @@ std::string ReadText(Input& in, WireType wire) {
 
 using namespace bodycodec;
 
-void WireValue<float>::Write(Output& out, int tag, float value) {
-    if (value != 0.0f) {
-        WriteKey(out, tag, Wire::WIRETYPE_FIXED32);
-        out.WriteLittleEndian32(std::bit_cast<std::uint32_t>(value));
-    }
-}
-
 void WireValue<float>::Read(Input& in, WireType wire, float& value) {
     ExpectWire(wire, Wire::WIRETYPE_FIXED32);
     std::uint32_t bits = 0;
@@ -92,13 +80,6 @@ void WireValue<float>::Read(Input& in, WireType wire, float& value) {
     value = std::bit_cast<float>(bits);
 }
 
-void WireValue<double>::Write(Output& out, int tag, double value) {
-    if (value != 0.0) {
-        WriteKey(out, tag, Wire::WIRETYPE_FIXED64);
-        out.WriteLittleEndian64(std::bit_cast<std::uint64_t>(value));
-    }
-}
-
 void WireValue<double>::Read(Input& in, WireType wire, double& value) {
     ExpectWire(wire, Wire::WIRETYPE_FIXED64);
     std::uint64_t bits = 0;
@@ -106,11 +87,6 @@ void WireValue<double>::Read(Input& in, WireType wire, double& value) {
         Fail("double cut short");
     }
     value = std::bit_cast<double>(bits);
-}
-
-void WireValue<Fix64>::Write(Output& out, int tag, Fix64 value) {
-    WriteLengthDelimited(
-        out, tag, Encode([&](Output& sub) { WireValue<std::int64_t>::Write(sub, 1, value.RawValue()); }));
 }
 
 void WireValue<Fix64>::Read(Input& in, WireType wire, Fix64& value) {
@@ -126,11 +102,6 @@ void WireValue<Fix64>::Read(Input& in, WireType wire, Fix64& value) {
         });
     });
     value = Fix64::FromRaw(raw);
-}
-
-void WireValue<PlayerId>::Write(Output& out, int tag, PlayerId value) {
-    WriteLengthDelimited(out, tag,
-                         Encode([&](Output& sub) { WireValue<std::uint32_t>::Write(sub, 1, value.id()); }));
 }
 
 void WireValue<PlayerId>::Read(Input& in, WireType wire, PlayerId& value) {

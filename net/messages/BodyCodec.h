@@ -22,19 +22,26 @@
 // list entries are appended (to a new list when there was none), unknown tags are skipped. Every length
 // is checked against the bytes that are left; a malformed body throws BodyError.
 
+// Encoding is two passes over the object, as generated protobuf code does it: a size pass that computes
+// every field's bytes (and checks every rule, so a refused value throws before anything is written) and
+// records the size of each nested record, list element and entry in the order met; then one write into a
+// buffer of exactly that size, which takes those sizes back in the same order. The buffer is the only
+// memory an encode asks for.
+
 #include "combat/match/PlayerId.h"
 #include "gamedata/EnumNames.h"
 #include "math/Fix64.h"
 #include "platform/DateTime.h"
 
 #include <google/protobuf/io/coded_stream.h>
-#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/wire_format_lite.h>
 
 #include <array>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,10 +56,11 @@
 class LadderLevel;
 
 namespace bodycodec {
-using Output = google::protobuf::io::CodedOutputStream;
 using Input = google::protobuf::io::CodedInputStream;
 using Wire = google::protobuf::internal::WireFormatLite;
 using WireType = Wire::WireType;
+class Sizer;
+class Writer;
 } // namespace bodycodec
 
 // A body (or a value in it) that cannot be encoded or decoded.
@@ -68,7 +76,10 @@ template <typename T>
 struct FieldEntry {
     int tag;
     std::string_view name;
-    void (*write)(bodycodec::Output& out, const T& object, int tag);
+    // The bytes of the field (0 when the body rules leave it out); throws for a value they refuse.
+    std::size_t (*size)(bodycodec::Sizer& sizer, const T& object, int tag);
+    // Writes what size counted; only called after size, on the same object.
+    void (*write)(bodycodec::Writer& out, const T& object, int tag);
     void (*read)(bodycodec::Input& in, T& object, bodycodec::WireType wire);
 };
 
@@ -92,19 +103,197 @@ concept MsgEnumeration = std::is_enum_v<E> && requires {
     MsgEnum<E>::names;
 };
 
+namespace bodycodec {
+
+// The members of E between 0 and 63 as bits, and whether every member is one of them.
 template <MsgEnumeration E>
-constexpr bool IsEnumMember(E value) {
-    return !NameOfEnum(MsgEnum<E>::names, value).empty();
+constexpr std::pair<std::uint64_t, bool> MemberBits() {
+    std::uint64_t bits = 0;
+    bool all = true;
+    for (const auto& entry : MsgEnum<E>::names) {
+        const auto raw = static_cast<long long>(entry.value);
+        if (raw >= 0 && raw < 64) {
+            bits |= std::uint64_t{1} << raw;
+        } else {
+            all = false;
+        }
+    }
+    return {bits, all};
 }
 
-// --- the encoding and decoding of a whole body -----------------------------------------------------
+} // namespace bodycodec
+
+template <MsgEnumeration E>
+constexpr bool IsEnumMember(E value) {
+    constexpr auto bits = bodycodec::MemberBits<E>();
+    const auto raw = static_cast<long long>(value);
+    if (raw >= 0 && raw < 64) {
+        return ((bits.first >> raw) & 1u) != 0;
+    }
+    return !bits.second && !NameOfEnum(MsgEnum<E>::names, value).empty();
+}
+
+// --- the two encoding passes -------------------------------------------------------------------------
 
 namespace bodycodec {
 
 [[noreturn]] void Fail(std::string_view what);
+
+constexpr std::size_t VarintSize(std::uint64_t value) {
+    return (static_cast<std::size_t>(std::bit_width(value | 1)) * 9 + 64) / 64;
+}
+constexpr std::size_t KeySize(int tag) {
+    return VarintSize(static_cast<std::uint64_t>(static_cast<std::uint32_t>(tag) << 3));
+}
+// An int32 travels sign-extended to 64 bits (ten bytes when negative).
+constexpr std::size_t Int32Size(std::int32_t value) {
+    return VarintSize(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+}
+// A length-delimited field of `length` bytes: key, length and contents.
+constexpr std::size_t DelimitedSize(int tag, std::size_t length) {
+    return KeySize(tag) + VarintSize(length) + length;
+}
+
+// The size pass: keeps the size of every nested record, list element and entry, in the order met.
+class Sizer {
+public:
+    explicit Sizer(std::vector<std::uint32_t>& sizes)
+        : mSizes(sizes) {}
+
+    // A nested value about to be sized: its place comes before those of the values inside it.
+    std::size_t Open() {
+        mSizes.push_back(0);
+        return mSizes.size() - 1;
+    }
+    // Keeps the nested value's size and returns the bytes of its whole field.
+    std::size_t Close(std::size_t place, int tag, std::size_t length) {
+        if (length > static_cast<std::size_t>(INT32_MAX)) {
+            Fail("field too long");
+        }
+        mSizes[place] = static_cast<std::uint32_t>(length);
+        return DelimitedSize(tag, length);
+    }
+
+private:
+    std::vector<std::uint32_t>& mSizes;
+};
+
+// The write pass, into a buffer the size pass measured.
+class Writer {
+public:
+    Writer(std::uint8_t* at, const std::uint32_t* sizes)
+        : mAt(at)
+        , mSizes(sizes) {}
+
+    void Varint(std::uint64_t value) {
+        while (value >= 0x80) {
+            *mAt++ = static_cast<std::uint8_t>(value | 0x80);
+            value >>= 7;
+        }
+        *mAt++ = static_cast<std::uint8_t>(value);
+    }
+    void Key(int tag, WireType wire) {
+        Varint(static_cast<std::uint64_t>((static_cast<std::uint32_t>(tag) << 3) |
+                                          static_cast<std::uint32_t>(wire)));
+    }
+    void Raw(const void* bytes, std::size_t length) {
+        if (length != 0) {
+            std::memcpy(mAt, bytes, length);
+            mAt += length;
+        }
+    }
+    void LittleEndian32(std::uint32_t value) {
+        for (int i = 0; i < 4; ++i, value >>= 8) {
+            *mAt++ = static_cast<std::uint8_t>(value);
+        }
+    }
+    void LittleEndian64(std::uint64_t value) {
+        for (int i = 0; i < 8; ++i, value >>= 8) {
+            *mAt++ = static_cast<std::uint8_t>(value);
+        }
+    }
+    // The key and length of the next nested value the size pass kept.
+    void Open(int tag) {
+        Key(tag, Wire::WIRETYPE_LENGTH_DELIMITED);
+        Varint(*mSizes++);
+    }
+    void Delimited(int tag, std::string_view bytes) {
+        Key(tag, Wire::WIRETYPE_LENGTH_DELIMITED);
+        Varint(bytes.size());
+        Raw(bytes.data(), bytes.size());
+    }
+
+    std::uint8_t* at() const { return mAt; }
+
+private:
+    std::uint8_t* mAt;
+    const std::uint32_t* mSizes;
+};
+
+template <typename T>
+std::size_t SizeFields(Sizer& sizer, const T& object) {
+    std::size_t size = 0;
+    for (const FieldEntry<T>& field : BodyTable<T>::Fields()) {
+        size += field.size(sizer, object, field.tag);
+    }
+    return size;
+}
+
+template <typename T>
+void WriteFields(Writer& out, const T& object) {
+    for (const FieldEntry<T>& field : BodyTable<T>::Fields()) {
+        field.write(out, object, field.tag);
+    }
+}
+
+// The sizes of one encode, on a list the thread keeps (an encode inside another one appends after it
+// and gives its part back).
+class EncodeSizes {
+public:
+    EncodeSizes();
+    ~EncodeSizes();
+    EncodeSizes(const EncodeSizes&) = delete;
+    EncodeSizes& operator=(const EncodeSizes&) = delete;
+
+    Sizer sizer() { return Sizer(mSizes); }
+    Writer writer(std::uint8_t* at) const { return Writer(at, mSizes.data() + mMark); }
+
+private:
+    std::vector<std::uint32_t>& mSizes;
+    std::size_t mMark;
+};
+
+// A whole body: its size, then `place(size)` gives the buffer to write it to.
+template <typename T, typename Place>
+void EncodeInto(const T& object, Place&& place) {
+    EncodeSizes sizes;
+    Sizer sizer = sizes.sizer();
+    const std::size_t size = SizeFields(sizer, object);
+    if (size > static_cast<std::size_t>(INT32_MAX)) {
+        Fail("body too long");
+    }
+    Writer out = sizes.writer(place(size));
+    WriteFields(out, object);
+}
+
+} // namespace bodycodec
+
+// The body bytes of an object (no length prefix).
+template <typename T>
+std::string EncodeBody(const T& object) {
+    std::string bytes;
+    bodycodec::EncodeInto(object, [&](std::size_t size) {
+        bytes.resize(size);
+        return reinterpret_cast<std::uint8_t*>(bytes.data());
+    });
+    return bytes;
+}
+
+// --- decoding ----------------------------------------------------------------------------------------
+
+namespace bodycodec {
+
 void ExpectWire(WireType got, WireType expected);
-void WriteKey(Output& out, int tag, WireType wire);
-void WriteLengthDelimited(Output& out, int tag, std::string_view bytes);
 // Reads a length prefix and checks it against the bytes left.
 int ReadLength(Input& in);
 // Runs readFields inside a sub-message of the length read first, and checks it ended cleanly.
@@ -139,46 +328,64 @@ void ReadFieldKeys(Input& in, F&& onField) {
     }
 }
 
+// A class's field table indexed by tag, built once on first use.
 template <typename T>
-void WriteFields(Output& out, const T& object) {
-    for (const FieldEntry<T>& field : BodyTable<T>::Fields()) {
-        field.write(out, object, field.tag);
+class FieldIndex {
+public:
+    static const FieldIndex& Of() {
+        static const FieldIndex index;
+        return index;
     }
-}
+    // The entry of `tag`, or null.
+    const FieldEntry<T>* Find(int tag) const {
+        if (tag > 0 && static_cast<std::size_t>(tag) < mByTag.size()) {
+            return mByTag[static_cast<std::size_t>(tag)];
+        }
+        for (const FieldEntry<T>& field : mFields) { // a tag too large for the table: never in ours
+            if (field.tag == tag) {
+                return &field;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr int kIndexedTags = 256;
+
+    FieldIndex()
+        : mFields(BodyTable<T>::Fields()) {
+        int top = 0;
+        for (const FieldEntry<T>& field : mFields) {
+            if (field.tag < kIndexedTags && field.tag > top) {
+                top = field.tag;
+            }
+        }
+        mByTag.assign(static_cast<std::size_t>(top) + 1, nullptr);
+        for (const FieldEntry<T>& field : mFields) {
+            if (field.tag > 0 && field.tag < kIndexedTags &&
+                mByTag[static_cast<std::size_t>(field.tag)] == nullptr) {
+                mByTag[static_cast<std::size_t>(field.tag)] = &field;
+            }
+        }
+    }
+
+    std::span<const FieldEntry<T>> mFields;
+    std::vector<const FieldEntry<T>*> mByTag;
+};
 
 template <typename T>
 void ReadFields(Input& in, T& object) {
-    const auto fields = BodyTable<T>::Fields();
+    const FieldIndex<T>& index = FieldIndex<T>::Of();
     ReadFieldKeys(in, [&](int tag, WireType wire) {
-        for (const FieldEntry<T>& field : fields) {
-            if (field.tag == tag) {
-                field.read(in, object, wire);
-                return true;
-            }
+        if (const FieldEntry<T>* field = index.Find(tag)) {
+            field->read(in, object, wire);
+            return true;
         }
         return false;
     });
 }
 
-// Runs write on a coded stream over a fresh buffer and returns the bytes.
-template <typename F>
-std::string Encode(F&& write) {
-    std::string bytes;
-    {
-        google::protobuf::io::StringOutputStream sink(&bytes);
-        Output out(&sink);
-        write(out);
-    }
-    return bytes;
-}
-
 } // namespace bodycodec
-
-// The body bytes of an object (no length prefix).
-template <typename T>
-std::string EncodeBody(const T& object) {
-    return bodycodec::Encode([&](bodycodec::Output& out) { bodycodec::WriteFields(out, object); });
-}
 
 // Decodes a whole body into `object` (merging into what it holds). Throws BodyError.
 template <typename T>
@@ -194,8 +401,9 @@ void DecodeBody(std::span<const std::uint8_t> body, T& object) {
 
 // --- wire forms of the member types ------------------------------------------------------------------
 
-// WireValue<V>: Write(out, tag, value) writes the field when the body rules say so; Read(in, wire, value)
-// reads one occurrence into value. WireElement<E>: the same for list elements, always written.
+// WireValue<V>: Size(sizer, tag, value) gives the bytes of the field (0 when the body rules leave it out)
+// and throws for a value they refuse; Write(out, tag, value) writes them; Read(in, wire, value) reads one
+// occurrence into value. WireElement<E>: the same for list elements, always written.
 template <typename V>
 struct WireValue;
 template <typename E>
@@ -203,18 +411,39 @@ struct WireElement;
 
 namespace bodycodec {
 
-void WriteVarintField(Output& out, int tag, std::uint64_t value);
 std::uint64_t ReadVarint(Input& in, WireType wire);
 std::string ReadText(Input& in, WireType wire);
-void WriteInt32(Output& out, int tag, std::int32_t value);
+
+// A varint field (the value as it travels).
+struct VarintField {
+    static std::size_t Size(int tag, std::uint64_t value) { return KeySize(tag) + VarintSize(value); }
+    static void Write(Writer& out, int tag, std::uint64_t value) {
+        out.Key(tag, Wire::WIRETYPE_VARINT);
+        out.Varint(value);
+    }
+};
+
+inline std::uint64_t SignExtended(std::int32_t value) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+}
+
+inline std::size_t TextSize(int tag, std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
+        Fail("field too long");
+    }
+    return DelimitedSize(tag, text.size());
+}
 
 } // namespace bodycodec
 
 template <>
 struct WireValue<std::int32_t> {
-    static void Write(bodycodec::Output& out, int tag, std::int32_t value) {
+    static std::size_t Size(bodycodec::Sizer&, int tag, std::int32_t value) {
+        return value != 0 ? bodycodec::VarintField::Size(tag, bodycodec::SignExtended(value)) : 0;
+    }
+    static void Write(bodycodec::Writer& out, int tag, std::int32_t value) {
         if (value != 0) {
-            bodycodec::WriteInt32(out, tag, value);
+            bodycodec::VarintField::Write(out, tag, bodycodec::SignExtended(value));
         }
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::int32_t& value) {
@@ -224,9 +453,12 @@ struct WireValue<std::int32_t> {
 
 template <>
 struct WireValue<std::uint32_t> {
-    static void Write(bodycodec::Output& out, int tag, std::uint32_t value) {
+    static std::size_t Size(bodycodec::Sizer&, int tag, std::uint32_t value) {
+        return value != 0 ? bodycodec::VarintField::Size(tag, value) : 0;
+    }
+    static void Write(bodycodec::Writer& out, int tag, std::uint32_t value) {
         if (value != 0) {
-            bodycodec::WriteVarintField(out, tag, value);
+            bodycodec::VarintField::Write(out, tag, value);
         }
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::uint32_t& value) {
@@ -236,9 +468,12 @@ struct WireValue<std::uint32_t> {
 
 template <>
 struct WireValue<std::int64_t> {
-    static void Write(bodycodec::Output& out, int tag, std::int64_t value) {
+    static std::size_t Size(bodycodec::Sizer&, int tag, std::int64_t value) {
+        return value != 0 ? bodycodec::VarintField::Size(tag, static_cast<std::uint64_t>(value)) : 0;
+    }
+    static void Write(bodycodec::Writer& out, int tag, std::int64_t value) {
         if (value != 0) {
-            bodycodec::WriteVarintField(out, tag, static_cast<std::uint64_t>(value));
+            bodycodec::VarintField::Write(out, tag, static_cast<std::uint64_t>(value));
         }
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::int64_t& value) {
@@ -248,9 +483,12 @@ struct WireValue<std::int64_t> {
 
 template <>
 struct WireValue<bool> {
-    static void Write(bodycodec::Output& out, int tag, bool value) {
+    static std::size_t Size(bodycodec::Sizer&, int tag, bool value) {
+        return value ? bodycodec::KeySize(tag) + 1 : 0;
+    }
+    static void Write(bodycodec::Writer& out, int tag, bool value) {
         if (value) {
-            bodycodec::WriteVarintField(out, tag, 1);
+            bodycodec::VarintField::Write(out, tag, 1);
         }
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, bool& value) {
@@ -260,21 +498,53 @@ struct WireValue<bool> {
 
 template <>
 struct WireValue<float> {
-    static void Write(bodycodec::Output& out, int tag, float value);
+    static std::size_t Size(bodycodec::Sizer&, int tag, float value) {
+        return value != 0.0f ? bodycodec::KeySize(tag) + 4 : 0;
+    }
+    static void Write(bodycodec::Writer& out, int tag, float value) {
+        if (value != 0.0f) {
+            out.Key(tag, bodycodec::Wire::WIRETYPE_FIXED32);
+            out.LittleEndian32(std::bit_cast<std::uint32_t>(value));
+        }
+    }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, float& value);
 };
 
 template <>
 struct WireValue<double> {
-    static void Write(bodycodec::Output& out, int tag, double value);
+    static std::size_t Size(bodycodec::Sizer&, int tag, double value) {
+        return value != 0.0 ? bodycodec::KeySize(tag) + 8 : 0;
+    }
+    static void Write(bodycodec::Writer& out, int tag, double value) {
+        if (value != 0.0) {
+            out.Key(tag, bodycodec::Wire::WIRETYPE_FIXED64);
+            out.LittleEndian64(std::bit_cast<std::uint64_t>(value));
+        }
+    }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, double& value);
 };
 
 template <>
+struct WireValue<std::string> {
+    static std::size_t Size(bodycodec::Sizer&, int tag, const std::string& value) {
+        return bodycodec::TextSize(tag, value);
+    }
+    static void Write(bodycodec::Writer& out, int tag, const std::string& value) {
+        out.Delimited(tag, value);
+    }
+    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::string& value) {
+        value = bodycodec::ReadText(in, wire);
+    }
+};
+
+template <>
 struct WireValue<Text> {
-    static void Write(bodycodec::Output& out, int tag, const Text& value) {
+    static std::size_t Size(bodycodec::Sizer&, int tag, const Text& value) {
+        return value ? bodycodec::TextSize(tag, *value) : 0;
+    }
+    static void Write(bodycodec::Writer& out, int tag, const Text& value) {
         if (value) {
-            bodycodec::WriteLengthDelimited(out, tag, *value);
+            out.Delimited(tag, *value);
         }
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, Text& value) {
@@ -282,22 +552,15 @@ struct WireValue<Text> {
     }
 };
 
-template <>
-struct WireValue<std::string> {
-    static void Write(bodycodec::Output& out, int tag, const std::string& value) {
-        bodycodec::WriteLengthDelimited(out, tag, value);
-    }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::string& value) {
-        value = bodycodec::ReadText(in, wire);
-    }
-};
-
 // An optional int32: written whenever it has a value, 0 included.
 template <>
 struct WireValue<std::optional<std::int32_t>> {
-    static void Write(bodycodec::Output& out, int tag, const std::optional<std::int32_t>& value) {
+    static std::size_t Size(bodycodec::Sizer&, int tag, const std::optional<std::int32_t>& value) {
+        return value ? bodycodec::VarintField::Size(tag, bodycodec::SignExtended(*value)) : 0;
+    }
+    static void Write(bodycodec::Writer& out, int tag, const std::optional<std::int32_t>& value) {
         if (value) {
-            bodycodec::WriteInt32(out, tag, *value);
+            bodycodec::VarintField::Write(out, tag, bodycodec::SignExtended(*value));
         }
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::optional<std::int32_t>& value) {
@@ -309,11 +572,14 @@ struct WireValue<std::optional<std::int32_t>> {
 
 template <MsgEnumeration E>
 struct WireValue<E> {
-    static void Write(bodycodec::Output& out, int tag, E value) {
+    static std::size_t Size(bodycodec::Sizer& sizer, int tag, E value) {
         if (!IsEnumMember(value)) {
             bodycodec::Fail("enumeration value " + std::to_string(static_cast<long long>(value)) +
                             " is no member");
         }
+        return WireValue<std::int32_t>::Size(sizer, tag, static_cast<std::int32_t>(value));
+    }
+    static void Write(bodycodec::Writer& out, int tag, E value) {
         WireValue<std::int32_t>::Write(out, tag, static_cast<std::int32_t>(value));
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, E& value) {
@@ -327,31 +593,68 @@ struct WireValue<E> {
     }
 };
 
+// A Fix64: its raw value at tag 1 (left out when 0), always written.
 template <>
 struct WireValue<Fix64> {
-    static void Write(bodycodec::Output& out, int tag, Fix64 value);
+    static std::size_t Inner(Fix64 value) {
+        return value.RawValue() != 0
+                   ? bodycodec::VarintField::Size(1, static_cast<std::uint64_t>(value.RawValue()))
+                   : 0;
+    }
+    static std::size_t Size(bodycodec::Sizer&, int tag, Fix64 value) {
+        return bodycodec::DelimitedSize(tag, Inner(value));
+    }
+    static void Write(bodycodec::Writer& out, int tag, Fix64 value) {
+        out.Key(tag, bodycodec::Wire::WIRETYPE_LENGTH_DELIMITED);
+        out.Varint(Inner(value));
+        if (value.RawValue() != 0) {
+            bodycodec::VarintField::Write(out, 1, static_cast<std::uint64_t>(value.RawValue()));
+        }
+    }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, Fix64& value);
 };
 
+// A player id: its byte at tag 1 (left out when 0), always written.
 template <>
 struct WireValue<PlayerId> {
-    static void Write(bodycodec::Output& out, int tag, PlayerId value);
+    static std::size_t Inner(PlayerId value) {
+        return value.id() != 0 ? bodycodec::VarintField::Size(1, value.id()) : 0;
+    }
+    static std::size_t Size(bodycodec::Sizer&, int tag, PlayerId value) {
+        return bodycodec::DelimitedSize(tag, Inner(value));
+    }
+    static void Write(bodycodec::Writer& out, int tag, PlayerId value) {
+        out.Key(tag, bodycodec::Wire::WIRETYPE_LENGTH_DELIMITED);
+        out.Varint(Inner(value));
+        if (value.id() != 0) {
+            bodycodec::VarintField::Write(out, 1, value.id());
+        }
+    }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, PlayerId& value);
 };
 
 // A date-time: count (zigzag, tag 1) of the largest exact unit (tag 2) since 1970-01-01; see WireDateTime.h.
 template <>
 struct WireValue<platform::DateTime> {
-    static void Write(bodycodec::Output& out, int tag, const platform::DateTime& value);
+    static std::size_t Size(bodycodec::Sizer& sizer, int tag, const platform::DateTime& value);
+    static void Write(bodycodec::Writer& out, int tag, const platform::DateTime& value);
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, platform::DateTime& value);
 };
 
 // A nested record: null is not written; reading merges into the record held, or a new one.
 template <typename R>
 struct WireValue<std::shared_ptr<R>> {
-    static void Write(bodycodec::Output& out, int tag, const std::shared_ptr<R>& value) {
+    static std::size_t Size(bodycodec::Sizer& sizer, int tag, const std::shared_ptr<R>& value) {
+        if (!value) {
+            return 0;
+        }
+        const std::size_t place = sizer.Open();
+        return sizer.Close(place, tag, bodycodec::SizeFields(sizer, *value));
+    }
+    static void Write(bodycodec::Writer& out, int tag, const std::shared_ptr<R>& value) {
         if (value) {
-            bodycodec::WriteLengthDelimited(out, tag, EncodeBody(*value));
+            out.Open(tag);
+            bodycodec::WriteFields(out, *value);
         }
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::shared_ptr<R>& value) {
@@ -366,7 +669,16 @@ struct WireValue<std::shared_ptr<R>> {
 // A list that may be null. Null and empty write nothing; each element is one entry of the list's tag.
 template <typename E>
 struct WireValue<std::optional<std::vector<E>>> {
-    static void Write(bodycodec::Output& out, int tag, const std::optional<std::vector<E>>& value) {
+    static std::size_t Size(bodycodec::Sizer& sizer, int tag, const std::optional<std::vector<E>>& value) {
+        std::size_t size = 0;
+        if (value) {
+            for (const E& element : *value) {
+                size += WireElement<E>::Size(sizer, tag, element);
+            }
+        }
+        return size;
+    }
+    static void Write(bodycodec::Writer& out, int tag, const std::optional<std::vector<E>>& value) {
         if (value) {
             for (const E& element : *value) {
                 WireElement<E>::Write(out, tag, element);
@@ -383,14 +695,43 @@ struct WireValue<std::optional<std::vector<E>>> {
     }
 };
 
+namespace bodycodec {
+
+// The entry of a pair or of a dictionary: key at tag 1, value at tag 2, each by its own rules (an int 0
+// is left out, a text always written).
+template <typename K, typename V>
+struct EntryBody {
+    static std::size_t Size(Sizer& sizer, int tag, const K& key, const V& value) {
+        const std::size_t place = sizer.Open();
+        const std::size_t keySize = WireValue<K>::Size(sizer, 1, key);
+        return sizer.Close(place, tag, keySize + WireValue<V>::Size(sizer, 2, value));
+    }
+    static void Write(Writer& out, int tag, const K& key, const V& value) {
+        out.Open(tag);
+        WireValue<K>::Write(out, 1, key);
+        WireValue<V>::Write(out, 2, value);
+    }
+};
+
+} // namespace bodycodec
+
 // A dictionary that may be null: one entry sub-message per key (key tag 1, value tag 2). A key read twice
 // keeps its last value.
 template <typename K, typename V>
 struct WireValue<std::optional<std::map<K, V>>> {
-    static void Write(bodycodec::Output& out, int tag, const std::optional<std::map<K, V>>& value) {
+    static std::size_t Size(bodycodec::Sizer& sizer, int tag, const std::optional<std::map<K, V>>& value) {
+        std::size_t size = 0;
         if (value) {
             for (const auto& [k, v] : *value) {
-                WireElement<std::pair<K, V>>::Write(out, tag, std::pair<K, V>(k, v));
+                size += bodycodec::EntryBody<K, V>::Size(sizer, tag, k, v);
+            }
+        }
+        return size;
+    }
+    static void Write(bodycodec::Writer& out, int tag, const std::optional<std::map<K, V>>& value) {
+        if (value) {
+            for (const auto& [k, v] : *value) {
+                bodycodec::EntryBody<K, V>::Write(out, tag, k, v);
             }
         }
     }
@@ -408,11 +749,14 @@ struct WireValue<std::optional<std::map<K, V>>> {
 
 template <typename R>
 struct WireElement<std::shared_ptr<R>> {
-    static void Write(bodycodec::Output& out, int tag, const std::shared_ptr<R>& value) {
+    static std::size_t Size(bodycodec::Sizer& sizer, int tag, const std::shared_ptr<R>& value) {
         if (!value) {
             bodycodec::Fail("null element in a list of records");
         }
-        bodycodec::WriteLengthDelimited(out, tag, EncodeBody(*value));
+        return WireValue<std::shared_ptr<R>>::Size(sizer, tag, value);
+    }
+    static void Write(bodycodec::Writer& out, int tag, const std::shared_ptr<R>& value) {
+        WireValue<std::shared_ptr<R>>::Write(out, tag, value);
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::shared_ptr<R>& value) {
         WireValue<std::shared_ptr<R>>::Read(in, wire, value);
@@ -420,54 +764,36 @@ struct WireElement<std::shared_ptr<R>> {
 };
 
 template <>
-struct WireElement<std::string> {
-    static void Write(bodycodec::Output& out, int tag, const std::string& value) {
-        bodycodec::WriteLengthDelimited(out, tag, value);
-    }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::string& value) {
-        value = bodycodec::ReadText(in, wire);
-    }
-};
+struct WireElement<std::string> : WireValue<std::string> {};
 
 template <>
-struct WireElement<platform::DateTime> {
-    static void Write(bodycodec::Output& out, int tag, const platform::DateTime& value) {
-        WireValue<platform::DateTime>::Write(out, tag, value);
-    }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, platform::DateTime& value) {
-        WireValue<platform::DateTime>::Read(in, wire, value);
-    }
-};
+struct WireElement<platform::DateTime> : WireValue<platform::DateTime> {};
 
 // A pair: key at tag 1, value at tag 2, each by its own rules (an int 0 is left out, a text always written).
 template <typename K, typename V>
 struct WireElement<std::pair<K, V>> {
-    static void Write(bodycodec::Output& out, int tag, const std::pair<K, V>& value) {
-        bodycodec::WriteLengthDelimited(out, tag, bodycodec::Encode([&](bodycodec::Output& entry) {
-                                            PairPart<K>::Write(entry, 1, value.first);
-                                            PairPart<V>::Write(entry, 2, value.second);
-                                        }));
+    static std::size_t Size(bodycodec::Sizer& sizer, int tag, const std::pair<K, V>& value) {
+        return bodycodec::EntryBody<K, V>::Size(sizer, tag, value.first, value.second);
+    }
+    static void Write(bodycodec::Writer& out, int tag, const std::pair<K, V>& value) {
+        bodycodec::EntryBody<K, V>::Write(out, tag, value.first, value.second);
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::pair<K, V>& value) {
         bodycodec::ExpectWire(wire, bodycodec::Wire::WIRETYPE_LENGTH_DELIMITED);
         bodycodec::ReadSubMessage(in, [&] {
             bodycodec::ReadFieldKeys(in, [&](int tag, bodycodec::WireType w) {
                 if (tag == 1) {
-                    PairPart<K>::Read(in, w, value.first);
+                    WireValue<K>::Read(in, w, value.first);
                     return true;
                 }
                 if (tag == 2) {
-                    PairPart<V>::Read(in, w, value.second);
+                    WireValue<V>::Read(in, w, value.second);
                     return true;
                 }
                 return false;
             });
         });
     }
-
-private:
-    template <typename P>
-    struct PairPart : WireValue<P> {};
 };
 
 // --- building a table ----------------------------------------------------------------------------------
@@ -486,7 +812,10 @@ constexpr FieldEntry<typename MemberTraits<decltype(Member)>::Owner> Field(int t
     using Owner = typename MemberTraits<decltype(Member)>::Owner;
     using Value = typename MemberTraits<decltype(Member)>::Value;
     return FieldEntry<Owner>{tag, name,
-                             [](bodycodec::Output& out, const Owner& object, int t) {
+                             [](bodycodec::Sizer& sizer, const Owner& object, int t) {
+                                 return WireValue<Value>::Size(sizer, t, object.*Member);
+                             },
+                             [](bodycodec::Writer& out, const Owner& object, int t) {
                                  WireValue<Value>::Write(out, t, object.*Member);
                              },
                              [](bodycodec::Input& in, Owner& object, bodycodec::WireType wire) {

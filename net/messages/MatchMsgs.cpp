@@ -401,19 +401,26 @@ constexpr std::size_t kMaxInflatedFrameList = 256 * 1024;
 constexpr std::uint8_t kCompressedFlag = 1;
 
 // The frame list's encoding (count, then the frames), throwing when a frame cannot be encoded.
-void WriteFrameList(Stream& stream, const FrameList& list) {
-    Util::WriteInt(stream, list.frameCount());
+void WriteFrameList(ByteWriter& out, const FrameList& list) {
+    out.I32(list.frameCount());
     for (const std::shared_ptr<Frame>& frame : list.frames) {
         if (frame == nullptr) {
             throw BodyError("a released frame list holds a null frame");
         }
-        Frame::Write(stream, *frame);
+        Frame::Append(out, *frame);
     }
 }
 
 // The most frames one frame list may announce: a release holds up to 200, and every frame read is
 // made on the heap, so a larger count is refused before anything is made.
 constexpr std::int32_t kMaxFrameListCount = 4096;
+
+// The thread's buffer for a frame list before it is compressed, kept between releases.
+std::vector<std::uint8_t>& FrameListScratch() {
+    thread_local std::vector<std::uint8_t> scratch;
+    scratch.clear();
+    return scratch;
+}
 
 // Reads a whole frame list; the data must hold every frame it announces.
 std::shared_ptr<FrameList> ReadFrameList(Stream& stream) {
@@ -482,11 +489,12 @@ namespace Msgs {
 ReqSubmitFrame::ReqSubmitFrame(std::shared_ptr<Frame> frame_)
     : frame(std::move(frame_)) {}
 
-void ReqSubmitFrame::WriteTail(Stream& stream) const {
+void ReqSubmitFrame::WriteTail(std::vector<std::uint8_t>& out) const {
     if (frame == nullptr) {
         throw BodyError("ReqSubmitFrame without a frame");
     }
-    Frame::Write(stream, *frame);
+    ByteWriter writer(out);
+    Frame::Append(writer, *frame);
 }
 
 void ReqSubmitFrame::ReadTail(Stream& stream) {
@@ -502,21 +510,20 @@ CmdReleaseFrames::CmdReleaseFrames(std::int32_t startFrameIndex_, std::shared_pt
     : startFrameIndex(startFrameIndex_)
     , frameList(std::move(frameList_)) {}
 
-void CmdReleaseFrames::WriteTail(Stream& stream) const {
+void CmdReleaseFrames::WriteTail(std::vector<std::uint8_t>& out) const {
     if (frameList == nullptr) {
         throw BodyError("CmdReleaseFrames without a frame list");
     }
-    MemoryStream encoded;
-    WriteFrameList(encoded, *frameList);
-    if (encoded.Length() <= kRawFrameListLimit) {
-        const std::uint8_t flag = 0;
-        stream.Write(std::span(&flag, 1));
-        stream.Write(encoded.Bytes());
+    std::vector<std::uint8_t>& encoded = FrameListScratch();
+    ByteWriter writer(encoded);
+    WriteFrameList(writer, *frameList);
+    if (encoded.size() <= kRawFrameListLimit) {
+        out.push_back(0);
+        out.insert(out.end(), encoded.begin(), encoded.end());
         return;
     }
-    const std::vector<std::uint8_t> compressed = GzipBytes::Compress(encoded.Bytes());
-    stream.Write(std::span(&kCompressedFlag, 1));
-    stream.Write(compressed);
+    out.push_back(kCompressedFlag);
+    GzipBytes::CompressTo(encoded, out);
 }
 
 void CmdReleaseFrames::ReadTail(Stream& stream) {

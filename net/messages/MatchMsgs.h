@@ -181,7 +181,7 @@ public:
     static std::span<const FieldEntry<ReqSubmitFrame>> Fields();
 
 protected:
-    void WriteTail(Stream& stream) const override;
+    void WriteTail(std::vector<std::uint8_t>& out) const override;
     void ReadTail(Stream& stream) override;
 
 public:
@@ -200,7 +200,7 @@ public:
     static std::span<const FieldEntry<CmdReleaseFrames>> Fields();
 
 protected:
-    void WriteTail(Stream& stream) const override;
+    void WriteTail(std::vector<std::uint8_t>& out) const override;
     void ReadTail(Stream& stream) override;
 
 public:

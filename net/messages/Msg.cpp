@@ -11,6 +11,7 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,31 @@ Registry& registry() {
     static Registry r;
     return r;
 }
+
+// Starts at 1, so that a number kept as 0 (no generation) is never taken for a current one.
+std::atomic<std::uint64_t> generation{1};
+
+// The envelope buffer of the thread, kept between messages so that encoding asks for no memory once
+// it has grown to the largest message. Taken out while in use, so a nested encode gets a fresh one.
+class ThreadEnvelope {
+public:
+    ThreadEnvelope()
+        : mBytes(std::move(Kept())) {
+        mBytes.clear();
+    }
+    ~ThreadEnvelope() { Kept() = std::move(mBytes); }
+    ThreadEnvelope(const ThreadEnvelope&) = delete;
+    ThreadEnvelope& operator=(const ThreadEnvelope&) = delete;
+
+    std::vector<std::uint8_t>& bytes() { return mBytes; }
+
+private:
+    static std::vector<std::uint8_t>& Kept() {
+        thread_local std::vector<std::uint8_t> kept;
+        return kept;
+    }
+    std::vector<std::uint8_t> mBytes;
+};
 
 std::string Demangled(const std::type_info& type) {
     int status = 0;
@@ -87,6 +113,7 @@ bool Msg::Init(std::span<const Module> modules) {
             if (!r.msgNameToNo.emplace(std::string(c.name), MsgNo(c.value)).second) {
                 Util::LogError("Msg.Init: the MsgNo constant name " + std::string(c.name) +
                                " is given twice; the registry is not built further");
+                generation.fetch_add(1, std::memory_order_relaxed);
                 return false;
             }
         }
@@ -120,15 +147,21 @@ bool Msg::Init(std::span<const Module> modules) {
     }
 
     MsgHandle::Init(entries);
+    generation.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
 void Msg::ResetRegistry() {
     registry() = Registry{};
     MsgHandle::Reset();
+    generation.fetch_add(1, std::memory_order_relaxed);
 }
 
-MsgNo Msg::msgNo() const {
+std::uint64_t Msg::RegistryGeneration() {
+    return generation.load(std::memory_order_relaxed);
+}
+
+MsgNo Msg::BoundNo() const {
     return GetMsgNoByType(std::type_index(typeid(*this)));
 }
 
@@ -165,24 +198,41 @@ std::string Msg::FullName(const Msg& msg) {
 // --- envelope ----------------------------------------------------------------------------------------
 
 bool Msg::Serialize(Stream& stream, const Msg& msg) {
-    const MsgNo no = msg.msgNo();
-    if (no == MsgNo::Null) {
-        Util::LogError("非法消息, " + FullName(msg) + "!");
+    ThreadEnvelope envelope;
+    if (!SerializeTo(envelope.bytes(), msg)) {
         return false;
     }
     try {
-        // The whole envelope is built first, so a failure leaves nothing half written in the stream.
-        MemoryStream envelope;
-        Util::WriteUShort(envelope, MsgVersion);
-        Util::WriteUShort(envelope, no.msgNo());
-        msg.SerializeThis(envelope);
-        stream.Write(envelope.Bytes());
+        stream.Write(envelope.bytes());
         return true;
     } catch (const std::exception& e) {
         Util::LogException(e);
     } catch (...) {
         Util::LogException(std::current_exception());
     }
+    return false;
+}
+
+bool Msg::SerializeTo(std::vector<std::uint8_t>& out, const Msg& msg) {
+    const MsgNo no = msg.msgNo();
+    if (no == MsgNo::Null) {
+        Util::LogError("非法消息, " + FullName(msg) + "!");
+        return false;
+    }
+    const std::size_t start = out.size();
+    try {
+        const std::uint8_t header[] = {
+            static_cast<std::uint8_t>(MsgVersion & 0xFF), static_cast<std::uint8_t>(MsgVersion >> 8),
+            static_cast<std::uint8_t>(no.msgNo() & 0xFF), static_cast<std::uint8_t>(no.msgNo() >> 8)};
+        out.insert(out.end(), std::begin(header), std::end(header));
+        msg.SerializeThis(out);
+        return true;
+    } catch (const std::exception& e) {
+        Util::LogException(e);
+    } catch (...) {
+        Util::LogException(std::current_exception());
+    }
+    out.resize(start);
     return false;
 }
 
@@ -218,16 +268,6 @@ std::shared_ptr<Msg> Msg::Deserialize(std::span<const std::uint8_t> bytes, std::
 // --- body framing ------------------------------------------------------------------------------------
 
 namespace msgbody {
-
-void WriteDelimited(Stream& stream, std::string_view body) {
-    if (body.size() > static_cast<std::size_t>(INT32_MAX)) {
-        bodycodec::Fail("body too long");
-    }
-    std::string prefix = bodycodec::Encode(
-        [&](bodycodec::Output& out) { out.WriteVarint32(static_cast<std::uint32_t>(body.size())); });
-    stream.Write(std::span(reinterpret_cast<const std::uint8_t*>(prefix.data()), prefix.size()));
-    stream.Write(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
-}
 
 std::vector<std::uint8_t> ReadDelimited(Stream& stream) {
     std::uint64_t length = 0;

@@ -11,8 +11,11 @@
 // The envelope has no length of its own, so envelopes can follow each other in one buffer.
 //
 // The number belongs to the class: Init binds every message class of the registration table
-// (MsgRegistration.h) to the number constant of its own name, and msgNo() looks the object's class up.
+// (MsgRegistration.h) to the number constant of its own name, and msgNo() looks the object's class up
+// (once per class and registry: each class keeps what it found, until Init or ResetRegistry runs again).
 // Init runs once at start-up on the main thread; afterwards the registry is only read, from any thread.
+// An envelope is encoded in one pass into one buffer: the header, the body's length, the body and the
+// tail.
 
 #include "net/messages/MsgNo.h"
 #include "platform/DateTime.h"
@@ -24,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 class Stream;
 class Connection;
@@ -40,7 +44,7 @@ public:
     virtual ~Msg() = default;
 
     // The number bound to this object's class; MsgNo::Null when the class is not bound.
-    MsgNo msgNo() const;
+    MsgNo msgNo() const { return BoundNo(); }
     // True when the message may travel on a link whose peer has not identified itself yet.
     virtual bool CanAnonymitySend() const { return false; }
 
@@ -60,6 +64,8 @@ public:
     // (a class without number, a value the body rules refuse) the failure is logged, nothing is
     // written and the result is false.
     static bool Serialize(Stream& stream, const Msg& msg);
+    // The same, appending the envelope to `out`; on a failure `out` keeps just what it held.
+    static bool SerializeTo(std::vector<std::uint8_t>& out, const Msg& msg);
     // Reads one envelope from the stream's position; null (logged) for another version, a number
     // without decoding function, or a body or tail that does not decode. Reads never go past the data.
     // It does not stamp connection or receiveTime.
@@ -85,8 +91,13 @@ protected:
     Msg(const Msg&) = default;
     Msg& operator=(const Msg&) = default;
 
-    // Writes the body, with its length prefix, and the tail. Throws when it cannot be encoded.
-    virtual void SerializeThis(Stream& stream) const = 0;
+    // Appends the body, with its length prefix, and the tail. Throws when it cannot be encoded (what it
+    // appended is then dropped by the caller).
+    virtual void SerializeThis(std::vector<std::uint8_t>& out) const = 0;
+    // The number of the object's class from the registry; MsgOf keeps it per class.
+    virtual MsgNo BoundNo() const;
+    // Counts the registries built or reset, so that numbers kept per class are known to be stale.
+    static std::uint64_t RegistryGeneration();
 
     static DeserializeThisFunc GetMsgDeseFuncByNo(MsgNo n);
 };

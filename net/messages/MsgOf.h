@@ -1,17 +1,20 @@
 #pragma once
 
 // MsgOf<T>: the base of every message class T of the catalogue. It encodes and decodes T's body through
-// T's field table (BodyCodec.h): SerializeThis writes the body's length prefix and bytes and then the
-// tail, DeserializeThis makes a T with its parameterless constructor, merges the body into it and reads
-// the tail. The two lockstep messages override the tail hooks; every other message has no tail.
+// T's field table (BodyCodec.h): SerializeThis sizes the body, writes its length prefix and bytes into
+// the envelope's buffer and appends the tail, DeserializeThis makes a T with its parameterless
+// constructor, merges the body into it and reads the tail. The two lockstep messages override the tail
+// hooks; every other message has no tail. T's number is looked up once per registry and kept.
 
 #include "net/messages/BodyCodec.h"
 #include "net/messages/Msg.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 struct BodyFieldName {
@@ -21,8 +24,6 @@ struct BodyFieldName {
 
 namespace msgbody {
 
-// The varint length prefix and the body bytes.
-void WriteDelimited(Stream& stream, std::string_view body);
 // Reads a length prefix (at most 5 bytes) and then exactly that many bytes; throws BodyError when the
 // prefix is malformed or the stream holds fewer bytes. Memory grows only with the bytes actually read.
 std::vector<std::uint8_t> ReadDelimited(Stream& stream);
@@ -56,11 +57,34 @@ protected:
     MsgOf(const MsgOf&) = default;
     MsgOf& operator=(const MsgOf&) = default;
 
-    void SerializeThis(Stream& stream) const final {
-        msgbody::WriteDelimited(stream, EncodeBody(static_cast<const T&>(*this)));
-        WriteTail(stream);
+    void SerializeThis(std::vector<std::uint8_t>& out) const final {
+        bodycodec::EncodeInto(static_cast<const T&>(*this), [&](std::size_t size) {
+            const std::size_t at = out.size();
+            out.resize(at + bodycodec::VarintSize(size) + size);
+            bodycodec::Writer prefix(out.data() + at, nullptr);
+            prefix.Varint(size);
+            return prefix.at();
+        });
+        WriteTail(out);
     }
-    // The bytes after the body, up to the end of the message.
-    virtual void WriteTail(Stream& stream) const { (void)stream; }
+    MsgNo BoundNo() const override {
+        if (typeid(*this) != typeid(T)) {
+            return Msg::BoundNo(); // a class derived from T has a number of its own
+        }
+        const std::uint64_t generation = RegistryGeneration();
+        const std::uint64_t kept = sKeptNo.load(std::memory_order_relaxed);
+        if (kept >> 16 == generation) {
+            return MsgNo(static_cast<std::uint16_t>(kept & 0xFFFF));
+        }
+        const MsgNo no = Msg::BoundNo();
+        sKeptNo.store(generation << 16 | no.msgNo(), std::memory_order_relaxed);
+        return no;
+    }
+    // Appends the bytes after the body, up to the end of the message. Throws when they cannot be encoded.
+    virtual void WriteTail(std::vector<std::uint8_t>& out) const { (void)out; }
     virtual void ReadTail(Stream& stream) { (void)stream; }
+
+private:
+    // The registry generation (above 16 bits) and the number it gave T.
+    static inline std::atomic<std::uint64_t> sKeptNo{0};
 };

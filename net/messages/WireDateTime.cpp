@@ -65,14 +65,36 @@ DateTime WireDateTime::ToDateTime() const {
 
 using namespace bodycodec;
 
-void WireValue<DateTime>::Write(Output& out, int tag, const DateTime& value) {
+namespace {
+
+// The bytes inside the date-time's sub-message.
+std::size_t InnerSize(const WireDateTime& wire) {
+    std::size_t size = 0;
+    if (wire.count != 0) {
+        size += VarintField::Size(1, Wire::ZigZagEncode64(wire.count));
+    }
+    if (wire.unit != 0) {
+        size += VarintField::Size(2, SignExtended(wire.unit));
+    }
+    return size;
+}
+
+} // namespace
+
+std::size_t WireValue<DateTime>::Size(Sizer&, int tag, const DateTime& value) {
+    return DelimitedSize(tag, InnerSize(WireDateTime::From(value)));
+}
+
+void WireValue<DateTime>::Write(Writer& out, int tag, const DateTime& value) {
     const WireDateTime wire = WireDateTime::From(value);
-    WriteLengthDelimited(out, tag, Encode([&](Output& sub) {
-                             if (wire.count != 0) {
-                                 WriteVarintField(sub, 1, Wire::ZigZagEncode64(wire.count));
-                             }
-                             WireValue<std::int32_t>::Write(sub, 2, wire.unit);
-                         }));
+    out.Key(tag, Wire::WIRETYPE_LENGTH_DELIMITED);
+    out.Varint(InnerSize(wire));
+    if (wire.count != 0) {
+        VarintField::Write(out, 1, Wire::ZigZagEncode64(wire.count));
+    }
+    if (wire.unit != 0) {
+        VarintField::Write(out, 2, SignExtended(wire.unit));
+    }
 }
 
 void WireValue<DateTime>::Read(Input& in, WireType wire, DateTime& value) {

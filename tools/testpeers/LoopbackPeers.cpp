@@ -142,10 +142,16 @@ void TcpEchoPeer::Run() {
         }
         Nap();
     }
-    connection.non_blocking(true);
+    if (!connection.is_open()) {
+        return; // stopped before any client connected
+    }
+    asio::error_code error;
+    connection.non_blocking(true, error);
+    if (error) {
+        return;
+    }
     std::vector<std::uint8_t> buffer(65536);
     while (!mStop) {
-        asio::error_code error;
         const std::size_t n = connection.read_some(asio::buffer(buffer), error);
         if (error == asio::error::would_block) {
             std::this_thread::yield();

@@ -24,7 +24,7 @@ public:
         : mThrows(throws)
         , mRuns(runs) {}
     CCType GetCCType() const override { return CCType::AddMoney; }
-    void SerializeThis(Stream&) const override {}
+    void SerializeThis(ByteWriter&) const override {}
     using CombatCommand::Go;
     void Go(IMatchRules&) override {
         ++mRuns;

@@ -9,6 +9,9 @@
 #include "net/messages/MatchMsgs.h"
 #include "net/messages/PlayerStateMsgs.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -289,13 +292,17 @@ TEST_F(BodyRulesTest, MailsAndTheirHelpers) {
     const std::string dayBody = EncodeBody(day);
     const std::int64_t days =
         (wholeDay.Ticks() - platform::DateTime::UnixEpochTicks) / platform::TimeSpan::TicksPerDay;
-    const std::string expectedDay = bodycodec::Encode([&](bodycodec::Output& out) {
+    std::string expectedDay;
+    {
+        google::protobuf::io::StringOutputStream sink(&expectedDay);
+        google::protobuf::io::CodedOutputStream out(&sink);
         out.WriteTag(0x32);
-        out.WriteVarint32(1 + static_cast<std::uint32_t>(
-                                  bodycodec::Output::VarintSize64(bodycodec::Wire::ZigZagEncode64(days))));
+        out.WriteVarint32(1 +
+                          static_cast<std::uint32_t>(google::protobuf::io::CodedOutputStream::VarintSize64(
+                              bodycodec::Wire::ZigZagEncode64(days))));
         out.WriteTag(0x08);
         out.WriteVarint64(bodycodec::Wire::ZigZagEncode64(days));
-    });
+    }
     EXPECT_EQ(dayBody, expectedDay);
     Msgs::MailData seconds;
     seconds.sendDateTime = withSeconds;

@@ -7,6 +7,8 @@
 #include "net/messages/GzipBytes.h"
 #include "net/messages/MatchMsgs.h"
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,21 @@
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
+
+// A gzip stream at zlib's best compression (the codec's own level packs long runs less tightly).
+Bytes BestGzip(const Bytes& bytes) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + 15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes out(deflateBound(&z, static_cast<uLong>(bytes.size())));
+    z.next_in = const_cast<Bytef*>(bytes.data());
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
 
 class TailTest : public MsgTest {};
 
@@ -107,7 +124,7 @@ TEST_F(TailTest, ReleaseTailsThatDoNotHoldTheirFramesAreRefused) {
     cut.insert(cut.end(), compressed.begin(), compressed.end());
     EXPECT_EQ(Decode(cut), nullptr);
     // A small packet that would inflate to 8 MiB.
-    const Bytes bomb = GzipBytes::Compress(Bytes(8 * 1024 * 1024, 0x00));
+    const Bytes bomb = BestGzip(Bytes(8 * 1024 * 1024, 0x00));
     ASSERT_LT(bomb.size(), 16384u);
     Bytes envelope{0x01, 0x00, 0xCB, 0x32, 0x00, 0x01};
     envelope.insert(envelope.end(), bomb.begin(), bomb.end());
