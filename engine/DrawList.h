@@ -8,6 +8,7 @@
 #include "engine/Layers.h"
 #include "engine/Quaternion.h"
 #include "engine/Rect.h"
+#include "engine/Vector2.h"
 #include "engine/Vector3.h"
 
 #include <cstddef>
@@ -80,7 +81,10 @@ struct UiTextRun {
 struct UiDrawItem {
     std::string path; // of the element's object
     UiDrawKind kind = UiDrawKind::Image;
-    Rect screen;                 // pixels, origin bottom-left, y up
+    Rect screen;                 // pixels, origin bottom-left, y up; scaled, before the turn
+    Vector2 pivot;               // pixels: the point the element turns about
+    float rotation = 0.0f;       // degrees counter-clockwise, its own and its ancestors' turns
+    Vector2 scale{1.0f, 1.0f};   // its own and its ancestors' scales multiplied (a negative one mirrors)
     Color color;                 // the colour times the element's own opacity
     std::string sprite;          // the sprite's name, empty for a plain rectangle
     std::string imageType;       // "Simple", "Sliced" or "Filled"

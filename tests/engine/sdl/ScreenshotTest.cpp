@@ -30,7 +30,7 @@ using namespace engine::ui;
 namespace {
 
 const std::filesystem::path kGolden =
-    std::filesystem::path(__FILE__).parent_path() / "golden" / "demo_window.png";
+    std::filesystem::path(CSCLIENT_SOURCE_DIR) / "tests" / "engine" / "sdl" / "golden" / "demo_window.png";
 
 std::shared_ptr<engine::sdl::SdlBackend> Offscreen(engine::ScreenSize size, bool audio = false,
                                                    int channels = 8) {
