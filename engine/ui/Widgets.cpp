@@ -246,6 +246,11 @@ void ScrollView::MoveBy(Vector2 delta) {
     mContent->SetAnchoredPosition(mContent->GetAnchoredPosition() + delta);
 }
 
+void ScrollView::OnInitializePotentialDrag(const PointerEventData& event) {
+    static_cast<void>(event);
+    mVelocity = {};
+}
+
 void ScrollView::OnBeginDrag(const PointerEventData& event) {
     static_cast<void>(event);
     mDragging = true;
