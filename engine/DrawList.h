@@ -53,11 +53,12 @@ struct DrawItem {
     std::size_t camera = 0; // index into DrawList::cameras
     std::string path;       // of the renderer's object
     RendererKind kind = RendererKind::Shape;
-    std::string material;        // the material's name, empty without one
-    Color color;                 // the material's main colour times the renderer's own tint
-    std::string picture;         // the sprite's name, or the shape's
-    Vector3 screen;              // the object's origin in pixels (origin bottom-left, y up) and depth
-    std::vector<Vector3> points; // world points of lines and trails
+    std::string material;               // the first material's name, empty without one
+    std::vector<std::string> materials; // every material's name, in order, when there are several
+    Color color;                        // the material's main colour times the renderer's own tint
+    std::string picture;                // the sprite's name, or the shape's
+    Vector3 screen;                     // the object's origin in pixels (origin bottom-left, y up) and depth
+    std::vector<Vector3> points;        // world points of lines and trails
     int sortingLayer = 0;
     int sortingOrder = 0;
 };

@@ -65,7 +65,9 @@ public:
     float GetValue() const { return mValue; }
     // Clamped to 0 to 1; tells the listeners when it changed.
     void SetValue(float value);
+    const Handle<RectTransform>& GetFillRect() const { return mFill; }
     void SetFillRect(Handle<RectTransform> fill) { mFill = std::move(fill); }
+    const Handle<RectTransform>& GetHandleRect() const { return mHandle; }
     void SetHandleRect(Handle<RectTransform> handle) { mHandle = std::move(handle); }
     bool IsInteractable() const { return mInteractable; }
     void SetInteractable(bool interactable) { mInteractable = interactable; }
