@@ -21,6 +21,14 @@ struct TextRun {
 // The runs of `text` drawn in `base` colour; with `rich` off the tags are plain text.
 std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool rich = true);
 
+// The runs cut into more lines so that each fits `width` at `size` points (TextMetrics): a line may break
+// between any two Chinese, Japanese or Korean characters, before or after one of them, and after spaces;
+// a Latin word is kept whole unless it is wider than the line by itself, and then it breaks between
+// characters. Closing punctuation stays with what comes before it and opening punctuation with what
+// follows. The spaces where a line breaks are dropped. `lines` is the number of lines before (the
+// text's line breaks plus one; empty lines stay); on return it is the number after.
+std::vector<TextRun> WrapRuns(const std::vector<TextRun>& runs, float width, int size, int& lines);
+
 // Measures text in the shipped font (WenQuanYi Micro Hei) through SDL2_ttf, as the window draws it.
 class TextMetrics {
 public:
