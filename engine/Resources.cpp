@@ -265,8 +265,13 @@ void Resources::RegisterBuiltInLoaders() {
         }
         return std::make_shared<SoundClip>(file.name, *length, file.file);
     });
-    RegisterLoader<Font>({".ttf", ".otf"},
-                         [](const AssetFile& file) { return std::make_shared<Font>(file.name, file.file); });
+    RegisterLoader<Font>({".ttf", ".otf", ".ttc"}, [](const AssetFile& file) -> std::shared_ptr<Font> {
+        if (!Font::IsFontHeader(file.bytes)) {
+            Console::Error("Resources: '" + file.file.string() + "' is not a TrueType or OpenType font");
+            return nullptr;
+        }
+        return std::make_shared<Font>(file.name, file.file);
+    });
     RegisterLoader<Material>({".material"}, [](const AssetFile& file) {
         return Material::Parse(file.name, file.Text(), file.file.string());
     });

@@ -97,10 +97,16 @@ TTF_Font* SdlBackend::FontAt(int size) {
     if (TTF_WasInit() == 0) {
         return nullptr;
     }
+    // The font the texts are measured in: the presentation's font asset or the system copy.
+    const std::string file = ui::TextMetrics::FontFile();
+    if (file != mFontFile) {
+        mFonts.clear();
+        mFontFile = file;
+    }
     if (auto found = mFonts.find(size); found != mFonts.end()) {
         return found->second.get();
     }
-    TTF_Font* font = TTF_OpenFont(ui::TextMetrics::FontFile().c_str(), size);
+    TTF_Font* font = TTF_OpenFont(file.c_str(), size);
     if (font == nullptr && mMissing.insert("font").second) {
         Console::Error("SdlBackend: the font cannot be opened: " + std::string(TTF_GetError()));
     }

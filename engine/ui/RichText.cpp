@@ -1,6 +1,8 @@
 #include "engine/ui/RichText.h"
 
 #include "engine/Console.h"
+#include "engine/Font.h"
+#include "engine/Resources.h"
 
 #include <SDL2/SDL_ttf.h>
 
@@ -14,7 +16,7 @@ namespace {
 
 constexpr std::string_view kOpenTag = "<color=";
 constexpr std::string_view kCloseTag = "</color>";
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr const char* kSystemFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 void Append(std::vector<TextRun>& runs, std::string_view piece, Color color, int line) {
     if (piece.empty()) {
@@ -27,7 +29,8 @@ void Append(std::vector<TextRun>& runs, std::string_view piece, Color color, int
     runs.push_back({std::string(piece), color, line});
 }
 
-// The open fonts by size; SDL2_ttf is started once and kept for the program's life.
+// The open fonts by size, of the font file in use; SDL2_ttf is started once and kept for the program's
+// life.
 class FontCache {
 public:
     static FontCache& Get() {
@@ -45,17 +48,43 @@ public:
         if (found != mFonts.end()) {
             return found->second.get();
         }
-        TTF_Font* font = TTF_OpenFont(kFontFile, size);
+        TTF_Font* font = TTF_OpenFont(mFile.c_str(), size);
+        if (font == nullptr && mFile != kSystemFontFile) {
+            // A font asset SDL2_ttf cannot read: the texts still show, in the system copy.
+            if (!mReported) {
+                Console::Error("TextMetrics: the font '" + mFile + "' cannot be opened (" + TTF_GetError() +
+                               "); the system copy of the shipped font is used");
+                mReported = true;
+            }
+            mFile = kSystemFontFile;
+            font = TTF_OpenFont(mFile.c_str(), size);
+        }
         if (font == nullptr) {
             if (!mReported) {
-                Console::Error(std::string("TextMetrics: the font '") + kFontFile +
-                               "' cannot be opened: " + TTF_GetError());
+                Console::Error("TextMetrics: the font '" + mFile + "' cannot be opened: " + TTF_GetError());
                 mReported = true;
             }
             return nullptr;
         }
         mFonts.emplace(size, FontPtr(font));
         return font;
+    }
+
+    std::string File() {
+        std::lock_guard lock(mMutex);
+        return mFile;
+    }
+
+    void SetFile(std::string file) {
+        std::lock_guard lock(mMutex);
+        if (file.empty()) {
+            file = kSystemFontFile;
+        }
+        if (file != mFile) {
+            mFile = std::move(file);
+            mFonts.clear();
+            mReported = false;
+        }
     }
 
 private:
@@ -78,6 +107,7 @@ private:
     std::mutex mMutex;
     bool mReady = false;
     bool mReported = false;
+    std::string mFile = kSystemFontFile;
     std::map<int, FontPtr> mFonts;
 };
 
@@ -359,7 +389,16 @@ bool TextMetrics::HasGlyphs(std::string_view utf8, std::u32string* missing) {
 }
 
 std::string TextMetrics::FontFile() {
-    return kFontFile;
+    return FontCache::Get().File();
+}
+
+void TextMetrics::SetFontFile(std::string file) {
+    FontCache::Get().SetFile(std::move(file));
+}
+
+void TextMetrics::UseFontOf(Resources& resources) {
+    const auto font = resources.Load<Font>(kFontAsset);
+    SetFontFile(font ? font->GetFile().string() : std::string());
 }
 
 } // namespace engine::ui
