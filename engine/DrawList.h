@@ -8,6 +8,7 @@
 #include "engine/Layers.h"
 #include "engine/Quaternion.h"
 #include "engine/Rect.h"
+#include "engine/Vector2.h"
 #include "engine/Vector3.h"
 
 #include <cstddef>
@@ -52,11 +53,12 @@ struct DrawItem {
     std::size_t camera = 0; // index into DrawList::cameras
     std::string path;       // of the renderer's object
     RendererKind kind = RendererKind::Shape;
-    std::string material;        // the material's name, empty without one
-    Color color;                 // the material's main colour times the renderer's own tint
-    std::string picture;         // the sprite's name, or the shape's
-    Vector3 screen;              // the object's origin in pixels (origin bottom-left, y up) and depth
-    std::vector<Vector3> points; // world points of lines and trails
+    std::string material;               // the first material's name, empty without one
+    std::vector<std::string> materials; // every material's name, in order, when there are several
+    Color color;                        // the material's main colour times the renderer's own tint
+    std::string picture;                // the sprite's name, or the shape's
+    Vector3 screen;                     // the object's origin in pixels (origin bottom-left, y up) and depth
+    std::vector<Vector3> points;        // world points of lines and trails
     int sortingLayer = 0;
     int sortingOrder = 0;
 };
@@ -80,7 +82,10 @@ struct UiTextRun {
 struct UiDrawItem {
     std::string path; // of the element's object
     UiDrawKind kind = UiDrawKind::Image;
-    Rect screen;                 // pixels, origin bottom-left, y up
+    Rect screen;                 // pixels, origin bottom-left, y up; scaled, before the turn
+    Vector2 pivot;               // pixels: the point the element turns about
+    float rotation = 0.0f;       // degrees counter-clockwise, its own and its ancestors' turns
+    Vector2 scale{1.0f, 1.0f};   // its own and its ancestors' scales multiplied (a negative one mirrors)
     Color color;                 // the colour times the element's own opacity
     std::string sprite;          // the sprite's name, empty for a plain rectangle
     std::string imageType;       // "Simple", "Sliced" or "Filled"

@@ -4,6 +4,7 @@
 #include "engine/HeadlessBackend.h"
 #include "engine/PresentationPhases.h"
 #include "engine/StringMessages.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/UiPhases.h"
 
 #include <atomic>
@@ -69,7 +70,10 @@ Engine::Engine(EngineConfig config, int)
     , mPlayerPrefs(mApplication.GetPersistentDataPath() / PlayerPrefs::kFileName)
     , mWorld(mTime)
     , mScenes(mWorld)
-    , mResources(config.resourceDirectory, config.presentationDirectory, mWorld) {}
+    , mResources(config.resourceDirectory, config.presentationDirectory, mWorld) {
+    // Texts are measured and drawn in the presentation's font when it has one.
+    ui::TextMetrics::UseFontOf(mResources);
+}
 
 Engine::~Engine() {
     mScenes.DestroyAll();

@@ -98,6 +98,11 @@ void RunDrawPhase(Engine& engine) {
             const auto material = candidate.renderer->GetSharedMaterial();
             item.material = material ? material->GetName() : std::string();
             item.color = material ? material->GetColor() : Color::White();
+            if (candidate.renderer->GetMaterialCount() > 1) {
+                for (const auto& each : candidate.renderer->GetSharedMaterials()) {
+                    item.materials.push_back(each ? each->GetName() : std::string());
+                }
+            }
             item.screen = camera->WorldToScreenPoint(candidate.object->GetTransform().GetPosition());
             item.sortingLayer = candidate.renderer->GetSortingLayer();
             item.sortingOrder = candidate.renderer->GetSortingOrder();

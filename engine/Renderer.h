@@ -4,10 +4,11 @@
 // active, for every camera whose culling mask holds the object's layer, in the order of its sorting
 // layer, then its sorting order, then the hierarchy (parents before children, earlier siblings first).
 //
-// Materials: the shared material is the asset as loaded, shared with every renderer that uses it.
-// GetMaterial gives this renderer its own copy on first use (later calls answer the same copy), so
-// changing it leaves the shared one and the other renderers alone. A clone of a renderer shares the
-// shared material and gets its own copy of an own material.
+// Materials: a renderer has a list of them, one per part it draws (a model and its planar shadow, for
+// instance); the first is "the" material. A shared material is the asset as loaded, shared with every
+// renderer that uses it. GetMaterial gives this renderer its own copy on first use (later calls answer
+// the same copy), so changing it leaves the shared one and the other renderers alone. A clone of a
+// renderer shares the shared materials and gets its own copies of own materials.
 
 #include "engine/Color.h"
 #include "engine/Component.h"
@@ -16,6 +17,7 @@
 #include "engine/Material.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -26,14 +28,27 @@ class Renderer : public Component {
 public:
     RendererKind GetKind() const { return mKind; }
 
-    std::shared_ptr<Material> GetSharedMaterial() const { return mMaterial; }
-    // Uses `material` as it is (dropping any own copy).
+    // The first material.
+    std::shared_ptr<Material> GetSharedMaterial() const;
+    // Uses `material` as it is as the first material (dropping any own copy), keeping the others.
     void SetSharedMaterial(std::shared_ptr<Material> material);
-    // This renderer's own copy of its material, made now from the shared one when there is none yet (an
-    // empty white material when the renderer has none at all).
+    // This renderer's own copy of its first material, made now from the shared one when there is none yet
+    // (an empty white material when the renderer has none at all).
     std::shared_ptr<Material> GetMaterial();
-    // Whether GetMaterial has made an own copy.
-    bool HasOwnMaterial() const { return mMaterial && mMaterial->IsInstance(); }
+    // Whether GetMaterial has made an own copy of the first material.
+    bool HasOwnMaterial() const {
+        return !mMaterials.empty() && mMaterials[0] && mMaterials[0]->IsInstance();
+    }
+
+    // Every material, in order.
+    const std::vector<std::shared_ptr<Material>>& GetSharedMaterials() const { return mMaterials; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+        mMaterials = std::move(materials);
+    }
+    int GetMaterialCount() const { return static_cast<int>(mMaterials.size()); }
+    // This renderer's own copy of material `index`, made now when there is none yet; null, with an error
+    // logged, for an index the renderer has no material at.
+    std::shared_ptr<Material> GetMaterial(int index);
 
     int GetSortingLayer() const { return mSortingLayer; }
     void SetSortingLayer(int layer) { mSortingLayer = layer; }
@@ -54,7 +69,7 @@ protected:
 
 private:
     RendererKind mKind;
-    std::shared_ptr<Material> mMaterial;
+    std::vector<std::shared_ptr<Material>> mMaterials;
     int mSortingLayer = 0;
     int mSortingOrder = 0;
 };

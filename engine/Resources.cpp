@@ -300,7 +300,14 @@ void Resources::RegisterBuiltInLoaders() {
         },
         AssetRead::Header(SoundClip::kHeaderBytes));
     RegisterLoader<Font>(
-        {".ttf", ".otf"}, [](const AssetFile& file) { return std::make_shared<Font>(file.name, file.file); },
+        {".ttf", ".otf", ".ttc"},
+        [](const AssetFile& file) -> std::shared_ptr<Font> {
+            if (!Font::IsFontHeader(file.bytes)) {
+                Console::Error("Resources: '" + file.file.string() + "' is not a TrueType or OpenType font");
+                return nullptr;
+            }
+            return std::make_shared<Font>(file.name, file.file);
+        },
         AssetRead::Header(Font::kHeaderBytes));
     RegisterLoader<Material>({".material"}, [](const AssetFile& file) {
         return Material::Parse(file.name, file.Text(), file.file.string());

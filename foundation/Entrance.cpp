@@ -6,11 +6,18 @@
 #include "foundation/GameSettings.h"
 #include "foundation/InitGameResources.h"
 #include "foundation/InitPerformResources.h"
+#include "foundation/SceneLayers.h"
 #include "foundation/StartupHooks.h"
 #include "foundation/Util.h"
 
 #include <exception>
 #include <string>
+
+#ifndef CSCLIENT_ACCOUNT_PASSWORD_LOGIN
+#define CSCLIENT_ACCOUNT_PASSWORD_LOGIN 0
+#endif
+
+bool Entrance::账密登录 = CSCLIENT_ACCOUNT_PASSWORD_LOGIN != 0;
 
 void Entrance::Awake() {
     Init();
@@ -19,6 +26,7 @@ void Entrance::Awake() {
 
 void Entrance::Init() {
     engine::Engine::Current().GetApplication().SetTargetFrameRate(kTargetFrameRate);
+    SceneLayers::Name(engine::Engine::Current().GetLayers());
 
     if (!StartupHooks::Run(StartupStep::LogReporterInit)) {
         DestroyDontDestroy::Create(std::string(kLogReporterObject));

@@ -4,7 +4,7 @@
 // the process-wide services in a fixed order (Init) and then replaces the first scene by "Login".
 //
 // Init, in this order:
-//   1. target frame rate 60;
+//   1. target frame rate 60, and the scene layers named (foundation/SceneLayers.h);
 //   2. error-log forwarding (hook LogReporterInit; the persistent object "LogReporter");
 //   3. the main thread's scheduler and its driver (the persistent object "Coroutine");
 //   4. InitGameResources;                5. InitPerformResources;
@@ -29,6 +29,10 @@ public:
     static constexpr std::string_view kLoginScene = "Login";
     static constexpr std::string_view kLogReporterObject = "LogReporter";
     static constexpr std::string_view kNetworkObject = "Network";
+
+    // The start-up switch that makes the login screen offer the account-and-password panel; nothing
+    // sets it, so it is what the build gives (the CMake option CSCLIENT_ACCOUNT_PASSWORD_LOGIN, off).
+    static bool 账密登录;
 
     // The start-up sequence.
     static void Init();

@@ -294,4 +294,66 @@ std::string DateTime::ToString() const {
     return buffer;
 }
 
+std::string DateTime::ToString(std::string_view pattern) const {
+    int year = 0, month = 0, day = 0;
+    GetDate(year, month, day);
+    std::string out;
+    const auto number = [&out](int value, int digits) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%0*d", digits, value);
+        out += buffer;
+    };
+    std::size_t at = 0;
+    while (at < pattern.size()) {
+        const char c = pattern[at];
+        if (c == '\'') {
+            const std::size_t close = pattern.find('\'', at + 1);
+            const std::size_t end = close == std::string_view::npos ? pattern.size() : close;
+            out.append(pattern.substr(at + 1, end - at - 1));
+            at = close == std::string_view::npos ? pattern.size() : close + 1;
+            continue;
+        }
+        std::size_t run = 1;
+        while (at + run < pattern.size() && pattern[at + run] == c) {
+            ++run;
+        }
+        const int two = run >= 2 ? 2 : 1;
+        switch (c) {
+        case 'y':
+            if (run >= 3) {
+                number(year, static_cast<int>(run));
+            } else {
+                number(year % 100, static_cast<int>(run));
+            }
+            break;
+        case 'M':
+            number(month, two);
+            break;
+        case 'd':
+            number(day, two);
+            break;
+        case 'H':
+            number(Hour(), two);
+            break;
+        case 'm':
+            number(Minute(), two);
+            break;
+        case 's':
+            number(Second(), two);
+            break;
+        default:
+            out.append(pattern.substr(at, run));
+            break;
+        }
+        if (c == 'M' || c == 'd' || c == 'H' || c == 'm' || c == 's') {
+            // Runs longer than two are read two at a time ("dddd" is the day twice).
+            const std::size_t used = static_cast<std::size_t>(two);
+            at += used;
+            continue;
+        }
+        at += run;
+    }
+    return out;
+}
+
 } // namespace platform

@@ -10,6 +10,7 @@
 #include <compare>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -74,6 +75,14 @@ public:
 
     // Invariant text "MM/dd/yyyy HH:mm:ss", e.g. "05/31/2019 18:20:30".
     std::string ToString() const;
+    // The value as it stands in a custom pattern: "yyyy" the four-digit year ("yy" its last two digits),
+    // "MM" and "M" the month, "dd" and "d" the day, "HH" and "H" the hour of 24, "mm" and "m" the minute,
+    // "ss" and "s" the second (the doubled ones with a leading zero); text in single quotes and every
+    // other character are copied as they are ('/' and ':' are the invariant separators). E.g.
+    // "yyyy/MM/dd HH:mm:ss" gives "2019/05/31 18:20:30".
+    std::string ToString(std::string_view pattern) const;
+    // The local reading of the instant (ToLocalTime) in a custom pattern: the dates a player reads.
+    std::string ToLocalString(std::string_view pattern) const { return ToLocalTime().ToString(pattern); }
 
     // Instants compare by ticks alone; the kind is not looked at.
     friend bool operator==(DateTime a, DateTime b) { return a.mTicks == b.mTicks; }

@@ -6,6 +6,9 @@
 #ifndef CSCLIENT_SCENE_AD_APP_KEY
 #define CSCLIENT_SCENE_AD_APP_KEY ""
 #endif
+#ifndef CSCLIENT_CHAT_GROUP_URL
+#define CSCLIENT_CHAT_GROUP_URL ""
+#endif
 #ifndef CSCLIENT_SCENE_AD_SCENE
 #define CSCLIENT_SCENE_AD_SCENE ""
 #endif
@@ -20,4 +23,8 @@ std::string_view BuildSettings::SceneAdAppKey() {
 
 std::string_view BuildSettings::SceneAdScene() {
     return CSCLIENT_SCENE_AD_SCENE;
+}
+
+std::string_view BuildSettings::ChatGroupUrl() {
+    return CSCLIENT_CHAT_GROUP_URL;
 }

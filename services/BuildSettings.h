@@ -16,4 +16,8 @@ public:
     // CSCLIENT_SCENE_AD_APP_KEY and CSCLIENT_SCENE_AD_SCENE; empty when the build gives none.
     static std::string_view SceneAdAppKey();
     static std::string_view SceneAdScene();
+
+    // The invitation page of the players' chat group, which the main menu opens in the browser, from
+    // CSCLIENT_CHAT_GROUP_URL; empty when the build gives none.
+    static std::string_view ChatGroupUrl();
 };

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <stdexcept>
 
 namespace engine::sdl {
@@ -96,10 +97,16 @@ TTF_Font* SdlBackend::FontAt(int size) {
     if (TTF_WasInit() == 0) {
         return nullptr;
     }
+    // The font the texts are measured in: the presentation's font asset or the system copy.
+    const std::string file = ui::TextMetrics::FontFile();
+    if (file != mFontFile) {
+        mFonts.clear();
+        mFontFile = file;
+    }
     if (auto found = mFonts.find(size); found != mFonts.end()) {
         return found->second.get();
     }
-    TTF_Font* font = TTF_OpenFont(ui::TextMetrics::FontFile().c_str(), size);
+    TTF_Font* font = TTF_OpenFont(file.c_str(), size);
     if (font == nullptr && mMissing.insert("font").second) {
         Console::Error("SdlBackend: the font cannot be opened: " + std::string(TTF_GetError()));
     }
@@ -227,16 +234,51 @@ void SdlBackend::DrawItem(const UiDrawItem& item) {
         area.width *= std::clamp(item.fillAmount, 0.0f, 1.0f); // filled left to right
     }
     const SDL_Rect target = ToSdl(area, mSize.height);
+    const bool turned = item.rotation != 0.0f;
+    const bool mirrored = item.scale.x < 0.0f || item.scale.y < 0.0f;
     SDL_Texture* texture = item.sprite.empty() ? nullptr : SpriteTexture(item.sprite);
     if (texture != nullptr) {
         SDL_SetTextureColorMod(texture, Byte(item.color.r), Byte(item.color.g), Byte(item.color.b));
         SDL_SetTextureAlphaMod(texture, Byte(item.color.a));
-        SDL_RenderCopy(mRenderer, texture, nullptr, &target);
+        if (!turned && !mirrored) {
+            SDL_RenderCopy(mRenderer, texture, nullptr, &target);
+            return;
+        }
+        const SDL_Point centre = TurnCentre(item, target);
+        const int flip =
+            (item.scale.x < 0.0f ? SDL_FLIP_HORIZONTAL : 0) | (item.scale.y < 0.0f ? SDL_FLIP_VERTICAL : 0);
+        // SDL turns clockwise on its y-down screen; ours turn counter-clockwise with y up.
+        SDL_RenderCopyEx(mRenderer, texture, nullptr, &target, -static_cast<double>(item.rotation), &centre,
+                         static_cast<SDL_RendererFlip>(flip));
         return;
     }
-    SDL_SetRenderDrawColor(mRenderer, Byte(item.color.r), Byte(item.color.g), Byte(item.color.b),
-                           Byte(item.color.a));
-    SDL_RenderFillRect(mRenderer, &target);
+    if (!turned) {
+        SDL_SetRenderDrawColor(mRenderer, Byte(item.color.r), Byte(item.color.g), Byte(item.color.b),
+                               Byte(item.color.a));
+        SDL_RenderFillRect(mRenderer, &target);
+        return;
+    }
+    // A turned plain rectangle: two triangles through its turned corners.
+    const SDL_Color color{Byte(item.color.r), Byte(item.color.g), Byte(item.color.b), Byte(item.color.a)};
+    const float radians = item.rotation * std::numbers::pi_v<float> / 180.0f;
+    const float cos = std::cos(radians);
+    const float sin = std::sin(radians);
+    const auto corner = [&](float x, float y) {
+        const float dx = x - item.pivot.x;
+        const float dy = y - item.pivot.y;
+        const float sx = item.pivot.x + dx * cos - dy * sin;
+        const float sy = item.pivot.y + dx * sin + dy * cos;
+        return SDL_Vertex{{sx, static_cast<float>(mSize.height) - sy}, color, {0.0f, 0.0f}};
+    };
+    const SDL_Vertex vertices[4] = {corner(area.XMin(), area.YMin()), corner(area.XMin(), area.YMax()),
+                                    corner(area.XMax(), area.YMax()), corner(area.XMax(), area.YMin())};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(mRenderer, nullptr, vertices, 4, indices, 6);
+}
+
+SDL_Point SdlBackend::TurnCentre(const UiDrawItem& item, const SDL_Rect& target) const {
+    return {static_cast<int>(std::lround(item.pivot.x)) - target.x,
+            mSize.height - static_cast<int>(std::lround(item.pivot.y)) - target.y};
 }
 
 void SdlBackend::DrawText(const UiDrawItem& item) {
@@ -291,7 +333,14 @@ void SdlBackend::DrawText(const UiDrawItem& item) {
         }
         for (const Piece& piece : line) {
             const SDL_Rect target{x, y, piece.width, piece.height};
-            SDL_RenderCopy(mRenderer, piece.texture, nullptr, &target);
+            if (item.rotation == 0.0f) {
+                SDL_RenderCopy(mRenderer, piece.texture, nullptr, &target);
+            } else {
+                // Every piece turns about the element's pivot, so the lines turn as one block.
+                const SDL_Point centre = TurnCentre(item, target);
+                SDL_RenderCopyEx(mRenderer, piece.texture, nullptr, &target,
+                                 -static_cast<double>(item.rotation), &centre, SDL_FLIP_NONE);
+            }
             x += piece.width;
         }
         y += lineSkip;

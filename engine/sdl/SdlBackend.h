@@ -2,11 +2,12 @@
 
 // SdlBackend: the window back end on SDL2. A window at the given size drawn with SDL_Renderer (or, for
 // screenshots without a display, a software renderer that draws into a surface), sprites through
-// SDL2_image, text with the shipped font through SDL2_ttf, sound through SDL2_mixer, and the mouse, the
-// fingers, the keys and typed text as input. Closing the window asks the application to quit.
+// SDL2_image, text through SDL2_ttf in the font the texts are measured in (engine/ui/RichText.h), sound
+// through SDL2_mixer, and the mouse, the fingers, the keys and typed text as input. Closing the window asks
+// the application to quit.
 //
-// What it draws: the interface record of each frame (engine/DrawList.h) and, under it, a small square
-// of its colour for each item the cameras see.
+// What it draws: the interface record of each frame (engine/DrawList.h), scaled and turned as recorded,
+// and, under it, a small square of its colour for each item the cameras see.
 
 #include "engine/Backends.h"
 
@@ -16,6 +17,8 @@
 #include <set>
 #include <string>
 
+struct SDL_Point;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -71,6 +74,8 @@ private:
 
     void DrawItem(const UiDrawItem& item);
     void DrawText(const UiDrawItem& item);
+    // The item's pivot relative to the top-left corner of `target`, as SDL takes a turn's centre.
+    SDL_Point TurnCentre(const UiDrawItem& item, const SDL_Rect& target) const;
     SDL_Texture* SpriteTexture(const std::string& name);
     Mix_Chunk* Chunk(const std::string& clip);
     _TTF_Font* FontAt(int size);
@@ -84,7 +89,8 @@ private:
     std::map<std::string, TexturePtr> mTextures;
     std::set<std::string> mMissing; // sprites and clips reported once
     std::map<std::string, ChunkPtr> mChunks;
-    std::map<int, FontPtr> mFonts; // the shipped font by size
+    std::string mFontFile;         // the font file of mFonts (ui::TextMetrics::FontFile)
+    std::map<int, FontPtr> mFonts; // that font by size
     std::map<int, int> mChannels;  // sound source id to mixer channel
     int mRefusedPlays = 0;
     InputState mInput;

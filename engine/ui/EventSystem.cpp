@@ -197,17 +197,22 @@ void EventSystem::Press(int id, PointerState& state, Handle<GameObject> hit) {
         }
     }
     state.down = FindHandler<PointerDownHandler>(hit.Get());
+    state.up = FindHandler<PointerUpHandler>(hit.Get());
     state.click = FindHandler<PointerClickHandler>(hit.Get());
     state.drag = FindHandler<DragHandler>(hit.Get());
+    const PointerEventData event = Event(id, state, {}, hit.Get());
     if (auto* handler = As<PointerDownHandler>(state.down)) {
-        handler->OnPointerDown(Event(id, state, {}, hit.Get()));
+        handler->OnPointerDown(event);
+    }
+    if (auto* handler = As<InitializePotentialDragHandler>(state.drag)) {
+        handler->OnInitializePotentialDrag(event);
     }
 }
 
 void EventSystem::Release(int id, PointerState& state, Handle<GameObject> hit) {
     state.held = false;
     const PointerEventData event = Event(id, state, {}, hit.Get());
-    if (auto* handler = As<PointerUpHandler>(state.down)) {
+    if (auto* handler = As<PointerUpHandler>(state.up)) {
         handler->OnPointerUp(event);
     }
     if (!state.clickCancelled && state.click && FindHandler<PointerClickHandler>(hit.Get()) == state.click) {
@@ -222,6 +227,7 @@ void EventSystem::Release(int id, PointerState& state, Handle<GameObject> hit) {
     }
     state.dragging = false;
     state.down = nullptr;
+    state.up = nullptr;
     state.click = nullptr;
     state.drag = nullptr;
 }

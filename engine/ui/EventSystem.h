@@ -3,6 +3,26 @@
 // EventSystem: turns the frame's pointers (the mouse and every finger) into interface events, keeps the
 // selection (the element that takes typed text), and answers hit tests. One per world; the engine runs it
 // in the input phase, right after the input source was read.
+//
+// Who receives what. "The hit" is the topmost graphic under the pointer that is a hit-test target (every
+// graphic is one, whatever its opacity, until SetRaycastTarget(false)); "nearest X" is the first enabled
+// component deriving from X's handler on the hit's object or, failing that, on its nearest ancestor.
+// Each pointer (the mouse, every finger) is routed on its own.
+//   down                      the nearest down handler of the hit at the press.
+//   up                        the nearest up handler of the hit at the press, found then, wherever the
+//                             pointer is at the release (an up-only component gets it too).
+//   initialise-potential-drag the nearest drag handler of the hit at the press, at once after the down,
+//                             when it also derives from InitializePotentialDragHandler.
+//   begin drag, drag, end drag  that same drag handler: begin once the pointer has moved kDragThreshold
+//                             pixels from the press, drag for every move after, end at the release.
+//   click                     the nearest click handler of the hit at the press, at the release, only when
+//                             the nearest click handler of the hit at the release is the same one (a
+//                             press that began elsewhere never clicks) and no drag of another handler
+//                             began in between; once per tap whatever lies under the pointer.
+//   exit                      the nearest exit handler of the hit the pointer was over, when the hit
+//                             changes.
+//   scroll (the wheel)        the nearest scroll handler of the hit under the mouse.
+// A handler disabled or destroyed in between receives nothing.
 
 #include "engine/Component.h"
 #include "engine/ComponentSystem.h"
@@ -53,6 +73,7 @@ private:
         bool clickCancelled = false;
         Handle<GameObject> hover;
         Handle<Component> down;
+        Handle<Component> up;
         Handle<Component> click;
         Handle<Component> drag;
     };

@@ -45,8 +45,32 @@ std::string_view TextAnchorName(TextAnchor anchor) {
     return kNames[static_cast<std::size_t>(anchor)];
 }
 
+std::vector<TextRun> Text::Lay(Color base, int& lines) const {
+    if (mText.empty()) {
+        lines = 0;
+        return {};
+    }
+    lines = 1 + static_cast<int>(std::count(mText.begin(), mText.end(), '\n'));
+    auto runs = ParseRichText(mText, base, mRich);
+    const auto rect = GetComponent<RectTransform>();
+    if (mOverflow == HorizontalWrapMode::Wrap && rect) {
+        const float width = rect->GetRect().width;
+        if (width > 0.0f) {
+            runs = WrapRuns(runs, width, mFontSize, lines);
+        }
+    }
+    return runs;
+}
+
 std::vector<TextRun> Text::GetRuns() const {
-    return ParseRichText(mText, GetEffectiveColor(), mRich);
+    int lines = 0;
+    return Lay(GetEffectiveColor(), lines);
+}
+
+int Text::GetLineCount() const {
+    int lines = 0;
+    Lay(Color::White(), lines);
+    return lines;
 }
 
 float Text::GetPreferredWidth() const {
@@ -66,16 +90,7 @@ float Text::GetPreferredWidth() const {
 }
 
 float Text::GetPreferredHeight() const {
-    if (mText.empty()) {
-        return 0.0f;
-    }
-    int lines = 1;
-    for (std::size_t i = 0; i < mText.size(); ++i) {
-        if (mText[i] == '\n') {
-            ++lines;
-        }
-    }
-    return static_cast<float>(lines) * TextMetrics::LineHeight(mFontSize);
+    return static_cast<float>(GetLineCount()) * TextMetrics::LineHeight(mFontSize);
 }
 
 } // namespace engine::ui

@@ -74,6 +74,9 @@ enum class TextAnchor {
 };
 std::string_view TextAnchorName(TextAnchor anchor);
 
+// What a text does with a line wider than its element: run past the edge, or wrap onto more lines.
+enum class HorizontalWrapMode { Overflow, Wrap };
+
 class Text final : public Graphic {
 public:
     const std::string& GetText() const { return mText; }
@@ -84,18 +87,30 @@ public:
     void SetAlignment(TextAnchor anchor) { mAlignment = anchor; }
     bool IsRichText() const { return mRich; }
     void SetRichText(bool rich) { mRich = rich; }
+    // Overflow unless set: wrapping breaks lines within the element's width (engine/ui/RichText.h's
+    // WrapRuns says where).
+    HorizontalWrapMode GetHorizontalOverflow() const { return mOverflow; }
+    void SetHorizontalOverflow(HorizontalWrapMode mode) { mOverflow = mode; }
 
-    // The runs as drawn: the tags read (with rich text on), the lines split.
+    // The runs as drawn: the tags read (with rich text on), the lines split, and wrapped when it wraps.
     std::vector<TextRun> GetRuns() const;
-    // The size the text needs in canvas units, from the font's metrics (tags take no room).
+    // The size the text needs in canvas units, from the font's metrics (tags take no room). The width
+    // is that of the longest line unwrapped; the height counts the lines as drawn, so a wrapping text
+    // grows in height as its element narrows.
     float GetPreferredWidth() const;
     float GetPreferredHeight() const;
+    // The number of lines as drawn (0 for no text).
+    int GetLineCount() const;
 
 private:
     std::string mText;
     int mFontSize = 14;
     TextAnchor mAlignment = TextAnchor::UpperLeft;
     bool mRich = true;
+    HorizontalWrapMode mOverflow = HorizontalWrapMode::Overflow;
+
+    // The runs in `base` colour, wrapped when it wraps; `lines` the number of lines.
+    std::vector<TextRun> Lay(Color base, int& lines) const;
 };
 
 class Mask final : public Component {};

@@ -1,10 +1,8 @@
 #pragma once
 
 // The pointer events of the interface and the handlers that take them. A component takes an event by
-// deriving from its handler; an event goes to the nearest handler of its kind on the object under the
-// pointer or its ancestors. Up goes to the object that took the down, wherever the pointer is then; a
-// click to the click handler that took the press, once per tap and only when the pointer comes up over
-// it. A drag begins when a held pointer has moved by the drag threshold.
+// deriving from its handler; which object receives each event is written down in
+// engine/ui/EventSystem.h.
 
 #include "engine/Vector2.h"
 
@@ -45,6 +43,13 @@ class PointerExitHandler {
 public:
     virtual ~PointerExitHandler() = default;
     virtual void OnPointerExit(const PointerEventData& event) = 0;
+};
+// Told at the press, before any drag, by the object that would take a drag from it (a scroll view stops
+// its glide there).
+class InitializePotentialDragHandler {
+public:
+    virtual ~InitializePotentialDragHandler() = default;
+    virtual void OnInitializePotentialDrag(const PointerEventData& event) = 0;
 };
 class BeginDragHandler {
 public:

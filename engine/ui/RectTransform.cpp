@@ -4,12 +4,55 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 namespace engine::ui {
+
+// p' = (a c; b d) p + (tx, ty)
+struct RectTransform::Affine {
+    float a = 1.0f;
+    float b = 0.0f;
+    float c = 0.0f;
+    float d = 1.0f;
+    float tx = 0.0f;
+    float ty = 0.0f;
+
+    Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Affine Then(const Affine& inner) const {
+        return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
+                a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
+                a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+    }
+    float Determinant() const { return a * d - b * c; }
+    // The point that maps to `p`; false when the map flattens the plane (a zero scale).
+    bool Invert(Vector2 p, Vector2& out) const {
+        const float det = Determinant();
+        if (!std::isfinite(det) || std::abs(det) < 1e-12f) {
+            return false;
+        }
+        const float x = p.x - tx;
+        const float y = p.y - ty;
+        out = {(d * x - c * y) / det, (a * y - b * x) / det};
+        return true;
+    }
+};
+
 namespace {
 
 const RectTransform* ParentRectTransform(const GameObject& object) {
     const GameObject* parent = object.GetParentObject();
     return parent != nullptr ? parent->GetComponent<RectTransform>().Get() : nullptr;
+}
+
+// The object's turn about the screen's normal, in degrees counter-clockwise.
+float TurnDegrees(const Transform& transform) {
+    const Vector3 right = transform.GetLocalRotation() * Vector3::Right();
+    if (std::abs(right.x) < 1e-6f && std::abs(right.y) < 1e-6f) {
+        return 0.0f;
+    }
+    return std::atan2(right.y, right.x) * 180.0f / std::numbers::pi_v<float>;
 }
 
 } // namespace
@@ -64,15 +107,87 @@ Canvas* RectTransform::GetCanvas() const {
     return object != nullptr ? object->GetComponentInParent<Canvas>().Get() : nullptr;
 }
 
+RectTransform::Affine RectTransform::LocalToCanvas() const {
+    const Rect own = GetCanvasRect();
+    const Vector2 pivotPoint = own.Position() + Vector2::Scale(own.Size(), mPivot);
+    const GameObject* object = GetGameObject().Get();
+    if (object == nullptr) {
+        return {1.0f, 0.0f, 0.0f, 1.0f, pivotPoint.x, pivotPoint.y};
+    }
+    if (object->GetComponent<Canvas>()) {
+        // The canvas's object spans the canvas as it is.
+        return {1.0f, 0.0f, 0.0f, 1.0f, pivotPoint.x, pivotPoint.y};
+    }
+    Affine parent;
+    Vector2 offset = pivotPoint;
+    if (const RectTransform* above = ParentRectTransform(*object); above != nullptr) {
+        parent = above->LocalToCanvas();
+        const Rect p = above->GetCanvasRect();
+        offset = pivotPoint - (p.Position() + Vector2::Scale(p.Size(), above->GetPivot()));
+    }
+    const Transform& transform = object->GetTransform();
+    const Vector3 scale = transform.GetLocalScale();
+    const float radians = TurnDegrees(transform) * std::numbers::pi_v<float> / 180.0f;
+    const float cos = std::cos(radians);
+    const float sin = std::sin(radians);
+    const Affine turned{cos * scale.x, sin * scale.x, -sin * scale.y, cos * scale.y, offset.x, offset.y};
+    return parent.Then(turned);
+}
+
 Rect RectTransform::GetScreenRect() const {
-    const Canvas* canvas = GetCanvas();
-    return canvas != nullptr ? canvas->CanvasToScreen(GetCanvasRect()) : GetCanvasRect();
+    const auto corners = GetWorldCorners();
+    float x0 = corners[0].x;
+    float y0 = corners[0].y;
+    float x1 = x0;
+    float y1 = y0;
+    for (const Vector2& corner : corners) {
+        x0 = std::min(x0, corner.x);
+        y0 = std::min(y0, corner.y);
+        x1 = std::max(x1, corner.x);
+        y1 = std::max(y1, corner.y);
+    }
+    return Rect::MinMax(x0, y0, x1, y1);
 }
 
 std::array<Vector2, 4> RectTransform::GetWorldCorners() const {
-    const Rect r = GetScreenRect();
-    return {Vector2{r.XMin(), r.YMin()}, Vector2{r.XMin(), r.YMax()}, Vector2{r.XMax(), r.YMax()},
-            Vector2{r.XMax(), r.YMin()}};
+    const Affine toCanvas = LocalToCanvas();
+    const Canvas* canvas = GetCanvas();
+    const auto toScreen = [&](Vector2 local) {
+        const Vector2 onCanvas = toCanvas.Apply(local);
+        return canvas != nullptr ? canvas->CanvasToScreen(onCanvas) : onCanvas;
+    };
+    const Rect r = GetRect();
+    return {toScreen({r.XMin(), r.YMin()}), toScreen({r.XMin(), r.YMax()}), toScreen({r.XMax(), r.YMax()}),
+            toScreen({r.XMax(), r.YMin()})};
+}
+
+ScreenPlacement RectTransform::GetScreenPlacement() const {
+    const Affine toCanvas = LocalToCanvas();
+    const Canvas* canvas = GetCanvas();
+    const float pixels = canvas != nullptr ? canvas->GetScaleFactor() : 1.0f;
+    ScreenPlacement placement;
+    const Vector2 pivotOnCanvas{toCanvas.tx, toCanvas.ty};
+    placement.pivot = canvas != nullptr ? canvas->CanvasToScreen(pivotOnCanvas) : pivotOnCanvas;
+    // The columns are the local axes on the canvas: their lengths the scales, the first one's angle the
+    // turn; a mirroring map keeps its sign on y.
+    const float scaleX = std::sqrt(toCanvas.a * toCanvas.a + toCanvas.b * toCanvas.b);
+    const float scaleY = std::sqrt(toCanvas.c * toCanvas.c + toCanvas.d * toCanvas.d);
+    placement.scale = {scaleX, toCanvas.Determinant() < 0.0f ? -scaleY : scaleY};
+    placement.rotation =
+        scaleX > 0.0f ? std::atan2(toCanvas.b, toCanvas.a) * 180.0f / std::numbers::pi_v<float> : 0.0f;
+    if (std::abs(placement.rotation) < 1e-4f) {
+        placement.rotation = 0.0f;
+    }
+    const Rect r = GetRect();
+    const Vector2 size{r.width * scaleX * pixels, r.height * scaleY * pixels};
+    const Vector2 low = placement.pivot - Vector2::Scale(size, mPivot);
+    placement.rect = {low.x, low.y, size.x, size.y};
+    return placement;
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
+    Vector2 local;
+    return ScreenPointToLocalPoint(screen, nullptr, local) && GetRect().Contains(local);
 }
 
 bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local) const {
@@ -82,9 +197,7 @@ bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, const Camera* camera
     }
     const Rect area = camera != nullptr ? camera->GetPixelRect() : canvas->GetPixelRect();
     const Vector2 onCanvas = (screen - area.Position()) / canvas->GetScaleFactor();
-    const Rect own = GetCanvasRect();
-    local = onCanvas - (own.Position() + Vector2::Scale(own.Size(), mPivot));
-    return true;
+    return LocalToCanvas().Invert(onCanvas, local);
 }
 
 } // namespace engine::ui

@@ -5,6 +5,11 @@
 // size) is the point that sits at the anchored position, an offset from the anchors' reference point;
 // the size delta is what the element's size adds to the anchors' area (its size, with both anchors on
 // one point). Units are those of the canvas (its reference resolution), y up.
+//
+// The object's local scale (x and y) and its turn about z apply on top of the layout, about the pivot,
+// and to everything below it: the rectangles the layout gives (GetRect, GetCanvasRect) are the unscaled
+// ones, and what is drawn and hit (GetWorldCorners, GetScreenPlacement, ContainsScreenPoint,
+// ScreenPointToLocalPoint) is scaled and turned, as the parents' layouts ignore a child's scale.
 
 #include "engine/Component.h"
 #include "engine/Rect.h"
@@ -21,6 +26,14 @@ namespace engine::ui {
 class Canvas;
 
 enum class RectAxis { Horizontal, Vertical };
+
+// Where an element is drawn on the screen.
+struct ScreenPlacement {
+    Rect rect;             // pixels: the rectangle scaled about the pivot, before the turn
+    Vector2 pivot;         // pixels: the point it turns about
+    float rotation = 0.0f; // degrees, counter-clockwise (its own turn and its ancestors')
+    Vector2 scale{1, 1};   // its own scale times its ancestors' (a negative one mirrors)
+};
 
 class RectTransform : public Component {
 public:
@@ -47,9 +60,12 @@ public:
 
     // The rectangle in the canvas's space (origin at the canvas's lower-left corner).
     Rect GetCanvasRect() const;
-    // The corners on the screen in pixels: lower left, upper left, upper right, lower right.
+    // The corners on the screen in pixels, scaled and turned: lower left, upper left, upper right, lower
+    // right of the element's own rectangle.
     std::array<Vector2, 4> GetWorldCorners() const;
+    // The smallest upright rectangle around the corners (the rectangle itself when nothing turns).
     Rect GetScreenRect() const;
+    ScreenPlacement GetScreenPlacement() const;
 
     // The canvas this element is drawn on (the nearest one above it, itself included); null when none.
     Canvas* GetCanvas() const;
@@ -58,10 +74,14 @@ public:
     // the point is taken relative to the camera's viewport, otherwise to the canvas's screen area.
     // Answers false when there is no canvas to place it on.
     bool ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local) const;
-    // Whether the screen point lies inside this rectangle.
-    bool ContainsScreenPoint(Vector2 screen) const { return GetScreenRect().Contains(screen); }
+    // Whether the screen point lies inside this rectangle as drawn (scaled and turned); never for an
+    // element scaled to nothing.
+    bool ContainsScreenPoint(Vector2 screen) const;
 
 private:
+    struct Affine;
+    // Canvas points of this element's local space (relative to its pivot, before scale and turn).
+    Affine LocalToCanvas() const;
     // The parent's rectangle in canvas space; the canvas's own area for the canvas's object.
     Rect ParentCanvasRect() const;
 

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::ui {
 namespace {
@@ -100,7 +101,11 @@ void RecordInterface(Engine& engine, DrawList& list) {
         }
         UiDrawItem item;
         item.path = graphic->GetGameObject()->GetPath();
-        item.screen = rect->GetScreenRect();
+        const ScreenPlacement placement = rect->GetScreenPlacement();
+        item.screen = placement.rect;
+        item.pivot = placement.pivot;
+        item.rotation = placement.rotation;
+        item.scale = placement.scale;
         item.color = graphic->GetEffectiveColor();
         item.clip = graphic->GetScreenClip();
         if (const auto* image = dynamic_cast<const Image*>(graphic)) {
@@ -111,7 +116,9 @@ void RecordInterface(Engine& engine, DrawList& list) {
         } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
             item.kind = UiDrawKind::Text;
             const Canvas* canvas = rect->GetCanvas();
-            const float scale = canvas != nullptr ? canvas->GetScaleFactor() : 1.0f;
+            // The glyphs grow with the element's height.
+            const float scale =
+                (canvas != nullptr ? canvas->GetScaleFactor() : 1.0f) * std::abs(placement.scale.y);
             item.fontSize =
                 std::max(1, static_cast<int>(static_cast<float>(text->GetFontSize()) * scale + 0.5f));
             item.alignment = TextAnchorName(text->GetAlignment());

@@ -84,9 +84,11 @@ void Slider::SetFromPointer(Vector2 screen) {
     if (!mInteractable || !rect) {
         return;
     }
-    const Rect area = rect->GetScreenRect();
-    if (area.width > 0.0f) {
-        SetValue((screen.x - area.x) / area.width);
+    // Along the slider's own axis, so a scaled or turned slider follows the pointer where it is drawn.
+    Vector2 local;
+    const Rect area = rect->GetRect();
+    if (area.width > 0.0f && rect->ScreenPointToLocalPoint(screen, nullptr, local)) {
+        SetValue((local.x - area.x) / area.width);
     }
 }
 
@@ -242,6 +244,11 @@ void ScrollView::MoveBy(Vector2 delta) {
         delta += Overshoot(delta);
     }
     mContent->SetAnchoredPosition(mContent->GetAnchoredPosition() + delta);
+}
+
+void ScrollView::OnInitializePotentialDrag(const PointerEventData& event) {
+    static_cast<void>(event);
+    mVelocity = {};
 }
 
 void ScrollView::OnBeginDrag(const PointerEventData& event) {

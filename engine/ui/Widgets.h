@@ -65,7 +65,9 @@ public:
     float GetValue() const { return mValue; }
     // Clamped to 0 to 1; tells the listeners when it changed.
     void SetValue(float value);
+    const Handle<RectTransform>& GetFillRect() const { return mFill; }
     void SetFillRect(Handle<RectTransform> fill) { mFill = std::move(fill); }
+    const Handle<RectTransform>& GetHandleRect() const { return mHandle; }
     void SetHandleRect(Handle<RectTransform> handle) { mHandle = std::move(handle); }
     bool IsInteractable() const { return mInteractable; }
     void SetInteractable(bool interactable) { mInteractable = interactable; }
@@ -139,8 +141,9 @@ enum class MovementType { Unrestricted, Elastic, Clamped };
 
 // A viewport over a larger content: dragging or the wheel moves the content; it keeps the content over
 // the viewport (at once when clamped, springing back when elastic), and after a release it glides on
-// and slows down when inertia is on.
+// and slows down when inertia is on; a press stops the glide.
 class ScrollView final : public Component,
+                         public InitializePotentialDragHandler,
                          public BeginDragHandler,
                          public DragHandler,
                          public EndDragHandler,
@@ -161,6 +164,8 @@ public:
     // 0 at the top (or left) of the content and 1 at the bottom (or right).
     Vector2 GetNormalizedPosition() const;
 
+    // A press stops the glide.
+    void OnInitializePotentialDrag(const PointerEventData& event) override;
     void OnBeginDrag(const PointerEventData& event) override;
     void OnDrag(const PointerEventData& event) override;
     void OnEndDrag(const PointerEventData& event) override;

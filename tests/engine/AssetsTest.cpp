@@ -12,6 +12,7 @@
 #include "engine/SoundClip.h"
 #include "engine/Sprite.h"
 #include "engine/TestHost.h"
+#include "engine/ui/RichText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,9 @@ using engine::Material;
 
 namespace {
 
+// The first bytes of a TrueType face with 16 tables.
+const std::string kTrueTypeHeader("\x00\x01\x00\x00\x00\x10\x01\x00\x00\x04\x00\x00", 12);
+
 class AssetsTest : public testing::Test {
 protected:
     AssetsTest() {
@@ -30,7 +34,7 @@ protected:
         folder.Write("pres/Heros/FireWaterfall.png", PngHeader(64, 32));
         folder.Write("pres/Heros/FireWaterfall.material", R"({"color": "FF000080"})");
         folder.Write("pres/Sounds/Shot.wav", Wav(0.25));
-        folder.Write("pres/Fonts/Main.ttf", "font bytes");
+        folder.Write("pres/Fonts/Title.ttf", kTrueTypeHeader);
         folder.Write("pres/UIs/UICurrencyColor.json", R"({"gold": "FFD700FF", "diamond": "00BFFFFF"})");
         folder.Write(
             "pres/Materials/ChangedColorWhite.material",
@@ -39,6 +43,7 @@ protected:
         folder.Write("pres/Broken/Bad.material", R"({"color": "purple"})");
         folder.Write("pres/Broken/Bad.png", "not a png");
         folder.Write("pres/Broken/Bad.wav", "RIFF");
+        folder.Write("pres/Broken/Bad.ttf", "font bytes");
     }
 
     engine::Resources& Resources() { return host->GetEngine().GetResources(); }
@@ -77,7 +82,7 @@ TEST_F(AssetsTest, EachKindIsReadAndCachedOnce) {
     EXPECT_FLOAT_EQ(clip->GetLength(), 0.25f);
     EXPECT_EQ(clip->GetName(), "Shot");
     EXPECT_EQ(resources.Load<engine::SoundClip>("Sounds/Shot"), clip) << "one shared instance";
-    EXPECT_TRUE(resources.Load<engine::Font>("Fonts/Main"));
+    EXPECT_TRUE(resources.Load<engine::Font>("Fonts/Title"));
     const auto colours = resources.Load<engine::DataAsset>("UIs/UICurrencyColor");
     ASSERT_TRUE(colours);
     EXPECT_EQ(colours->GetData().at("gold"), "FFD700FF");
@@ -95,13 +100,76 @@ TEST_F(AssetsTest, UnreadableFilesAndBadPathsGiveNothing) {
     EXPECT_EQ(resources.Load<Material>("Broken/Bad"), nullptr);
     EXPECT_EQ(resources.Load<engine::Sprite>("Broken/Bad"), nullptr);
     EXPECT_EQ(resources.Load<engine::SoundClip>("Broken/Bad"), nullptr);
+    EXPECT_EQ(resources.Load<engine::Font>("Broken/Bad"), nullptr);
     EXPECT_EQ(resources.Load<engine::Sprite>("Missing/Thing"), nullptr);
     EXPECT_EQ(resources.Load<engine::Sprite>("../pres/Heros/FireWaterfall"), nullptr);
     EXPECT_EQ(console.Errors("'purple' is not a hex colour"), 1);
     EXPECT_EQ(console.Errors("is not a PNG picture"), 1);
     EXPECT_EQ(console.Errors("is not a readable WAV sound"), 1);
+    EXPECT_EQ(console.Errors("is not a TrueType or OpenType font"), 1);
     EXPECT_EQ(console.Errors("is not a resource path"), 1);
-    EXPECT_EQ(console.Errors(), 4) << "a missing asset is not an error";
+    EXPECT_EQ(console.Errors(), 5) << "a missing asset is not an error";
+}
+
+TEST(FontAssetTest, FontHeadersAreCheckedByTheirVersionTagAndCounts) {
+    struct Case {
+        std::string bytes;
+        bool font;
+    };
+    const Case cases[] = {
+        {kTrueTypeHeader, true},
+        {std::string("OTTO\x00\x0B", 6) + std::string(6, '\0'), true},
+        {std::string("true\x00\x01", 6) + std::string(6, '\0'), true},
+        {std::string("ttcf\x00\x01\x00\x00\x00\x00\x00\x02", 12), true},
+        {std::string("ttcf\x00\x03\x00\x00\x00\x00\x00\x02", 12), false}, // no such version
+        {std::string("ttcf\x00\x01\x00\x00\x00\x00\x00\x00", 12), false}, // no face
+        {std::string("OTTO\x00\x00", 6) + std::string(6, '\0'), false},   // no table
+        {std::string("OTTO\x01\x00", 6) + std::string(6, '\0'), false},   // 256 tables
+        {kTrueTypeHeader.substr(0, 11), false},                           // cut short
+        {"wOFFxxxxxxxx", false},                                          // a web font
+        {"font bytes..", false},
+    };
+    for (const Case& c : cases) {
+        const std::span bytes(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
+        EXPECT_EQ(engine::Font::IsFontHeader(bytes), c.font) << c.bytes.substr(0, 4);
+    }
+}
+
+TEST(FontAssetTest, TextsAreMeasuredInThePresentationsFontAndFallBackToTheSystemCopy) {
+    const std::string system = [] {
+        engine::TestHost plain;
+        return engine::ui::TextMetrics::FontFile();
+    }();
+    EXPECT_TRUE(std::filesystem::exists(system)) << system;
+    {
+        // The shipped font as the presentation's own asset.
+        TempFolder folder;
+        const auto asset = folder.Path() / "pres" / "Fonts" / "Main.ttc";
+        std::filesystem::create_directories(asset.parent_path());
+        std::filesystem::copy_file(system, asset);
+        engine::EngineConfig config;
+        config.presentationDirectory = folder.Path() / "pres";
+        engine::TestHost host(config);
+        EXPECT_EQ(engine::ui::TextMetrics::FontFile(), asset.string());
+        EXPECT_GT(engine::ui::TextMetrics::MeasureWidth("对战", 20), 0.0f);
+    }
+    {
+        // A font asset that passes the header check but cannot be opened: reported, and the texts still
+        // measure in the system copy.
+        TempFolder folder;
+        folder.Write("pres/Fonts/Main.ttf", kTrueTypeHeader + std::string(64, '\0'));
+        engine::EngineConfig config;
+        config.presentationDirectory = folder.Path() / "pres";
+        ConsoleCapture console;
+        engine::TestHost host(config);
+        const float width = engine::ui::TextMetrics::MeasureWidth("对战", 20);
+        EXPECT_EQ(console.Errors("cannot be opened"), 1);
+        EXPECT_EQ(engine::ui::TextMetrics::FontFile(), system);
+        EXPECT_GT(width, 0.0f);
+    }
+    engine::TestHost plain;
+    EXPECT_EQ(engine::ui::TextMetrics::FontFile(), system)
+        << "an engine without the asset goes back to the system copy";
 }
 
 TEST_F(AssetsTest, DeeplyNestedOrOutsizedFilesAreRefusedWithoutRunningOutOfStackOrMemory) {

@@ -1,6 +1,7 @@
 // What the frames would draw, as the headless back end records it: cameras, renderers in drawing order,
 // culling, lines and trails, and effects that restart.
 
+#include "ConsoleCapture.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/LineRenderer.h"
@@ -72,6 +73,44 @@ TEST_F(RenderTest, ARendererIsRecordedWithItsMaterialColourAndScreenPoint) {
     renderer->SetEnabled(false);
     host.Step();
     EXPECT_THAT(DrawnPaths(), IsEmpty());
+}
+
+TEST_F(RenderTest, ARendererWithSeveralMaterialsGivesEachItsOwnCopyByIndex) {
+    auto body = std::make_shared<engine::Material>("Body");
+    auto shadow = std::make_shared<engine::Material>("PlaneShadow");
+    auto hero = GameObject::Create("Hero");
+    auto renderer = hero->AddComponent<engine::ShapeRenderer>();
+    renderer->SetSharedMaterials({body, shadow});
+    ASSERT_EQ(renderer->GetMaterialCount(), 2);
+    EXPECT_EQ(renderer->GetSharedMaterial(), body) << "the first is the material";
+
+    // The shadow's own copy takes the matrix; the shared asset and the body stay as they are.
+    const auto own = renderer->GetMaterial(1);
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, shadow);
+    EXPECT_EQ(renderer->GetMaterial(1), own) << "made once";
+    own->SetMatrix("_ShadowMat", engine::Matrix4x4::Identity());
+    EXPECT_FALSE(shadow->GetMatrix("_ShadowMat").has_value());
+    EXPECT_EQ(renderer->GetSharedMaterials()[0], body);
+    EXPECT_FALSE(renderer->HasOwnMaterial());
+
+    // A copy of the object gets its own copy of the own material and shares the rest.
+    auto copy = GameObject::Instantiate(hero);
+    const auto copied = copy->GetComponent<engine::ShapeRenderer>();
+    EXPECT_EQ(copied->GetSharedMaterials()[0], body);
+    EXPECT_NE(copied->GetSharedMaterials()[1], own);
+    EXPECT_TRUE(copied->GetSharedMaterials()[1]->GetMatrix("_ShadowMat").has_value());
+
+    host.Step();
+    const auto items = host.GetRecord().FindItems("Hero");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].material, "Body");
+    EXPECT_THAT(items[0].materials, ElementsAre("Body", "PlaneShadow (Instance)"));
+
+    ConsoleCapture console;
+    EXPECT_FALSE(renderer->GetMaterial(2));
+    EXPECT_FALSE(renderer->GetMaterial(-1));
+    EXPECT_EQ(console.Errors("no material at index"), 2);
 }
 
 TEST_F(RenderTest, DrawingOrderIsSortingLayerThenOrderThenHierarchy) {

@@ -8,6 +8,7 @@
 #include "foundation/CoroutineDriverMono.h"
 #include "foundation/DestroyDontDestroy.h"
 #include "foundation/GameSettings.h"
+#include "foundation/SceneLayers.h"
 #include "foundation/StartupHooks.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,12 @@ TEST_F(EntranceTest, StartUpLeavesTheServicesAndTheLoginScene) {
     EXPECT_EQ(engine::GameObject::Find("Entrance"), nullptr) << "the first scene is gone";
     EXPECT_EQ(PassesIn(5), 5) << "the driver drives the scheduler once per frame";
     EXPECT_EQ(engine.GetAudio().GetVolume(), 1.0f);
+    // The layers the presentation casts against and draws on have their names.
+    for (const char* layer : {"SceneGround", "SceneObstacle", "Hero", "UI3D"}) {
+        EXPECT_GE(engine.GetLayers().NameToLayer(layer), 0) << layer;
+    }
+    EXPECT_EQ(engine.GetLayers().NameToLayer("UI3D"), SceneLayers::kUI3D);
+    EXPECT_FALSE(Entrance::账密登录) << "off unless the build turns it on";
 }
 
 TEST_F(EntranceTest, HooksRunInTheStartUpOrderAndSettingsComeLast) {

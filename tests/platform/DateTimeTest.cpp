@@ -226,4 +226,34 @@ TEST(DateTimeTest, InvariantText) {
     EXPECT_EQ(DateTime().ToString(), "01/01/0001 00:00:00");
 }
 
+TEST(DateTimeTest, PatternTextsReadTheLocalDateOfTheInstant) {
+    // Pinned to a zone eight hours ahead of UTC.
+    const ScopedClock scope(
+        std::make_shared<ManualClock>(DateTime(2020, 1, 1).Ticks(), TimeSpan::FromHours(8)));
+    struct Case {
+        DateTime value;
+        const char* pattern;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // 18:20 UTC is 02:20 of the next day there, across a month and a year's end.
+        {DateTime(2019, 12, 31, 18, 20, 30, 0, DateTimeKind::Utc), "yyyy/MM/dd", "2020/01/01"},
+        {DateTime(2019, 12, 31, 18, 20, 30, 0, DateTimeKind::Utc), "yyyy/MM/dd HH:mm:ss",
+         "2020/01/01 02:20:30"},
+        {DateTime(2019, 5, 1, 1, 2, 3, 0, DateTimeKind::Utc), "yyyy/MM/dd HH:mm:ss", "2019/05/01 09:02:03"},
+        // A local value is read as it is.
+        {DateTime(2019, 5, 1, 23, 59, 59, 0, DateTimeKind::Local), "yyyy/MM/dd HH:mm:ss",
+         "2019/05/01 23:59:59"},
+        {DateTime(9, 3, 4, 5, 6, 7, 0, DateTimeKind::Local), "yyyy/M/d H:m:s", "0009/3/4 5:6:7"},
+        {DateTime(2019, 3, 4, 0, 0, 0, 0, DateTimeKind::Local), "yy'年'MM'月'", "19年03月"},
+        {DateTime(2019, 3, 4, 0, 0, 0, 0, DateTimeKind::Local), "dd日", "04日"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.value.ToLocalString(c.pattern), c.expected) << c.pattern;
+    }
+    EXPECT_EQ(DateTime(2019, 12, 31, 18, 20, 30, 0, DateTimeKind::Utc).ToString("yyyy/MM/dd HH:mm"),
+              "2019/12/31 18:20")
+        << "the value as it stands";
+}
+
 } // namespace

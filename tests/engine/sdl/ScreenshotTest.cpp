@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Quaternion.h"
 #include "engine/SoundClip.h"
 #include "engine/TestHost.h"
 #include "engine/sdl/SdlBackend.h"
@@ -29,8 +30,10 @@ using namespace engine::ui;
 
 namespace {
 
-const std::filesystem::path kGolden =
-    std::filesystem::path(__FILE__).parent_path() / "golden" / "demo_window.png";
+const std::filesystem::path kGoldenFolder =
+    std::filesystem::path(CSCLIENT_SOURCE_DIR) / "tests" / "engine" / "sdl" / "golden";
+const std::filesystem::path kGolden = kGoldenFolder / "demo_window.png";
+const std::filesystem::path kTransformedGolden = kGoldenFolder / "transformed_demo.png";
 
 std::shared_ptr<engine::sdl::SdlBackend> Offscreen(engine::ScreenSize size, bool audio = false,
                                                    int channels = 8) {
@@ -118,6 +121,69 @@ TEST(ScreenshotTest, DemoWindowWithChineseTextMatchesTheGoldenImage) {
         }
     }
     EXPECT_GT(light, 50);
+}
+
+// Scaled, turned and wrapped elements: a pop-in panel at 1.5 times its size with its caption, a plain
+// mark turned a quarter clockwise and a badge turned 30 degrees with its text, and a notice that wraps
+// Chinese and Latin text within its width.
+void BuildTransformedDemo() {
+    auto canvasObject = engine::GameObject::Create("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>()->SetReferenceResolution({320, 180});
+    auto pop = Box("Pop", canvasObject, {70, 120}, {80, 40});
+    pop->AddComponent<Image>()->SetColor({0.2f, 0.5f, 0.8f, 1.0f});
+    pop->GetTransform().SetLocalScale({1.5f, 1.5f, 1.0f});
+    auto caption = Box("Caption", pop, {40, 20}, {80, 40})->AddComponent<Text>();
+    caption->SetText("奖励");
+    caption->SetFontSize(14);
+    caption->SetAlignment(TextAnchor::MiddleCenter);
+    auto mark = Box("Mark", canvasObject, {70, 40}, {60, 12});
+    mark->AddComponent<Image>()->SetColor({0.9f, 0.3f, 0.2f, 1.0f});
+    mark->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0, 0, -90));
+    auto badge = Box("Badge", canvasObject, {150, 45}, {60, 24});
+    badge->AddComponent<Image>()->SetColor({0.95f, 0.75f, 0.1f, 1.0f});
+    badge->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0, 0, 30));
+    auto badgeText = Box("Label", badge, {30, 12}, {60, 24})->AddComponent<Text>();
+    badgeText->SetText("NEW");
+    badgeText->SetFontSize(12);
+    badgeText->SetColor(Color::Black());
+    badgeText->SetAlignment(TextAnchor::MiddleCenter);
+    auto notice = Box("Notice", canvasObject, {250, 90}, {120, 160});
+    notice->AddComponent<Image>()->SetColor({0.12f, 0.14f, 0.2f, 1.0f});
+    auto body = Box("Body", notice, {60, 80}, {110, 150})->AddComponent<Text>();
+    body->SetText("每日登录可领取<color=#FFD700FF>Diamond</color>奖励，连续七天 login bonus 翻倍。");
+    body->SetFontSize(12);
+    body->SetHorizontalOverflow(HorizontalWrapMode::Wrap);
+}
+
+TEST(ScreenshotTest, ScaledTurnedAndWrappedElementsMatchTheGoldenImage) {
+    auto backend = Offscreen({320, 180});
+    engine::TestHost host(WithBackend(backend));
+    BuildTransformedDemo();
+    host.Step(3);
+    const auto shot = host.GetEngine().GetWindow().CaptureScreenshot();
+    ASSERT_TRUE(shot.has_value());
+    if (!std::filesystem::exists(kTransformedGolden)) {
+        ASSERT_TRUE(engine::sdl::SavePng(*shot, kTransformedGolden));
+        GTEST_SKIP() << "no golden image yet: written to " << kTransformedGolden
+                     << "; look at it and commit it";
+    }
+    const auto golden = engine::sdl::LoadPng(kTransformedGolden);
+    ASSERT_TRUE(golden.has_value());
+    const auto difference = engine::sdl::CompareImages(*shot, *golden, 8);
+    ASSERT_TRUE(difference.sameSize);
+    EXPECT_LE(difference.differingPixels, 40) << "largest channel difference " << difference.largestDelta;
+    if (difference.differingPixels > 40) {
+        engine::sdl::SavePng(*shot, std::filesystem::temp_directory_path() / "transformed_demo.actual.png");
+    }
+    const auto pixel = [&](int x, int y) {
+        const std::size_t at = static_cast<std::size_t>((y * 320 + x) * 4);
+        return engine::Color32{shot->rgba[at], shot->rgba[at + 1], shot->rgba[at + 2], shot->rgba[at + 3]};
+    };
+    // The pop-in covers 120 x 60 around its centre; the turned mark stands 60 high and 12 wide.
+    EXPECT_GT(pixel(15, 100).b, 150) << "inside the scaled panel, outside its laid-out size";
+    EXPECT_GT(pixel(70, 65).r, 200) << "the mark's upper end, turned upright";
+    EXPECT_LT(pixel(95, 40).r, 100) << "where the mark lay before its turn";
 }
 
 TEST(ScreenshotTest, ComparisonCountsPixelsBeyondTheToleranceAndRefusesOtherSizes) {

@@ -14,8 +14,7 @@
 namespace {
 
 const std::filesystem::path kContent =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "resources" /
-    "CSResources";
+    std::filesystem::path(CSCLIENT_SOURCE_DIR) / "resources" / "CSResources";
 
 std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

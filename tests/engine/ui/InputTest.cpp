@@ -178,6 +178,8 @@ TEST_F(UiTest, SlidersClampTheirValueAndMoveFillAndHandle) {
     EXPECT_FLOAT_EQ(fill->GetAnchorMax().x, 1.0f);
     EXPECT_FLOAT_EQ(handle->GetAnchorMin().x, 1.0f);
     EXPECT_NEAR(fill->GetCanvasRect().width, 200.0f, 1e-3f);
+    EXPECT_EQ(slider->GetFillRect(), fill);
+    EXPECT_EQ(slider->GetHandleRect(), handle);
 }
 
 struct Field {

@@ -1,0 +1,193 @@
+#include "support/ScreenHost.h"
+
+#include "foundation/CSThreadCoroutine.h"
+#include "foundation/CoroutineDriverMono.h"
+#include "foundation/GameConfig.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkDelegateExplorer.h"
+#include "net/messages/AccountMsgs.h"
+#include "net/messages/Msg.h"
+#include "net/messages/MsgHandle.h"
+#include "services/ConnectServer.h"
+#include "services/CreateAccount.h"
+#include "services/GameVersion.h"
+#include "services/LogReporter.h"
+#include "services/Login.h"
+#include "services/MainServerRoute.h"
+#include "services/MyPlayer.h"
+
+#include <cmath>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <numbers>
+#include <thread>
+
+namespace {
+
+// The services' process-wide state, as a fresh process has it.
+void ResetServices() {
+    ConnectServer::正在连接中 = false;
+    ConnectServer::是否有连接服务器结果 = false;
+    ConnectServer::是否连接服务器成功 = false;
+    CreateAccount::正在创建中 = false;
+    CreateAccount::创建账号结果.reset();
+    CreateAccount::创建账号错误信息.clear();
+    Login::获取配置结果 = false;
+    Login::正在下载新版本 = false;
+    Login::登录服务器结果.reset();
+    Login::登录服务器失败原因.clear();
+    Login::正在登录中 = false;
+    Login::指定登录账号.clear();
+    Login::指定登录密码.clear();
+    LogReporter::Reset();
+}
+
+std::mutex gConfigMutex; // the HTTP server's thread reads the configuration members
+
+} // namespace
+
+ScreenHost::ScreenHost() {
+    CoroutineDriverMono::Init();
+    Msg::ResetRegistry();
+    Msg::Init();
+    Login::BindHandlers();
+    MyPlayer::BindHandlers();
+    NetworkClient::Init();
+    ResetServices();
+    if (GameVersion::sVersion.empty()) {
+        GameVersion::sVersion = "1.0.0";
+    }
+    GameConfig::serverConfig().Clear();
+    GameConfig::serverConfig().Add("GsIp", mServer.address());
+    GameConfig::serverConfig().Add("GsPort", std::to_string(mServer.port()));
+    MainServerRoute::UpdateTcpDelegateDst(GameConfig::serverConfig());
+    GameConfig::localConfig().Clear();
+    GameConfig::localConfig().Add("AndroidConfigUrls", mHttp.Url("/config") + ";");
+    mHttp.server().Get("/config", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(ServerConfigJson(), "application/json");
+    });
+}
+
+ScreenHost::~ScreenHost() {
+    Login::登录状态回调(nullptr);
+    MyPlayer::hooks() = {};
+    MyPlayer::ResetInstance();
+    NetworkClient::Shutdown();
+    NetworkDelegateExplorer::Reset();
+    CSThreadCoroutine::StopAllCoroutines();
+    ResetServices();
+    GameConfig::serverConfig().Clear();
+    GameConfig::localConfig().Clear();
+    Msg::ResetRegistry();
+}
+
+void ScreenHost::SetServerConfig(std::string key, std::string value) {
+    const std::lock_guard lock(gConfigMutex);
+    mServerConfig[std::move(key)] = std::move(value);
+}
+
+std::string ScreenHost::ServerConfigJson() const {
+    nlohmann::ordered_json config;
+    config["Version"] = GameVersion::sVersion;
+    config["GsIp"] = mServer.address();
+    config["GsPort"] = std::to_string(mServer.port());
+    const std::lock_guard lock(gConfigMutex);
+    for (const auto& [key, value] : mServerConfig) {
+        config[key] = value;
+    }
+    return config.dump();
+}
+
+bool ScreenHost::SignIn(const std::string& playerName, std::shared_ptr<PlayerData> data) {
+    if (!data) {
+        data = std::make_shared<PlayerData>();
+    }
+    mServer.On(MsgNoNS::Game::ReqLogin, [playerName, data](const auto&) {
+        return Peer::Reply(std::make_shared<Msgs::ResLogin>("acc", playerName, data, false, true, ""));
+    });
+    auto config =
+        CSThreadCoroutine::StartCoroutine(Login::UpdateServerConfig(), CSThreadCoroutine::neverDestroy());
+    if (!WaitUntil([&] { return config->isFinished(); }) || !Login::获取配置结果) {
+        return false;
+    }
+    auto login = CSThreadCoroutine::StartCoroutine(Login::LoginProcess("", "", true),
+                                                   CSThreadCoroutine::neverDestroy());
+    if (!WaitUntil([&] { return login->isFinished(); })) {
+        return false;
+    }
+    return Login::登录服务器结果 && MyPlayer::instance() && MyPlayer::instance()->playerName() == playerName;
+}
+
+bool ScreenHost::WaitUntil(const std::function<bool()>& done, int maxFrames,
+                           std::chrono::milliseconds limit) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    for (int frame = 0; !done(); ++frame) {
+        if (frame >= maxFrames || std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        mHost.Step();
+        // Real time for the peers' threads; the frames' clock is the manual one.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return true;
+}
+
+bool ScreenHost::IsAtOrBelow(std::string_view itemPath, std::string_view path) {
+    return itemPath == path ||
+           (itemPath.size() > path.size() && itemPath.starts_with(path) && itemPath[path.size()] == '/');
+}
+
+std::optional<engine::UiDrawItem> ScreenHost::Find(std::string_view path) {
+    for (const engine::UiDrawItem& item : mHost.GetRecord().GetLastFrame().ui) {
+        if (item.path == path) {
+            return item;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ScreenHost::IsShown(std::string_view path) {
+    for (const engine::UiDrawItem& item : mHost.GetRecord().GetLastFrame().ui) {
+        if (IsAtOrBelow(item.path, path)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> ScreenHost::Texts(std::string_view path) {
+    std::vector<std::string> texts;
+    for (const engine::UiDrawItem& item : mHost.GetRecord().GetLastFrame().ui) {
+        if (item.kind != engine::UiDrawKind::Text || !IsAtOrBelow(item.path, path)) {
+            continue;
+        }
+        std::string text;
+        int line = 0;
+        for (const engine::UiTextRun& run : item.runs) {
+            for (; line < run.line; ++line) {
+                text += '\n';
+            }
+            text += run.text;
+        }
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+bool ScreenHost::Tap(std::string_view path, int finger) {
+    const auto item = Find(path);
+    if (!item) {
+        return false;
+    }
+    // The rectangle's centre, turned about the pivot as it was drawn.
+    const engine::Vector2 centre = item->screen.Center();
+    const float radians = item->rotation * std::numbers::pi_v<float> / 180.0f;
+    const engine::Vector2 offset = centre - item->pivot;
+    const engine::Vector2 at{item->pivot.x + offset.x * std::cos(radians) - offset.y * std::sin(radians),
+                             item->pivot.y + offset.x * std::sin(radians) + offset.y * std::cos(radians)};
+    mInput.Press(finger, at);
+    mHost.Step();
+    mInput.Release(finger);
+    mHost.Step();
+    return true;
+}
