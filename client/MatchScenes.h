@@ -1,0 +1,35 @@
+#pragma once
+// The scenes the match controllers load, built in code and registered by name: "GVG" (the team
+// match's main scene: the presentation binding and the match camera, and an input source until the
+// combat screen sets one), "{map}_Art" for every listed map (the ground, the map's obstacles as
+// blocks and the two bases), and the stand-ins "Login" and "Main" until their screens are built.
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+
+#include <functional>
+
+namespace engine {
+class SceneManager;
+} // namespace engine
+
+class MatchScenes {
+public:
+    MatchScenes() = delete;
+
+    // What the "GVG" scene puts on its input object when no input source is active: the combat
+    // screen's source (filled at start-up) or a test's. Empty: no source, and the command loop then
+    // sends its frames without choices.
+    using InputSourceFactory = std::function<void(const engine::Handle<engine::GameObject>& object)>;
+    static InputSourceFactory& inputSource();
+
+    // Registers the scenes (the art scenes for the maps loaded so far).
+    static void Register(engine::SceneManager& scenes);
+
+    // Names and tuning of the built objects, in one place.
+    static constexpr const char* kPerformCombatObject = "PerformCombat";
+    static constexpr const char* kCombatCameraObject = "CombatCamera";
+    static constexpr const char* kCombatInputObject = "CombatInput";
+    static constexpr float kObstacleHeight = 2.0f;
+    static constexpr float kBaseHeight = 0.05f;
+    static constexpr float kCameraHeight = 30.0f;
+};
