@@ -1,5 +1,6 @@
 #include "client/MatchScenes.h"
 
+#include "client/CameraFollow.h"
 #include "client/CombatInput.h"
 #include "client/PerformCombat.h"
 #include "combat/CampBase.h"
@@ -40,6 +41,8 @@ void BuildGVG(engine::Scene&) {
     cameraObject->GetTransform().SetPosition({0.0f, MatchScenes::kCameraHeight, 0.0f});
     cameraObject->GetTransform().Rotate({90.0f, 0.0f, 0.0f});
     perform->combatCamera(cameraObject->AddComponent<engine::Camera>());
+    cameraObject->AddComponent<CameraFollow>()->offsetPosition = {0.0f, MatchScenes::kCameraHeight,
+                                                                  -MatchScenes::kCameraBack};
     if (!CombatInput::instance() && MatchScenes::inputSource()) {
         auto inputObject = engine::GameObject::Create(MatchScenes::kCombatInputObject);
         MatchScenes::inputSource()(inputObject);

@@ -1,5 +1,6 @@
 #include "client/MyGVG.h"
 
+#include "client/CameraFollow.h"
 #include "client/CombatWindows.h"
 #include "client/GVGResultRecord.h"
 #include "client/MyGamePlayer.h"

@@ -1,6 +1,7 @@
 #include "client/MyGamePlayer.h"
 
 #include "client/CombatInput.h"
+#include "client/FollowTransform.h"
 #include "client/PerformCombat.h"
 #include "client/PerformCombatObject.h"
 #include "combat/Combat.h"
@@ -42,12 +43,6 @@ bool MatchDecided() {
     return mode && mode->combat() && mode->combat()->hasResult();
 }
 
-// The follow hooks point at the live player while it lives.
-struct FollowHooks {
-    static void Set(MyGamePlayer*) {}
-    static void Clear(MyGamePlayer*) {}
-};
-
 void LoadScene(std::string_view name) {
     if (engine::Engine* engine = engine::Engine::TryCurrent()) {
         engine->GetSceneManager().LoadScene(name);
@@ -74,7 +69,15 @@ MyGamePlayer::MyGamePlayer(PlayerId playerId, const std::string& tcpIp, int tcpP
         NetworkClient::onTcpGameModeConnected().Add({this, &MyGamePlayer::OnTcpGameModeConnected});
         mListeningConnect = true;
     }
-    FollowHooks::Set(this);
+    const CSWeakRef<MyGamePlayer> self(this);
+    FollowTransform::getFollowTransform([self] {
+        const MyGamePlayer* me = self.live();
+        return me != nullptr ? me->GetFollowTransform() : engine::Handle<engine::GameObject>();
+    });
+    FollowTransform::getOppositeZ([self] {
+        const MyGamePlayer* me = self.live();
+        return me != nullptr && me->GetOppositeZ();
+    });
 }
 
 CSRef<MyGamePlayer> MyGamePlayer::Create(PlayerId playerId, const std::string& tcpIp, int tcpPort) {
@@ -376,7 +379,7 @@ void MyGamePlayer::Destroy() {
     if (mFrameSyncClient) {
         mFrameSyncClient->Destroy();
     }
-    FollowHooks::Clear(this);
+    FollowTransform::Clear();
     if (tInstance.lock().get() == this) {
         tInstance = CSWeakRef<MyGamePlayer>();
     }

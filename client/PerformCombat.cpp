@@ -1,8 +1,12 @@
 #include "client/PerformCombat.h"
 
+#include "client/AudioCacher.h"
+#include "client/CombatObjectCacher.h"
+#include "client/EffectCacher.h"
 #include "combat/Combat.h"
 #include "combat/CombatObject.h"
 #include "combat/match/GameMode.h"
+#include "engine/Engine.h"
 #include "foundation/Listener.h"
 #include "foundation/Localization.h"
 #include "foundation/Util.h"
@@ -16,6 +20,26 @@
 namespace {
 
 std::weak_ptr<PerformCombat> sInstance;
+
+// About as many sound sources as one rendered frame of preloading makes active.
+constexpr std::size_t kWarmSourcesPerFrame = 200;
+
+// Activates or deactivates a pool's container; answers how many copies it holds.
+template <class Pool>
+std::size_t SetContainerActive(const engine::Handle<Pool>& pool, bool active) {
+    if (!pool || !pool->cacheTransform()) {
+        return 0;
+    }
+    pool->cacheTransform()->SetActive(active);
+    return pool->freeCount();
+}
+
+template <class Pool>
+void SetContainersActive(const std::vector<engine::Handle<Pool>>& pools, bool active) {
+    for (const auto& pool : pools) {
+        SetContainerActive(pool, active);
+    }
+}
 
 std::vector<PerformCombat::CreateCombatObject>& Factories() {
     static std::vector<PerformCombat::CreateCombatObject> sCreateCombatObject;
@@ -93,12 +117,62 @@ CSRoutine PerformCombat::PreLoading() {
     for (const CreateCache& action : CacheActions()) {
         Listener::Fire(action);
     }
+
+    const std::vector<engine::Handle<CombatObjectCacher>> objectPools = CombatObjectCacher::cachers();
+    const std::vector<engine::Handle<EffectCacher>> effectPools = EffectCacher::cachers();
+    const std::vector<engine::Handle<AudioCacher>> soundPools = AudioCacher::cachers();
+    for (const auto& pool : objectPools) {
+        while (pool && pool->DoOnceCache()) {
+        }
+    }
+    for (const auto& pool : effectPools) {
+        while (pool && pool->DoOnceCache()) {
+        }
+    }
+    for (const auto& pool : soundPools) {
+        while (pool && pool->DoOnceCache()) {
+        }
+    }
+    Util::Log("正在预加载");
+
+    // Every copy becomes active once, so its first real use initialises nothing.
+    SetContainersActive(objectPools, true);
+    SetContainersActive(effectPools, true);
+
+    engine::Audio& audio = engine::Engine::Current().GetAudio();
+    const float volume = audio.GetVolume();
+    audio.SetVolume(0.0f);
+    // Sound sources are warmed about kWarmSourcesPerFrame at a time, one rendered frame per batch; the
+    // container that ends a batch stays active until the next batch is taken down.
+    std::size_t batchStart = 0;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < soundPools.size(); ++i) {
+        const std::size_t sources = SetContainerActive(soundPools[i], true);
+        count += sources;
+        const bool more = i + 1 < soundPools.size();
+        if ((count == 0 || count + sources <= kWarmSourcesPerFrame) && more) {
+            continue;
+        }
+        co_yield nullptr;
+        const std::size_t end = more ? i : i + 1;
+        for (std::size_t j = batchStart; j < end; ++j) {
+            SetContainerActive(soundPools[j], false);
+        }
+        batchStart = end;
+        count = 0;
+    }
+    engine::Engine::Current().GetAudio().SetVolume(volume);
+
+    SetContainersActive(objectPools, false);
+    SetContainersActive(effectPools, false);
     Util::Log("结束缓存");
-    co_return;
 }
 
 void PerformCombat::CacheAll() {
     Util::Log("缓存所有资源");
+    CombatObjectCacher::CacheAll();
+    EffectCacher::CacheAll();
+    AudioCacher::CacheAll();
 }
 
 std::string PerformCombat::GetRank(int rank) {
