@@ -1,0 +1,307 @@
+// An online team match end to end, headless, on real sockets on 127.0.0.1: the client signs in to the
+// loopback main server, preloads the presentation, asks for a match, enters it on the game-mode server
+// that the main server started (with its seed and map), plays with scripted input choices beside the
+// server's robots, sees the match decided, reports its result until the server answers, and leaves to
+// "Main". A second client process joins the same match; both end on the same state.
+//
+// The engine's clock follows the wall clock here, as the game-mode server's does; the match is made
+// short by the test's rules.
+#include "app/AppTestSupport.h"
+#include "client/CombatInput.h"
+#include "client/CombatWindows.h"
+#include "client/MatchScenes.h"
+#include "client/MyGVG.h"
+#include "client/MyGamePlayer.h"
+#include "client/PerformCombat.h"
+#include "combat/Combat.h"
+#include "combat/CombatPlayer.h"
+#include "combat/Hero.h"
+#include "combat/match/CombatCommand.h"
+#include "combat/match/GVG.h"
+#include "combat/match/GamePlayer.h"
+#include "combat/match/MatchStateHash.h"
+#include "engine/SceneManager.h"
+#include "engine/TestHost.h"
+#include "foundation/CSThreadCoroutine.h"
+#include "foundation/CoroutineDriverMono.h"
+#include "foundation/GameConfig.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkDelegateExplorer.h"
+#include "net/lockstep/LockstepHandlers.h"
+#include "net/messages/AccountMsgs.h"
+#include "net/messages/MatchMsgs.h"
+#include "net/messages/Msg.h"
+#include "services/Login.h"
+#include "services/MainServerRoute.h"
+#include "services/MessageBox.h"
+#include "services/MyPlayer.h"
+#include "tests/client/TestPresentation.h"
+#include "tests/foundation/HostStepping.h"
+#include "tools/testpeers/TeamMatchService.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using Peer = testpeers::MainServerPeer;
+using Service = testpeers::TeamMatchService;
+
+constexpr int kMatchSeconds = 4;
+constexpr const char* kPortVariable = "CSCLIENT_TEST_MAIN_SERVER_PORT";
+
+// Input a test writes: no stick, no buttons, only the pending choices.
+class ScriptedInput final : public CombatInput {
+public:
+    engine::Vector2 移动方向() const override { return {}; }
+    bool 射击() const override { return false; }
+    bool 换弹匣() const override { return false; }
+    bool 拾取武器() const override { return false; }
+};
+
+// The main server's answers to sign-in: an account is made and logged in with success.
+void ServeLogin(Peer& server) {
+    server.On(MsgNoNS::Game::ReqCreateAccount, [](const auto& msg) {
+        const auto& req = static_cast<const Msgs::ReqCreateAccount&>(*msg);
+        return Peer::Reply(
+            std::make_shared<Msgs::ResCreateAccount>(req.account, Msgs::ResCreateAccount::ErrorNo::成功));
+    });
+    server.On(MsgNoNS::Game::ReqLogin, [](const auto& msg) {
+        const auto& req = static_cast<const Msgs::ReqLogin&>(*msg);
+        auto data = std::make_shared<PlayerData>();
+        data->mLevel = 1;
+        return Peer::Reply(
+            std::make_shared<Msgs::ResLogin>(req.playerAccount.value_or(""), "玩家", data, false, true, ""));
+    });
+}
+
+struct Played {
+    bool signedIn = false;
+    bool entered = false;
+    bool decided = false;
+    std::uint64_t hashAtResult = 0;
+    int tipShows = 0;
+    int tipHides = 0;
+    int resultShows = 0;
+    std::string sceneAfterLeave;
+    bool leftEverything = false;
+};
+
+// One client on this process's main thread, against the main server at `port`.
+class OnlineClient {
+public:
+    explicit OnlineClient(int port) {
+        app_test::LoadRepositoryContent();
+        const GVG::GVGCommon& loaded = GVG::common();
+        auto rules = CSNew<GVG::GVGCommon>();
+        rules->玩家数量上限 = loaded.玩家数量上限;
+        rules->一局时间 = Fix64(kMatchSeconds);
+        rules->新玩家无法进入的时间 = loaded.新玩家无法进入的时间;
+        rules->复活时间 = loaded.复活时间;
+        rules->最大金钱 = loaded.最大金钱;
+        rules->击杀增加的钱 = loaded.击杀增加的钱;
+        rules->复活增加的钱 = loaded.复活增加的钱;
+        rules->胜利密码卡倍率 = loaded.胜利密码卡倍率;
+        rules->MVP密码卡 = loaded.MVP密码卡;
+        rules->名次密码卡 = loaded.名次密码卡;
+        rules->击杀密码卡倍率 = loaded.击杀密码卡倍率;
+        rules->连杀密码卡倍率 = loaded.连杀密码卡倍率;
+        rules->胜利增加经验值 = loaded.胜利增加经验值;
+        rules->失败平局增加经验值 = loaded.失败平局增加经验值;
+        GVG::SetCommon(rules);
+        CoroutineDriverMono::Init();
+        Msg::ResetRegistry();
+        Msg::Init();
+        BindLockstepHandlers();
+        Login::BindHandlers();
+        MyPlayer::BindHandlers();
+        MyGVG::BindHandlers();
+        NetworkClient::Init();
+        MyGVG::FillPlayerHooks();
+        GameConfig::serverConfig().Clear();
+        GameConfig::serverConfig().Add("GsIp", "127.0.0.1");
+        GameConfig::serverConfig().Add("GsPort", std::to_string(port));
+        MainServerRoute::UpdateTcpDelegateDst(GameConfig::serverConfig());
+        MatchScenes::Register(host.GetEngine().GetSceneManager());
+        MatchScenes::inputSource() = [](const engine::Handle<engine::GameObject>& object) {
+            object->AddComponent<ScriptedInput>();
+        };
+        CombatWindows::hooks().showProcessTip = [this](const std::string& text) {
+            EXPECT_EQ(text, "正在等待战斗结果");
+            ++played.tipShows;
+        };
+        CombatWindows::hooks().hideProcessTip = [this] {
+            ++played.tipHides;
+        };
+        CombatWindows::hooks().showGVGResult = [this](const std::shared_ptr<Msgs::GVGResult>& result) {
+            EXPECT_TRUE(result);
+            ++played.resultShows;
+            MyGamePlayer::Leave(); // the result screen's button
+        };
+        TestPerform::Register();
+    }
+    ~OnlineClient() {
+        MyGamePlayer::LeaveWithoutScene();
+        MyGVG::EndResultRoutine();
+        CombatWindows::hooks() = {};
+        MatchScenes::inputSource() = nullptr;
+        MyPlayer::hooks() = {};
+        MyPlayer::ResetInstance();
+        NetworkClient::Shutdown();
+        NetworkDelegateExplorer::Reset();
+        CSThreadCoroutine::StopAllCoroutines();
+        PerformCombat::ClearCreateCombatObject();
+        PerformCombat::ClearCreateCache();
+        Msg::ResetRegistry();
+        GVG::SetCommon(nullptr);
+    }
+
+    template <typename Done>
+    bool Until(Done&& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
+        return StepInRealTime(host, std::forward<Done>(done), limit);
+    }
+
+    Played Play() {
+        const auto login = CSThreadCoroutine::StartCoroutine(Login::LoginProcess("", "", true),
+                                                             CSThreadCoroutine::neverDestroy());
+        played.signedIn = Until([&] { return login->isFinished(); }) && Login::登录服务器结果 &&
+                          Login::登录服务器结果->errorNo == Msgs::ResLogin::ErrorNo::成功;
+        if (!played.signedIn) {
+            return played;
+        }
+        const auto preload =
+            CSThreadCoroutine::StartCoroutine(PerformCombat::PreLoading(), CSThreadCoroutine::neverDestroy());
+        if (!Until([&] { return preload->isFinished(); })) {
+            return played;
+        }
+        MyGVG::OnlineGame();
+        played.entered = Until([] {
+            const auto me = MyGamePlayer::instance();
+            return me && me->isMeEntered() && CombatInput::instance();
+        });
+        if (!played.entered) {
+            return played;
+        }
+        const CSRef<GameMode> mode = MyGVG::instance()->gameMode();
+        mode->onGameOver.Add([this, mode] { played.hashAtResult = MatchStateHash(*mode); });
+        // A hero, then the free starting weapon, then a weapon bought in the base.
+        CombatInput::instance()->选择英雄(HeroType::FireWaterfall);
+        Until([] { return static_cast<bool>(MyGamePlayer::instance()->hero()); });
+        CombatInput::instance()->选择初始武器(WeaponType::Rifle);
+        Until([] {
+            return !MyGamePlayer::instance() || CombatInput::instance()->选择初始武器() == WeaponType::None;
+        });
+        if (CombatInput::instance()) {
+            CombatInput::instance()->买武器(WeaponType::Crossbow);
+        }
+        played.decided = Until([&] { return mode->combat() && mode->combat()->hasResult(); });
+        Until([&] { return played.resultShows > 0; });
+        Until([&] { return host.GetEngine().GetSceneManager().GetActiveScene().GetName() == "Main"; },
+              std::chrono::seconds(5));
+        played.sceneAfterLeave = host.GetEngine().GetSceneManager().GetActiveScene().GetName();
+        played.leftEverything = !MyGameMode::instance() && !MyGamePlayer::instance();
+        return played;
+    }
+
+    engine::TestHost host;
+    Played played;
+};
+
+// The commands the game-mode server recorded of the given kind.
+int Recorded(const testpeers::GameModePeer& peer, CombatCommand::CCType type) {
+    int n = 0;
+    for (const auto& f : peer.recordedFrames()) {
+        for (const auto& cc : f->combatCommands) {
+            n += cc->GetCCType() == type ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+testpeers::TeamMatchOptions Options(int players) {
+    testpeers::TeamMatchOptions o;
+    o.playersPerMatch = players;
+    o.seed = 23;
+    o.robots = {{HeroRobotDifficulty::简单, CampId::CampB}, {HeroRobotDifficulty::简单, CampId::CampA}};
+    o.gameMode.tickLimit = 60 * 30;
+    return o;
+}
+
+TEST(OnlineMatchTest, SignsInEntersPlaysReportsTheResultAndLeavesToMain) {
+    Peer server;
+    ServeLogin(server);
+    Service matches(server, Options(1));
+    // Two requests go unanswered: the busy tip comes up after the first second, and the request is
+    // repeated once a second until the answer.
+    matches.ScriptResult({true, 2, {}});
+    Played played;
+    {
+        OnlineClient client(server.port());
+        played = client.Play();
+    }
+    ASSERT_TRUE(played.signedIn);
+    ASSERT_TRUE(played.entered);
+    ASSERT_EQ(matches.gameModes().size(), 1u);
+    const auto& peer = *matches.gameModes().front();
+    EXPECT_EQ(peer.authenticatedCount(), 1);
+    EXPECT_TRUE(played.decided);
+    EXPECT_EQ(Recorded(peer, CombatCommand::CCType::AddRobot), 2);
+    EXPECT_EQ(Recorded(peer, CombatCommand::CCType::ChangeHero), 1);
+    EXPECT_EQ(Recorded(peer, CombatCommand::CCType::SelectInitialWeapon), 1);
+    EXPECT_EQ(Recorded(peer, CombatCommand::CCType::BuyWeapon), 1);
+    EXPECT_EQ(matches.resultRequests(), 3);
+    EXPECT_EQ(played.tipShows, 1);
+    EXPECT_EQ(played.tipHides, 1);
+    EXPECT_EQ(played.resultShows, 1);
+    EXPECT_EQ(played.sceneAfterLeave, "Main");
+    EXPECT_TRUE(played.leftEverything);
+    const auto reports = server.Received(MsgNoNS::Game::ReqReportNetworkQos);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+// The second client process of the two-client test: it plays against the main server named by the
+// environment and prints its state at the result.
+TEST(OnlineMatchChild, PlaysOneSideOfASharedMatch) {
+    const char* port = std::getenv(kPortVariable);
+    if (port == nullptr) {
+        GTEST_SKIP() << "run by TwoClientProcessesInOneMatchEndOnTheSameState";
+    }
+    OnlineClient client(std::atoi(port));
+    const Played played = client.Play();
+    ASSERT_TRUE(played.decided);
+    std::printf("MATCH_HASH=%llu\n", static_cast<unsigned long long>(played.hashAtResult));
+    std::fflush(stdout);
+}
+
+TEST(OnlineMatchTest, TwoClientProcessesInOneMatchEndOnTheSameState) {
+    Peer server("127.0.0.1", 2);
+    ServeLogin(server);
+    Service matches(server, Options(2));
+    const std::string command = std::string(kPortVariable) + "=" + std::to_string(server.port()) +
+                                " /proc/self/exe --gtest_filter=OnlineMatchChild.* 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    Played played;
+    {
+        OnlineClient client(server.port());
+        played = client.Play();
+    }
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, child) != nullptr) {
+        output += buffer;
+    }
+    const int status = pclose(child);
+    ASSERT_TRUE(played.decided);
+    EXPECT_EQ(status, 0) << output;
+    ASSERT_EQ(matches.gameModes().size(), 1u);
+    EXPECT_EQ(matches.gameModes().front()->authenticatedCount(), 2);
+    const std::size_t at = output.find("MATCH_HASH=");
+    ASSERT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(std::stoull(output.substr(at + 11)), played.hashAtResult);
+}
+
+} // namespace
