@@ -8,6 +8,7 @@
 #include "engine/Handle.h"
 
 #include <functional>
+#include <utility>
 
 class FollowTransform {
 public:
@@ -20,6 +21,9 @@ public:
     static void getFollowTransform(GetFollowTransformHook hook);
     static const GetOppositeZHook& getOppositeZ();
     static void getOppositeZ(GetOppositeZHook hook);
+    // The same replacements under the names the agent uses.
+    static void SetFollowTransform(GetFollowTransformHook hook) { getFollowTransform(std::move(hook)); }
+    static void SetOppositeZ(GetOppositeZHook hook) { getOppositeZ(std::move(hook)); }
     // Empties both hooks.
     static void Clear();
 

@@ -1,7 +1,7 @@
 #include "client/MatchScenes.h"
 
-#include "client/CameraFollow.h"
 #include "client/CombatInput.h"
+#include "client/MatchCamera.h"
 #include "client/PerformCombat.h"
 #include "combat/CampBase.h"
 #include "combat/Combat.h"
@@ -38,11 +38,8 @@ void BuildGVG(engine::Scene&) {
     auto performObject = engine::GameObject::Create(MatchScenes::kPerformCombatObject);
     const auto perform = performObject->AddComponent<PerformCombat>();
     auto cameraObject = engine::GameObject::Create(MatchScenes::kCombatCameraObject);
-    cameraObject->GetTransform().SetPosition({0.0f, MatchScenes::kCameraHeight, 0.0f});
-    cameraObject->GetTransform().Rotate({90.0f, 0.0f, 0.0f});
-    perform->combatCamera(cameraObject->AddComponent<engine::Camera>());
-    cameraObject->AddComponent<CameraFollow>()->offsetPosition = {0.0f, MatchScenes::kCameraHeight,
-                                                                  -MatchScenes::kCameraBack};
+    BuildMatchCamera(cameraObject);
+    perform->combatCamera(cameraObject->GetComponent<engine::Camera>());
     if (!CombatInput::instance() && MatchScenes::inputSource()) {
         auto inputObject = engine::GameObject::Create(MatchScenes::kCombatInputObject);
         MatchScenes::inputSource()(inputObject);

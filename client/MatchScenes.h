@@ -31,6 +31,4 @@ public:
     static constexpr const char* kCombatInputObject = "CombatInput";
     static constexpr float kObstacleHeight = 2.0f;
     static constexpr float kBaseHeight = 0.05f;
-    static constexpr float kCameraHeight = 30.0f;
-    static constexpr float kCameraBack = 12.0f;
 };

@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "foundation/CSThreadCoroutine.h"
 #include "foundation/DelaySeconds.h"
+#include "foundation/Localization.h"
 #include "foundation/OrbUtil.h"
 #include "foundation/ScriptLocalization.h"
 #include "foundation/Util.h"
@@ -29,6 +30,10 @@ float MyGVG::enterTimeoutSeconds = MyGVG::kDefaultEnterTimeoutSeconds;
 bool MyGVG::sReceiveGVGResult = false;
 
 namespace {
+
+// The controller lives while it is the holder: the holder's slot is weak. Its memory is let go when
+// the next controller is made (a destroyed controller reads as null).
+thread_local CSRef<MyGVG> tHeld;
 
 // The result routine of the last decided online match. It takes only answers that arrive after its
 // own first send: an answer counts once, by its number in the order of arrival.
@@ -63,6 +68,7 @@ void CameraLookAt(const engine::Vector3& position) {
 
 CSRef<MyGVG> MyGVG::Create(std::shared_ptr<Msgs::ResGVGEnter> rmsg) {
     CSRef<MyGVG> gvg = CSNew<MyGVG>(rmsg);
+    tHeld = gvg;
     CSThreadCoroutine::StartCoroutine(gvg->Load(std::move(rmsg)), CSWeakRef<CSObject>(gvg.get()));
     return gvg;
 }
@@ -139,6 +145,8 @@ void MyGVG::HandleCmdGVGResult(const std::shared_ptr<Msg>& msg) {
         Util::LogWarning("没有等待中的战斗结果, 不显示CmdGVGResult");
         return;
     }
+    // Taken at once: the routine ends and its busy tip goes.
+    EndResultRoutine();
     if (cmd) {
         CombatWindows::ShowGVGResult(cmd->result);
     }
@@ -165,7 +173,9 @@ std::vector<std::string> MyGVG::RobotNames(const std::function<std::string(std::
 
 void MyGVG::SetRobotNames() {
     if (const CSRef<GameMode> mode = gameMode()) {
-        mode->SetRobotNames(RobotNames([](std::string_view term) { return ScriptLocalization::Get(term); }));
+        mode->SetRobotNames(RobotNames([](std::string_view term) {
+            return Localization::HasTranslation(term) ? ScriptLocalization::Get(term) : std::string();
+        }));
     }
 }
 

@@ -32,6 +32,9 @@
 
 namespace {
 thread_local CSWeakRef<MyGamePlayer> tInstance;
+// The player lives while it is the instance (the lockstep's slot is weak); its memory is let go when
+// the next player is made.
+thread_local CSRef<MyGamePlayer> tHeld;
 
 CSRef<GameMode> CurrentMode() {
     const CSRef<MyGameMode> holder = MyGameMode::instance();
@@ -82,6 +85,7 @@ MyGamePlayer::MyGamePlayer(PlayerId playerId, const std::string& tcpIp, int tcpP
 
 CSRef<MyGamePlayer> MyGamePlayer::Create(PlayerId playerId, const std::string& tcpIp, int tcpPort) {
     CSRef<MyGamePlayer> player = CSNew<MyGamePlayer>(playerId, tcpIp, tcpPort);
+    tHeld = player;
     const CSRef<GameMode> mode = CurrentMode();
     player->mFrameSyncClient = CSNew<FrameSyncClient>(mode, CSRef<ConnAgent>(player));
     if (mode) {

@@ -43,6 +43,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -78,11 +79,47 @@ void ServeLogin(Peer& server) {
     });
 }
 
+CSRef<GVG::GVGCommon> CopyRules(const GVG::GVGCommon& from) {
+    auto rules = CSNew<GVG::GVGCommon>();
+    rules->玩家数量上限 = from.玩家数量上限;
+    rules->一局时间 = from.一局时间;
+    rules->新玩家无法进入的时间 = from.新玩家无法进入的时间;
+    rules->复活时间 = from.复活时间;
+    rules->最大金钱 = from.最大金钱;
+    rules->击杀增加的钱 = from.击杀增加的钱;
+    rules->复活增加的钱 = from.复活增加的钱;
+    rules->胜利密码卡倍率 = from.胜利密码卡倍率;
+    rules->MVP密码卡 = from.MVP密码卡;
+    rules->名次密码卡 = from.名次密码卡;
+    rules->击杀密码卡倍率 = from.击杀密码卡倍率;
+    rules->连杀密码卡倍率 = from.连杀密码卡倍率;
+    rules->胜利增加经验值 = from.胜利增加经验值;
+    rules->失败平局增加经验值 = from.失败平局增加经验值;
+    return rules;
+}
+
+// The repository's rules as loaded (kept before any test replaces them).
+const CSRef<GVG::GVGCommon>& LoadedRules() {
+    static const CSRef<GVG::GVGCommon> loaded = [] {
+        app_test::LoadRepositoryContent();
+        return CopyRules(GVG::common());
+    }();
+    return loaded;
+}
+
+// The same rules with a match of a few seconds.
+CSRef<GVG::GVGCommon> ShortRules() {
+    CSRef<GVG::GVGCommon> rules = CopyRules(*LoadedRules());
+    rules->一局时间 = Fix64(kMatchSeconds);
+    return rules;
+}
+
 struct Played {
     bool signedIn = false;
     bool entered = false;
     bool decided = false;
     std::uint64_t hashAtResult = 0;
+    int frameAtResult = 0;
     int tipShows = 0;
     int tipHides = 0;
     int resultShows = 0;
@@ -95,23 +132,7 @@ class OnlineClient {
 public:
     explicit OnlineClient(int port) {
         app_test::LoadRepositoryContent();
-        const GVG::GVGCommon& loaded = GVG::common();
-        auto rules = CSNew<GVG::GVGCommon>();
-        rules->玩家数量上限 = loaded.玩家数量上限;
-        rules->一局时间 = Fix64(kMatchSeconds);
-        rules->新玩家无法进入的时间 = loaded.新玩家无法进入的时间;
-        rules->复活时间 = loaded.复活时间;
-        rules->最大金钱 = loaded.最大金钱;
-        rules->击杀增加的钱 = loaded.击杀增加的钱;
-        rules->复活增加的钱 = loaded.复活增加的钱;
-        rules->胜利密码卡倍率 = loaded.胜利密码卡倍率;
-        rules->MVP密码卡 = loaded.MVP密码卡;
-        rules->名次密码卡 = loaded.名次密码卡;
-        rules->击杀密码卡倍率 = loaded.击杀密码卡倍率;
-        rules->连杀密码卡倍率 = loaded.连杀密码卡倍率;
-        rules->胜利增加经验值 = loaded.胜利增加经验值;
-        rules->失败平局增加经验值 = loaded.失败平局增加经验值;
-        GVG::SetCommon(rules);
+        GVG::SetCommon(ShortRules());
         CoroutineDriverMono::Init();
         Msg::ResetRegistry();
         Msg::Init();
@@ -156,7 +177,7 @@ public:
         PerformCombat::ClearCreateCombatObject();
         PerformCombat::ClearCreateCache();
         Msg::ResetRegistry();
-        GVG::SetCommon(nullptr);
+        GVG::SetCommon(LoadedRules());
     }
 
     template <typename Done>
@@ -186,7 +207,10 @@ public:
             return played;
         }
         const CSRef<GameMode> mode = MyGVG::instance()->gameMode();
-        mode->onGameOver.Add([this, mode] { played.hashAtResult = MatchStateHash(*mode); });
+        mode->onGameOver.Add([this, mode] {
+            played.hashAtResult = MatchStateHash(*mode);
+            played.frameAtResult = mode->currentFrameIndex();
+        });
         // A hero, then the free starting weapon, then a weapon bought in the base.
         CombatInput::instance()->选择英雄(HeroType::FireWaterfall);
         Until([] { return static_cast<bool>(MyGamePlayer::instance()->hero()); });
@@ -238,9 +262,15 @@ TEST(OnlineMatchTest, SignsInEntersPlaysReportsTheResultAndLeavesToMain) {
     // repeated once a second until the answer.
     matches.ScriptResult({true, 2, {}});
     Played played;
+    std::size_t reports = 0;
     {
         OnlineClient client(server.port());
         played = client.Play();
+        // The player agent reported the game-mode link's quality as it went (read while the message
+        // catalogue is still up).
+        EXPECT_TRUE(client.Until([&] { return !server.Received(MsgNoNS::Game::ReqReportNetworkQos).empty(); },
+                                 std::chrono::seconds(5)));
+        reports = server.Received(MsgNoNS::Game::ReqReportNetworkQos).size();
     }
     ASSERT_TRUE(played.signedIn);
     ASSERT_TRUE(played.entered);
@@ -258,8 +288,7 @@ TEST(OnlineMatchTest, SignsInEntersPlaysReportsTheResultAndLeavesToMain) {
     EXPECT_EQ(played.resultShows, 1);
     EXPECT_EQ(played.sceneAfterLeave, "Main");
     EXPECT_TRUE(played.leftEverything);
-    const auto reports = server.Received(MsgNoNS::Game::ReqReportNetworkQos);
-    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports, 1u);
 }
 
 // The second client process of the two-client test: it plays against the main server named by the
@@ -272,6 +301,7 @@ TEST(OnlineMatchChild, PlaysOneSideOfASharedMatch) {
     OnlineClient client(std::atoi(port));
     const Played played = client.Play();
     ASSERT_TRUE(played.decided);
+    std::printf("MATCH_FRAME=%d\n", played.frameAtResult);
     std::printf("MATCH_HASH=%llu\n", static_cast<unsigned long long>(played.hashAtResult));
     std::fflush(stdout);
 }
@@ -280,8 +310,9 @@ TEST(OnlineMatchTest, TwoClientProcessesInOneMatchEndOnTheSameState) {
     Peer server("127.0.0.1", 2);
     ServeLogin(server);
     Service matches(server, Options(2));
-    const std::string command = std::string(kPortVariable) + "=" + std::to_string(server.port()) +
-                                " /proc/self/exe --gtest_filter=OnlineMatchChild.* 2>&1";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = std::string(kPortVariable) + "=" + std::to_string(server.port()) + " '" +
+                                self + "' --gtest_filter=OnlineMatchChild.* 2>&1";
     FILE* child = popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);
     Played played;
@@ -301,7 +332,7 @@ TEST(OnlineMatchTest, TwoClientProcessesInOneMatchEndOnTheSameState) {
     EXPECT_EQ(matches.gameModes().front()->authenticatedCount(), 2);
     const std::size_t at = output.find("MATCH_HASH=");
     ASSERT_NE(at, std::string::npos) << output;
-    EXPECT_EQ(std::stoull(output.substr(at + 11)), played.hashAtResult);
+    EXPECT_EQ(std::stoull(output.substr(at + 11)), played.hashAtResult) << output << played.frameAtResult;
 }
 
 } // namespace
