@@ -25,6 +25,7 @@
 #include "foundation/CSThreadCoroutine.h"
 #include "foundation/CoroutineDriverMono.h"
 #include "foundation/GameConfig.h"
+#include "foundation/ScriptLocalization.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkDelegateExplorer.h"
 #include "net/lockstep/LockstepHandlers.h"
@@ -37,6 +38,7 @@
 #include "services/MyPlayer.h"
 #include "tests/client/TestPresentation.h"
 #include "tests/foundation/HostStepping.h"
+#include "tests/foundation/LogCapture.h"
 #include "tools/testpeers/TeamMatchService.h"
 
 #include <gtest/gtest.h>
@@ -185,17 +187,34 @@ public:
         return StepInRealTime(host, std::forward<Done>(done), limit);
     }
 
-    Played Play() {
+    // Signs in and preloads, as the login screen will.
+    bool SignIn() {
         const auto login = CSThreadCoroutine::StartCoroutine(Login::LoginProcess("", "", true),
                                                              CSThreadCoroutine::neverDestroy());
         played.signedIn = Until([&] { return login->isFinished(); }) && Login::登录服务器结果 &&
                           Login::登录服务器结果->errorNo == Msgs::ResLogin::ErrorNo::成功;
         if (!played.signedIn) {
-            return played;
+            return false;
         }
         const auto preload =
             CSThreadCoroutine::StartCoroutine(PerformCombat::PreLoading(), CSThreadCoroutine::neverDestroy());
-        if (!Until([&] { return preload->isFinished(); })) {
+        return Until([&] { return preload->isFinished(); });
+    }
+    // Signs in, asks for a match and waits for my entry.
+    bool Enter() {
+        if (!SignIn()) {
+            return false;
+        }
+        MyGVG::OnlineGame();
+        return Until([] {
+            const auto me = MyGamePlayer::instance();
+            return me && me->isMeEntered() && CombatInput::instance();
+        });
+    }
+    std::string ActiveScene() { return host.GetEngine().GetSceneManager().GetActiveScene().GetName(); }
+
+    Played Play() {
+        if (!SignIn()) {
             return played;
         }
         MyGVG::OnlineGame();
@@ -333,6 +352,112 @@ TEST(OnlineMatchTest, TwoClientProcessesInOneMatchEndOnTheSameState) {
     const std::size_t at = output.find("MATCH_HASH=");
     ASSERT_NE(at, std::string::npos) << output;
     EXPECT_EQ(std::stoull(output.substr(at + 11)), played.hashAtResult) << output << played.frameAtResult;
+}
+
+// The box a test sees (and whose OK it presses).
+struct BoxRecorder {
+    BoxRecorder() {
+        MessageBox::hooks().showOk = [this](const std::string&, const std::string& message, float,
+                                            MessageBox::Callback onOk) {
+            texts.push_back(message);
+            ok = std::move(onOk);
+        };
+    }
+    ~BoxRecorder() { MessageBox::hooks() = {}; }
+    std::vector<std::string> texts;
+    MessageBox::Callback ok;
+};
+
+TEST(OnlineMatchMendTest, AnUnknownMapLeavesTheMatchWithABoxAndLoadsNoScene) {
+    Peer server;
+    ServeLogin(server);
+    testpeers::TeamMatchOptions options = Options(1);
+    options.map = "Nowhere";
+    Service matches(server, options);
+    OnlineClient client(server.port());
+    BoxRecorder box;
+    ASSERT_TRUE(client.SignIn());
+    const LogCapture log;
+    MyGVG::OnlineGame();
+    ASSERT_TRUE(client.Until([&] { return static_cast<bool>(box.ok); }, std::chrono::seconds(10)));
+    EXPECT_EQ(box.texts, std::vector<std::string>{ScriptLocalization::Get("战斗/进入比赛失败")});
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "没有GVGTemplate: Nowhere"), 1);
+    client.host.Step();
+    EXPECT_NE(client.ActiveScene(), "GVG");
+    EXPECT_EQ(client.host.GetEngine().GetSceneManager().GetSceneByName("Nowhere_Art"), nullptr);
+    box.ok();
+    client.host.Step();
+    EXPECT_FALSE(MyGameMode::instance());
+    EXPECT_EQ(client.ActiveScene(), "Main");
+}
+
+TEST(OnlineMatchMendTest, AnEntryThatIsNeverAppliedEndsAfterTheBoundedWaitWithABoxAndLeave) {
+    Peer server;
+    ServeLogin(server);
+    testpeers::TeamMatchOptions options = Options(1);
+    options.entryOf = [](int) {
+        return std::shared_ptr<CCEnter>();
+    };
+    Service matches(server, options);
+    OnlineClient client(server.port());
+    BoxRecorder box;
+    MyGVG::enterTimeoutSeconds = 1.0f;
+    ASSERT_TRUE(client.SignIn());
+    MyGVG::OnlineGame();
+    const bool boxed = client.Until([&] { return static_cast<bool>(box.ok); }, std::chrono::seconds(10));
+    MyGVG::enterTimeoutSeconds = MyGVG::kDefaultEnterTimeoutSeconds;
+    ASSERT_TRUE(boxed);
+    ASSERT_TRUE(MyGamePlayer::instance());
+    EXPECT_FALSE(MyGamePlayer::instance()->isMeEntered());
+    box.ok();
+    client.host.Step();
+    EXPECT_FALSE(MyGameMode::instance());
+    EXPECT_FALSE(MyGamePlayer::instance());
+    EXPECT_EQ(client.ActiveScene(), "Main");
+}
+
+TEST(OnlineMatchMendTest, AnEntryReplyWhileAMatchRunsIsIgnoredAndAnEarlyResultIsNotTaken) {
+    Peer server;
+    ServeLogin(server);
+    Service matches(server, Options(1));
+    matches.ScriptResult({true, 1, {}});
+    OnlineClient client(server.port());
+    ASSERT_TRUE(client.Enter());
+    const CSRef<MyGVG> running = MyGVG::instance();
+    {
+        const LogCapture log;
+        ASSERT_TRUE(
+            server.Push(std::make_shared<Msgs::ResGVGEnter>(PlayerId(3), 9u, "127.0.0.1", 1, "GVGMap01", 1)));
+        // A record for some other match, before this one is decided.
+        ASSERT_TRUE(server.Push(std::make_shared<Msgs::CmdGVGResult>(std::make_shared<Msgs::GVGResult>())));
+        ASSERT_TRUE(client.Until([&] { return log.Count(Util::LogLevel::警告, "忽略ResGVGEnter") == 1; }));
+        ASSERT_TRUE(
+            client.Until([&] { return log.Count(Util::LogLevel::警告, "没有等待中的战斗结果") == 1; }));
+    }
+    EXPECT_EQ(MyGVG::instance(), running);
+    EXPECT_EQ(client.played.resultShows, 0);
+    ASSERT_TRUE(client.Until([&] { return client.played.resultShows > 0; }));
+    // The early record was not taken: the first request went unanswered and the second was answered.
+    EXPECT_EQ(matches.resultRequests(), 2);
+    EXPECT_EQ(client.played.tipShows, 1);
+    EXPECT_EQ(client.played.tipHides, 1);
+}
+
+TEST(OnlineMatchMendTest, ALostMainServerLinkLeavesTheMatchWithoutASceneAndLoadsLogin) {
+    Peer server;
+    ServeLogin(server);
+    Service matches(server, Options(1));
+    OnlineClient client(server.port());
+    ASSERT_TRUE(client.Enter());
+    server.DropLink();
+    ASSERT_TRUE(client.Until([] { return !MyGameMode::instance(); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(MyGamePlayer::instance());
+    client.host.Step();
+    EXPECT_EQ(client.ActiveScene(), "Login");
+    // Leaving again, with the link down, loads nothing.
+    MyGamePlayer::Leave();
+    client.host.Step();
+    EXPECT_EQ(client.ActiveScene(), "Login");
 }
 
 } // namespace

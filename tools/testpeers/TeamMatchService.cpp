@@ -65,7 +65,9 @@ MainServerPeer::Answer TeamMatchService::State::Enter() {
     const auto entry = options.entryOf ? options.entryOf(n)
                                        : FullEntry("player" + std::to_string(n + 1),
                                                    n % 2 == 0 ? CampId::CampA : CampId::CampB);
-    peers.back()->SetEntry(id, entry);
+    if (entry) {
+        peers.back()->SetEntry(id, entry);
+    }
     const auto number = static_cast<std::uint32_t>(peers.size());
     return MainServerPeer::Reply(std::make_shared<Msgs::ResGVGEnter>(id, number, options.gameMode.address,
                                                                      peers.back()->port(), options.map,

@@ -30,7 +30,7 @@ struct TeamMatchOptions {
     std::vector<std::pair<HeroRobotDifficulty, CampId>> robots;
     GameModePeerOptions gameMode;
     // The entry command of the n-th player of a match (from 0); empty: "player{n+1}", camps A and B
-    // in turn, every hero and weapon at level 1.
+    // in turn, every hero and weapon at level 1. A null entry: the player is never let in.
     std::function<std::shared_ptr<CCEnter>(int n)> entryOf;
 };
 
