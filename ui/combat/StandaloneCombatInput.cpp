@@ -1,9 +1,17 @@
 #include "ui/combat/StandaloneCombatInput.h"
 
+#include "client/PerformCombat.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Physics.h"
+
+#include <optional>
+#include <string_view>
 
 namespace {
+
+constexpr std::string_view kGroundLayer = "SceneGround";
+constexpr float kPickUpDistance = 100.0f;
 
 const engine::Input& KeysAndMouse() {
     return engine::Engine::Current().GetInput();
@@ -51,5 +59,16 @@ engine::Vector2 StandaloneCombatInput::MouseDirection(engine::Vector2 center) co
 }
 
 engine::Vector2 StandaloneCombatInput::MousePickUp() const {
-    return engine::Vector2::Zero();
+    const engine::Handle<PerformCombat> perform = PerformCombat::instance();
+    if (!perform || !perform->combatCamera()) {
+        return engine::Vector2::Zero();
+    }
+    const int ground = engine::Engine::Current().GetLayers().NameToLayer(kGroundLayer);
+    if (ground < 0) {
+        return engine::Vector2::Zero();
+    }
+    const engine::Ray ray = perform->combatCamera()->ScreenPointToRay(KeysAndMouse().GetMousePosition());
+    const std::optional<engine::RaycastHit> hit =
+        engine::Physics::Raycast(ray, kPickUpDistance, engine::Layers::MaskOf(ground));
+    return hit ? engine::Vector2(hit->point.x, hit->point.z) : engine::Vector2::Zero();
 }
