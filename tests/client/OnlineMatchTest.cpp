@@ -7,8 +7,11 @@
 // The engine's clock follows the wall clock here, as the game-mode server's does; the match is made
 // short by the test's rules.
 #include "app/AppTestSupport.h"
+#include "client/AudioCacher.h"
 #include "client/CombatInput.h"
+#include "client/CombatObjectCacher.h"
 #include "client/CombatWindows.h"
+#include "client/EffectCacher.h"
 #include "client/MatchScenes.h"
 #include "client/MyGVG.h"
 #include "client/MyGamePlayer.h"
@@ -25,6 +28,7 @@
 #include "foundation/CSThreadCoroutine.h"
 #include "foundation/CoroutineDriverMono.h"
 #include "foundation/GameConfig.h"
+#include "foundation/Localization.h"
 #include "foundation/ScriptLocalization.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkDelegateExplorer.h"
@@ -116,6 +120,17 @@ CSRef<GVG::GVGCommon> ShortRules() {
     return rules;
 }
 
+// Records the match's state hash now and then once in every logic tick, from inside the combat's own
+// routines (it reads the match and changes nothing).
+CSRoutine RecordHashes(CSWeakRef<GameMode> mode, std::shared_ptr<std::vector<std::uint64_t>> hashes) {
+    for (;;) {
+        if (const GameMode* m = mode.live()) {
+            hashes->push_back(MatchStateHash(*m));
+        }
+        co_yield nullptr;
+    }
+}
+
 struct Played {
     bool signedIn = false;
     bool entered = false;
@@ -127,6 +142,14 @@ struct Played {
     int resultShows = 0;
     std::string sceneAfterLeave;
     bool leftEverything = false;
+    int changeButtonCalls = 0; // the in-base check runs once per rendered frame
+    bool changeButtonShown = false;
+    // The presented match: its executed frames, the tick at which its hashes start, and the hash of
+    // every tick from then on.
+    std::vector<std::shared_ptr<Frame>> frames;
+    int recordedFrom = 0;
+    std::shared_ptr<std::vector<std::uint64_t>> hashes = std::make_shared<std::vector<std::uint64_t>>();
+    std::size_t poolsInUseAfterLeave = 0;
 };
 
 // One client on this process's main thread, against the main server at `port`.
@@ -158,6 +181,10 @@ public:
         };
         CombatWindows::hooks().hideProcessTip = [this] {
             ++played.tipHides;
+        };
+        CombatWindows::hooks().showChangeHeroButton = [this](bool show) {
+            ++played.changeButtonCalls;
+            played.changeButtonShown = show;
         };
         CombatWindows::hooks().showGVGResult = [this](const std::shared_ptr<Msgs::GVGResult>& result) {
             EXPECT_TRUE(result);
@@ -226,6 +253,9 @@ public:
             return played;
         }
         const CSRef<GameMode> mode = MyGVG::instance()->gameMode();
+        played.recordedFrom = mode->currentFrameIndex();
+        mode->combat()->coroutine().StartCoroutine(
+            RecordHashes(CSWeakRef<GameMode>(mode.get()), played.hashes), CSWeakRef<CSObject>(mode.get()));
         mode->onGameOver.Add([this, mode] {
             played.hashAtResult = MatchStateHash(*mode);
             played.frameAtResult = mode->currentFrameIndex();
@@ -242,10 +272,13 @@ public:
         }
         played.decided = Until([&] { return mode->combat() && mode->combat()->hasResult(); });
         Until([&] { return played.resultShows > 0; });
+        played.frames = mode->frameList().frames;
         Until([&] { return host.GetEngine().GetSceneManager().GetActiveScene().GetName() == "Main"; },
               std::chrono::seconds(5));
         played.sceneAfterLeave = host.GetEngine().GetSceneManager().GetActiveScene().GetName();
         played.leftEverything = !MyGameMode::instance() && !MyGamePlayer::instance();
+        played.poolsInUseAfterLeave = CombatObjectCacher::UsedCountOfAll() + EffectCacher::UsedCountOfAll() +
+                                      AudioCacher::UsedCountOfAll();
         return played;
     }
 
@@ -307,7 +340,35 @@ TEST(OnlineMatchTest, SignsInEntersPlaysReportsTheResultAndLeavesToMain) {
     EXPECT_EQ(played.resultShows, 1);
     EXPECT_EQ(played.sceneAfterLeave, "Main");
     EXPECT_TRUE(played.leftEverything);
+    EXPECT_EQ(played.poolsInUseAfterLeave, 0u);
+    EXPECT_GT(played.changeButtonCalls, 10);
     EXPECT_EQ(reports, 1u);
+
+    // The presentation changed nothing: the released frames replayed into a fresh match without
+    // presentation give the same hash at every tick.
+    app_test::LoadRepositoryContent();
+    GVG::SetCommon(ShortRules());
+    const CSRef<GVG> replay = GVG::CreateGVGByName("GVGMap01", 1, true);
+    replay->SetRobotNames(MyGVG::RobotNames([](std::string_view term) {
+        return Localization::HasTranslation(term) ? ScriptLocalization::Get(term) : std::string();
+    }));
+    replay->Init(23);
+    auto hashes = std::make_shared<std::vector<std::uint64_t>>();
+    ASSERT_GT(played.frames.size(), static_cast<std::size_t>(played.recordedFrom));
+    for (std::size_t i = 0; i < played.frames.size(); ++i) {
+        if (static_cast<int>(i) == played.recordedFrom) {
+            replay->combat()->coroutine().StartCoroutine(
+                RecordHashes(CSWeakRef<GameMode>(replay.get()), hashes), CSWeakRef<CSObject>(replay.get()));
+        }
+        replay->DriveFrame(played.frames[i]);
+    }
+    ASSERT_GE(played.hashes->size(), 100u);
+    ASSERT_LE(played.hashes->size(), hashes->size());
+    for (std::size_t t = 0; t < played.hashes->size(); ++t) {
+        ASSERT_EQ((*played.hashes)[t], (*hashes)[t]) << "tick " << played.recordedFrom + static_cast<int>(t);
+    }
+    replay->Destroy();
+    GVG::SetCommon(LoadedRules());
 }
 
 // The second client process of the two-client test: it plays against the main server named by the
