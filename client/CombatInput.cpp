@@ -1,10 +1,12 @@
 #include "client/CombatInput.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
 std::weak_ptr<CombatInput> sInstance;
+CombatInput::SourceMaker sDefaultSourceMaker;
 
 } // namespace
 
@@ -16,6 +18,21 @@ engine::Handle<CombatInput> CombatInput::instance() {
 
 void CombatInput::SetInstance(const engine::Handle<CombatInput>& source) {
     sInstance = source.Shared();
+}
+
+void CombatInput::SetDefaultSourceMaker(SourceMaker maker) {
+    sDefaultSourceMaker = std::move(maker);
+}
+
+engine::Handle<CombatInput> CombatInput::AddDefaultSource(const engine::Handle<engine::GameObject>& object) {
+    if (!sDefaultSourceMaker || !object) {
+        return nullptr;
+    }
+    engine::Handle<CombatInput> source = sDefaultSourceMaker(object);
+    if (source) {
+        SetInstance(source);
+    }
+    return source;
 }
 
 void CombatInput::Clear() {

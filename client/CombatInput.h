@@ -14,6 +14,8 @@
 #include "gamedata/HeroType.h"
 #include "gamedata/WeaponType.h"
 
+#include <functional>
+
 class CombatInput : public engine::Component {
 public:
     ~CombatInput() override;
@@ -22,6 +24,14 @@ public:
     static engine::Handle<CombatInput> instance();
     // Makes `source` the active source (the combat screen root, or a scene builder standing in for it).
     static void SetInstance(const engine::Handle<CombatInput>& source);
+
+    // How a match scene gets a source before the combat screen gives it one: the sources live with the
+    // combat screen, which installs its maker at start-up. AddDefaultSource puts the maker's source on
+    // `object` and makes it the active source; without a maker it adds nothing and answers empty.
+    using SourceMaker =
+        std::function<engine::Handle<CombatInput>(const engine::Handle<engine::GameObject>& object)>;
+    static void SetDefaultSourceMaker(SourceMaker maker);
+    static engine::Handle<CombatInput> AddDefaultSource(const engine::Handle<engine::GameObject>& object);
 
     // The direction of the stick or keys: a unit vector, or zero.
     virtual engine::Vector2 移动方向() const = 0;

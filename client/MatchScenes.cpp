@@ -40,12 +40,8 @@ void BuildGVG(engine::Scene&) {
     auto cameraObject = engine::GameObject::Create(MatchScenes::kCombatCameraObject);
     BuildMatchCamera(cameraObject);
     perform->combatCamera(cameraObject->GetComponent<engine::Camera>());
-    if (!CombatInput::instance() && MatchScenes::inputSource()) {
-        auto inputObject = engine::GameObject::Create(MatchScenes::kCombatInputObject);
-        MatchScenes::inputSource()(inputObject);
-        if (const auto source = inputObject->GetComponent<CombatInput>()) {
-            CombatInput::SetInstance(source);
-        }
+    if (!CombatInput::instance()) {
+        CombatInput::AddDefaultSource(engine::GameObject::Create(MatchScenes::kCombatInputObject));
     }
 }
 
@@ -99,11 +95,6 @@ void BuildArt(const std::string& map) {
 }
 
 } // namespace
-
-MatchScenes::InputSourceFactory& MatchScenes::inputSource() {
-    static InputSourceFactory factory;
-    return factory;
-}
 
 void MatchScenes::Register(engine::SceneManager& scenes) {
     scenes.Register("GVG", &BuildGVG);

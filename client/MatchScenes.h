@@ -1,12 +1,9 @@
 #pragma once
 // The scenes the match controllers load, built in code and registered by name: "GVG" (the team
-// match's main scene: the presentation binding and the match camera, and an input source until the
-// combat screen sets one), "{map}_Art" for every listed map (the ground, the map's obstacles as
+// match's main scene: the presentation binding and the match camera, and the default input source
+// until the combat screen sets one; without a default source the command loop sends its frames
+// without choices), "{map}_Art" for every listed map (the ground, the map's obstacles as
 // blocks and the two bases), and the stand-ins "Login" and "Main" until their screens are built.
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-
-#include <functional>
 
 namespace engine {
 class SceneManager;
@@ -15,12 +12,6 @@ class SceneManager;
 class MatchScenes {
 public:
     MatchScenes() = delete;
-
-    // What the "GVG" scene puts on its input object when no input source is active: the combat
-    // screen's source (filled at start-up) or a test's. Empty: no source, and the command loop then
-    // sends its frames without choices.
-    using InputSourceFactory = std::function<void(const engine::Handle<engine::GameObject>& object)>;
-    static InputSourceFactory& inputSource();
 
     // Registers the scenes (the art scenes for the maps loaded so far).
     static void Register(engine::SceneManager& scenes);

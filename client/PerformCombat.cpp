@@ -3,6 +3,7 @@
 #include "client/AudioCacher.h"
 #include "client/CombatObjectCacher.h"
 #include "client/EffectCacher.h"
+#include "client/PerformCombatObject.h"
 #include "combat/Combat.h"
 #include "combat/CombatObject.h"
 #include "combat/match/GameMode.h"
@@ -110,6 +111,16 @@ void PerformCombat::OnCreateFinish(const CSRef<CombatObject>& cobj) {
             return;
         }
     }
+}
+
+void PerformCombat::PreCacheTemplate(const engine::Handle<PerformCombatObject>& tmpl, int copies) {
+    if (!tmpl) {
+        return;
+    }
+    for (int i = 0; i < copies; ++i) {
+        tmpl->_CreateCombatCache();
+    }
+    CombatObjectCacher::GetCacher(tmpl)->AddCache(copies, copies);
 }
 
 CSRoutine PerformCombat::PreLoading() {

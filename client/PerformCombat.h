@@ -19,6 +19,7 @@
 
 class Combat;
 class CombatObject;
+class PerformCombatObject;
 
 class PerformCombat : public engine::Component {
 public:
@@ -50,6 +51,11 @@ public:
     void Init();
     // Offers `cobj` to the factories in registration order, stopping at the first that claims it.
     void OnCreateFinish(const CSRef<CombatObject>& cobj);
+
+    // What a pre-cache action does for one template: its _CreateCombatCache once per planned copy (the
+    // template looks up the pools of what it spawns there, by template), then the template's own pool
+    // planned to `copies` at most.
+    static void PreCacheTemplate(const engine::Handle<PerformCombatObject>& tmpl, int copies);
 
     // The preloading routine (run by the login screen before the main menu).
     static CSRoutine PreLoading();

@@ -172,9 +172,9 @@ public:
         GameConfig::serverConfig().Add("GsPort", std::to_string(port));
         MainServerRoute::UpdateTcpDelegateDst(GameConfig::serverConfig());
         MatchScenes::Register(host.GetEngine().GetSceneManager());
-        MatchScenes::inputSource() = [](const engine::Handle<engine::GameObject>& object) {
-            object->AddComponent<ScriptedInput>();
-        };
+        CombatInput::SetDefaultSourceMaker([](const engine::Handle<engine::GameObject>& object) {
+            return engine::Handle<CombatInput>(object->AddComponent<ScriptedInput>());
+        });
         CombatWindows::hooks().showProcessTip = [this](const std::string& text) {
             EXPECT_EQ(text, "正在等待战斗结果");
             ++played.tipShows;
@@ -197,7 +197,7 @@ public:
         MyGamePlayer::LeaveWithoutScene();
         MyGVG::EndResultRoutine();
         CombatWindows::hooks() = {};
-        MatchScenes::inputSource() = nullptr;
+        CombatInput::SetDefaultSourceMaker(nullptr);
         MyPlayer::hooks() = {};
         MyPlayer::ResetInstance();
         NetworkClient::Shutdown();

@@ -71,16 +71,7 @@ void TestPerform::Register() {
         perform->Bind(cobj);
         return true;
     });
-    PerformCombat::RegisterCreateCache([] {
-        const engine::Handle<TestPerform> tmpl = Template();
-        if (!tmpl) {
-            return;
-        }
-        for (int i = 0; i < kCopies; ++i) {
-            tmpl->_CreateCombatCache();
-        }
-        CombatObjectCacher::GetCacher(tmpl)->AddCache(kCopies, kCopies);
-    });
+    PerformCombat::RegisterCreateCache([] { PerformCombat::PreCacheTemplate(Template(), kCopies); });
 }
 
 void TestPerform::Bind(const CSRef<CombatObject>& cobj) {

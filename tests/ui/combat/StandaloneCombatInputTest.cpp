@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/ui/InputSimulator.h"
+#include "ui/combat/CombatInputSources.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,19 @@ TEST_F(StandaloneInputTest, FireWhileHeldReloadAndPickUpOnTheFrameOfRelease) {
     host.Step();
     EXPECT_FALSE(source->射击());
     EXPECT_EQ(source->MousePickUp(), engine::Vector2::Zero()); // no match camera
+}
+
+TEST(CombatInputSourcesTest, AMatchSceneGetsTheKeyboardSourceUntilTheScreenSetsOne) {
+    engine::TestHost host;
+    CombatInput::SetDefaultSourceMaker(nullptr);
+    const auto object = engine::GameObject::Create("CombatInput");
+    EXPECT_FALSE(CombatInput::AddDefaultSource(object));
+    InstallDefaultCombatInputSource();
+    const engine::Handle<CombatInput> source = CombatInput::AddDefaultSource(object);
+    ASSERT_TRUE(source);
+    EXPECT_TRUE(engine::HandleCast<StandaloneCombatInput>(source));
+    EXPECT_EQ(CombatInput::instance(), source);
+    CombatInput::SetDefaultSourceMaker(nullptr);
 }
 
 } // namespace
