@@ -29,6 +29,16 @@
 
 namespace {
 
+// Money and robots are never added by the local player: nothing outside the agent can ask for them.
+template <class T>
+constexpr bool kCanAddMoneyOrRobots = requires(T& p) {
+    p.AddMoney();
+}
+|| requires(T& p) {
+    p.AddRobot(HeroRobotDifficulty::简单, CampId::CampA);
+};
+static_assert(!kCanAddMoneyOrRobots<MyGamePlayer>);
+
 class StickInput final : public CombatInput {
 public:
     engine::Vector2 移动方向() const override { return stick; }

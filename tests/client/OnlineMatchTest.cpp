@@ -521,4 +521,31 @@ TEST(OnlineMatchMendTest, ALostMainServerLinkLeavesTheMatchWithoutASceneAndLoads
     EXPECT_EQ(client.ActiveScene(), "Login");
 }
 
+TEST(OnlineMatchMendTest, ANewMatchEndsTheUnansweredResultRoutineOfTheLastAndHidesItsTip) {
+    Peer server;
+    ServeLogin(server);
+    Service matches(server, Options(1));
+    matches.ScriptResult({false, 0, {}});
+    OnlineClient client(server.port());
+    ASSERT_TRUE(client.Enter());
+    const CSRef<GameMode> first = MyGVG::instance()->gameMode();
+    ASSERT_TRUE(client.Until([&] { return client.played.tipShows == 1; }));
+    EXPECT_TRUE(MyGVG::processTipShown());
+    MyGamePlayer::Leave(); // the player leaves without the answer
+    client.host.Step();
+    EXPECT_EQ(client.ActiveScene(), "Main");
+    EXPECT_EQ(client.played.tipHides, 0);
+    MyGVG::OnlineGame();
+    ASSERT_TRUE(
+        client.Until([] { return MyGamePlayer::instance() && MyGamePlayer::instance()->isMeEntered(); }));
+    EXPECT_EQ(client.played.tipHides, 1);
+    EXPECT_FALSE(MyGVG::processTipShown());
+    // The old routine sends no more.
+    const int requests = matches.resultRequests();
+    const double until = CSThreadCoroutine::time() + 2.5;
+    client.Until([&] { return CSThreadCoroutine::time() > until; });
+    EXPECT_EQ(matches.resultRequests(), requests);
+    EXPECT_EQ(matches.gameModes().size(), 2u);
+}
+
 } // namespace
