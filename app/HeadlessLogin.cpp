@@ -1,5 +1,6 @@
 #include "app/HeadlessLogin.h"
 
+#include "app/ClientStartup.h"
 #include "app/ServicesStartup.h"
 #include "engine/Engine.h"
 #include "engine/EngineConfig.h"
@@ -90,6 +91,7 @@ int RunHeadlessLogin(const std::optional<std::string>& hostPort, const std::file
     config.dataDirectory = dataDirectory;
     engine::Engine engine(config);
     WireServicesStartupHooks();
+    WireClientStartupHooks();
     StartupHooks::Run(StartupStep::LogReporterInit);
     CoroutineDriverMono::Init();
     StartupHooks::Run(StartupStep::MsgInit);

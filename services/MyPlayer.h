@@ -37,7 +37,7 @@ public:
 
     // What the record needs from the layers above it.
     struct Hooks {
-        // A match holder exists and its match is online.
+        // A match holder or a local player exists: every kind of match is left when the link drops.
         std::function<bool()> isOnlineMatch;
         // MyGamePlayer.LeaveOnDisconnected.
         std::function<void()> leaveOnDisconnected;

@@ -160,6 +160,8 @@ void GameModePeer::Tick() {
     {
         const std::lock_guard lock(mLock);
         auto merged = std::make_shared<Frame>();
+        merged->AddCommands(mServerCommands);
+        mServerCommands.clear();
         for (auto& [id, queue] : mWaitFrames) {
             if (!queue.empty()) {
                 merged->AddCommands(queue.front()->combatCommands);
@@ -201,6 +203,11 @@ void GameModePeer::Tick() {
 void GameModePeer::SetEntry(PlayerId playerId, std::shared_ptr<CCEnter> entry) {
     const std::lock_guard lock(mLock);
     mEntries[playerId.id()] = std::move(entry);
+}
+
+void GameModePeer::QueueCommand(std::shared_ptr<CombatCommand> cc) {
+    const std::lock_guard lock(mLock);
+    mServerCommands.push_back(std::move(cc));
 }
 
 void GameModePeer::SendRelease(PlayerId playerId, std::int32_t startFrameIndex,

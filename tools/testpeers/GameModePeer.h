@@ -44,6 +44,8 @@ public:
     int port() const { return mPort; }
     // The entry command of a player, queued (stamped with its id) when the player authenticates.
     void SetEntry(PlayerId playerId, std::shared_ptr<CCEnter> entry);
+    // A command of the server's own (a robot's entry), merged into the next recorded frame.
+    void QueueCommand(std::shared_ptr<CombatCommand> cc);
     // Sends a release of the caller's making to the player (the skipped-index case).
     void SendRelease(PlayerId playerId, std::int32_t startFrameIndex, std::shared_ptr<FrameList> frames);
     // Waits until the peer has run its tick limit; false when that took longer than `limit`.
@@ -73,6 +75,7 @@ private:
     std::vector<std::shared_ptr<Session>> mSessions;
     std::map<std::uint8_t, std::shared_ptr<CCEnter>> mEntries; // by player id
     std::vector<std::pair<PlayerId, std::deque<std::shared_ptr<Frame>>>> mWaitFrames;
+    std::vector<std::shared_ptr<CombatCommand>> mServerCommands;
     FrameList mRecord;
     int mTicks = 0;
     int mTimeAnswers = 0;

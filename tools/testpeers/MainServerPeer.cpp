@@ -12,8 +12,18 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
-MainServerPeer::MainServerPeer(const std::string& address)
+struct MainServerPeer::Link {
+    Link(asio::ip::tcp::socket s, int n)
+        : socket(std::move(s))
+        , number(n) {}
+    asio::ip::tcp::socket socket;
+    int number = 0;
+    StreamReceiveBuffer buffer{16384};
+};
+
+MainServerPeer::MainServerPeer(const std::string& address, int maxLinks)
     : mAddress(address)
+    , mMaxLinks(std::max(1, maxLinks))
     , mAcceptor(mContext, asio::ip::tcp::endpoint(asio::ip::make_address(address), 0)) {
     mPort = mAcceptor.local_endpoint().port();
     mAcceptor.non_blocking(true);
@@ -26,34 +36,62 @@ MainServerPeer::~MainServerPeer() {
 }
 
 void MainServerPeer::On(std::uint16_t n, Script script) {
+    if (!script) {
+        OnLink(n, nullptr);
+        return;
+    }
+    OnLink(n, [script = std::move(script)](const std::shared_ptr<Msg>& msg, int) { return script(msg); });
+}
+
+void MainServerPeer::OnLink(std::uint16_t n, LinkScript script) {
     std::lock_guard lock(mMutex);
     mScripts[n] = std::move(script);
 }
 
 bool MainServerPeer::Push(const std::shared_ptr<Msg>& msg) {
-    if (!mHasLink) {
+    return Push(msg, 0);
+}
+
+bool MainServerPeer::Push(const std::shared_ptr<Msg>& msg, int link) {
+    if (!hasLink()) {
         return false;
     }
     std::lock_guard lock(mMutex);
-    mPushes.push_back(msg);
+    mPushes.emplace_back(link, msg);
     return true;
 }
 
 void MainServerPeer::DropLink() {
+    DropLink(0);
+}
+
+void MainServerPeer::DropLink(int link) {
     std::lock_guard lock(mMutex);
-    mDropRequested = true;
+    mDropRequests.push_back(link);
 }
 
 std::vector<std::shared_ptr<Msg>> MainServerPeer::Received() const {
     std::lock_guard lock(mMutex);
-    return mReceived;
+    std::vector<std::shared_ptr<Msg>> all;
+    all.reserve(mReceived.size());
+    for (const Arrival& a : mReceived) {
+        all.push_back(a.msg);
+    }
+    return all;
 }
 
 std::vector<std::shared_ptr<Msg>> MainServerPeer::Received(std::uint16_t n) const {
+    return Received(n, 0);
+}
+
+std::vector<std::shared_ptr<Msg>> MainServerPeer::Received(std::uint16_t n, int link) const {
     std::lock_guard lock(mMutex);
     std::vector<std::shared_ptr<Msg>> of;
-    std::copy_if(mReceived.begin(), mReceived.end(), std::back_inserter(of),
-                 [n](const std::shared_ptr<Msg>& m) { return m->msgNo() == n; });
+    for (const Arrival& a : mReceived) {
+        if (a.msg->msgNo() == n && (link == 0 || a.link == link)) {
+            of.push_back(a.msg);
+        }
+    }
     return of;
 }
 
@@ -79,13 +117,13 @@ bool MainServerPeer::WaitConnections(int count, std::chrono::milliseconds limit)
     return true;
 }
 
-void MainServerPeer::Write(asio::ip::tcp::socket& link, const Msg& msg) {
+void MainServerPeer::Write(Link& link, const Msg& msg) {
     const std::vector<std::uint8_t> frame = WriteStreamFrame(msg);
     std::size_t at = 0;
     const auto giveUp = Clock::now() + std::chrono::seconds(5);
     while (at < frame.size() && Clock::now() < giveUp && !mStop) {
         asio::error_code error;
-        at += link.write_some(asio::buffer(frame.data() + at, frame.size() - at), error);
+        at += link.socket.write_some(asio::buffer(frame.data() + at, frame.size() - at), error);
         if (error == asio::error::would_block) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         } else if (error) {
@@ -94,21 +132,37 @@ void MainServerPeer::Write(asio::ip::tcp::socket& link, const Msg& msg) {
     }
 }
 
-void MainServerPeer::CloseLink(asio::ip::tcp::socket& link) {
+void MainServerPeer::CloseLink(Link& link) {
+    if (!link.socket.is_open()) {
+        return;
+    }
     asio::error_code ignored;
-    link.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    link.close(ignored);
-    mHasLink = false;
+    link.socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    link.socket.close(ignored);
+    --mOpenLinks;
     std::lock_guard lock(mMutex);
-    mPending.clear();
-    mPushes.clear();
+    const int n = link.number;
+    std::erase_if(mPending, [n](const Pending& p) { return p.link == n; });
+    std::erase_if(mPushes, [n](const auto& p) { return p.first == n; });
+    if (mOpenLinks.load() == 0) {
+        mPushes.clear();
+    }
 }
 
-void MainServerPeer::ReadLink(asio::ip::tcp::socket& link, StreamReceiveBuffer& buffer) {
+MainServerPeer::Link* MainServerPeer::FindLink(int number) {
+    for (auto it = mLinks.rbegin(); it != mLinks.rend(); ++it) {
+        if ((number == 0 || (*it)->number == number) && (*it)->socket.is_open()) {
+            return it->get();
+        }
+    }
+    return nullptr;
+}
+
+void MainServerPeer::ReadLink(Link& link) {
     for (;;) {
         asio::error_code error;
-        const auto space = buffer.FreeSpace();
-        const std::size_t n = link.read_some(asio::buffer(space.data(), space.size()), error);
+        const auto space = link.buffer.FreeSpace();
+        const std::size_t n = link.socket.read_some(asio::buffer(space.data(), space.size()), error);
         if (error == asio::error::would_block) {
             return;
         }
@@ -116,87 +170,93 @@ void MainServerPeer::ReadLink(asio::ip::tcp::socket& link, StreamReceiveBuffer& 
             CloseLink(link);
             return;
         }
-        buffer.Cost(static_cast<int>(n));
+        link.buffer.Cost(static_cast<int>(n));
         std::vector<std::shared_ptr<Msg>> msgs;
-        if (!buffer.UnpackDataToMsgs(nullptr, msgs)) {
+        if (!link.buffer.UnpackDataToMsgs(nullptr, msgs)) {
             CloseLink(link);
             return;
         }
         for (const auto& msg : msgs) {
-            Script script;
+            LinkScript script;
             {
                 std::lock_guard lock(mMutex);
-                mReceived.push_back(msg);
+                mReceived.push_back({link.number, msg});
                 if (const auto it = mScripts.find(msg->msgNo()); it != mScripts.end()) {
                     script = it->second;
                 }
             }
             if (script) {
-                Answer answer = script(msg);
+                Answer answer = script(msg, link.number);
                 std::lock_guard lock(mMutex);
-                mPending.push_back({Clock::now() + answer.delay, std::move(answer)});
+                mPending.push_back({Clock::now() + answer.delay, link.number, std::move(answer)});
             }
         }
     }
 }
 
 void MainServerPeer::Run() {
-    asio::ip::tcp::socket link(mContext);
-    StreamReceiveBuffer buffer(16384);
     while (!mStop) {
         asio::error_code error;
         asio::ip::tcp::socket incoming(mContext);
         mAcceptor.accept(incoming, error);
         if (!error) {
-            if (link.is_open()) {
-                CloseLink(link);
+            std::erase_if(mLinks, [](const auto& l) { return !l->socket.is_open(); });
+            while (static_cast<int>(mLinks.size()) >= mMaxLinks) {
+                CloseLink(*mLinks.front());
+                mLinks.erase(mLinks.begin());
             }
-            link = std::move(incoming);
-            link.non_blocking(true);
-            buffer = StreamReceiveBuffer(16384);
-            mHasLink = true;
+            incoming.non_blocking(true);
+            mLinks.push_back(std::make_unique<Link>(std::move(incoming), mConnections.load() + 1));
+            ++mOpenLinks;
             ++mConnections;
         }
-        if (link.is_open()) {
-            ReadLink(link, buffer);
+        for (const auto& link : mLinks) {
+            if (link->socket.is_open()) {
+                ReadLink(*link);
+            }
         }
-        // Due answers and pushes, in order; a drop ends the link after what came before it.
-        std::vector<Answer> due;
-        std::vector<std::shared_ptr<Msg>> pushes;
-        bool drop = false;
+        // Due answers and pushes, in order; a drop ends its link after what came before it.
+        std::vector<Pending> due;
+        std::vector<std::pair<int, std::shared_ptr<Msg>>> pushes;
+        std::vector<int> drops;
         {
             std::lock_guard lock(mMutex);
             const auto now = Clock::now();
             const auto firstLater = std::stable_partition(mPending.begin(), mPending.end(),
                                                           [now](const Pending& p) { return p.due <= now; });
-            for (auto it = mPending.begin(); it != firstLater; ++it) {
-                due.push_back(std::move(it->answer));
-            }
+            std::move(mPending.begin(), firstLater, std::back_inserter(due));
             mPending.erase(mPending.begin(), firstLater);
             pushes.swap(mPushes);
-            drop = std::exchange(mDropRequested, false);
+            drops.swap(mDropRequests);
         }
-        if (link.is_open()) {
-            for (const auto& msg : pushes) {
-                Write(link, *msg);
+        for (const auto& [number, msg] : pushes) {
+            if (Link* link = FindLink(number)) {
+                Write(*link, *msg);
             }
-            for (const Answer& answer : due) {
-                for (const auto& reply : answer.replies) {
-                    Write(link, *reply);
-                }
-                if (answer.drop) {
-                    drop = true;
-                    break;
-                }
+        }
+        for (const Pending& p : due) {
+            Link* link = FindLink(p.link);
+            if (link == nullptr) {
+                continue;
             }
-            if (drop) {
-                CloseLink(link);
+            for (const auto& reply : p.answer.replies) {
+                Write(*link, *reply);
+            }
+            if (p.answer.drop) {
+                CloseLink(*link);
+            }
+        }
+        for (const int number : drops) {
+            for (const auto& link : mLinks) {
+                if (number == 0 || link->number == number) {
+                    CloseLink(*link);
+                }
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (link.is_open()) {
-        CloseLink(link);
+    for (const auto& link : mLinks) {
+        CloseLink(*link);
     }
 }
 

@@ -1,0 +1,12 @@
+#include "app/ClientStartup.h"
+
+#include "client/PerformCombat.h"
+#include "foundation/StartupHooks.h"
+#include "ui/combat/CombatInputSources.h"
+
+void WireClientStartupHooks() {
+    StartupHooks::Set(StartupStep::PerformCombatClearCreateCombatObject,
+                      [] { PerformCombat::ClearCreateCombatObject(); });
+    StartupHooks::Set(StartupStep::PerformCombatClearCreateCache, [] { PerformCombat::ClearCreateCache(); });
+    InstallDefaultCombatInputSource();
+}

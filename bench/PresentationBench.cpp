@@ -1,0 +1,210 @@
+// One rendered frame of a running ten-player team match with presentation bound, headless: the local
+// player's submission of its real and prediction frames over the in-process loopback, the lockstep
+// client and server, the prediction copy, the match, a pooled presentation for every unit and player,
+// its effects and sounds, the match camera and the audio listener. The frames are measured after the
+// match's first five seconds (every robot has joined and presentations are bound). Goal: a median and
+// 99th percentile under 1 ms, and no allocation in a frame beyond the local player's two frames and
+// their commands. Reported: median, 99th percentile and slowest frame, allocations per frame.
+
+#include "AllocationCount.h"
+#include "MatchContent.h"
+#include "client/AudioCacher.h"
+#include "client/CombatObjectCacher.h"
+#include "client/FollowTransform.h"
+#include "client/MatchCamera.h"
+#include "client/OnlyAudioListener.h"
+#include "client/PerformCombat.h"
+#include "client/TestPresentation.h" // the tests' presentation
+#include "combat/CombatPlayer.h"
+#include "combat/Hero.h"
+#include "combat/match/CCMatchCommands.h"
+#include "combat/match/GVG.h"
+#include "combat/match/GamePlayer.h"
+#include "engine/GameObject.h"
+#include "engine/TestHost.h"
+#include "foundation/CSThreadCoroutine.h"
+#include "net/ClientConnection.h"
+#include "net/FakeClientConnection.h"
+#include "net/lockstep/FrameSyncServer.h"
+#include "net/lockstep/FrameSyncService.h"
+#include "net/lockstep/HeadlessPlayer.h"
+#include "net/lockstep/LockstepHandlers.h"
+#include "net/lockstep/MyGameMode.h"
+#include "net/messages/Msg.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 300;   // the match's first five seconds
+constexpr int kMeasuredFrames = 600; // ten seconds
+
+// The main thread's scheduler time, which goes on from one match to the next.
+double sTime = 100.0;
+
+std::shared_ptr<CCEnter> Entry() {
+    HeroDatas heroes;
+    heroes.Set(HeroType::FireWaterfall, 1);
+    WeaponDatas weapons;
+    weapons.Set(WeaponType::Revolver, 1);
+    return std::make_shared<CCEnter>("me", "me", CampId::CampA, heroes, weapons);
+}
+
+// The running offline match of the sample map: me and nine robots.
+class PresentedMatch {
+public:
+    PresentedMatch(int seed, bool presentation) {
+        Msg::ResetRegistry();
+        Msg::Init();
+        BindLockstepHandlers();
+        CSThreadCoroutine::Init();
+        CSThreadCoroutine::Drive(sTime, 0.0f);
+        TestPerform::Register();
+        for (CSRoutine preload = PerformCombat::PreLoading(); preload.MoveNext();) {
+            mHost.Step();
+        }
+        mPerform = engine::GameObject::Create("PerformCombat")->AddComponent<PerformCombat>();
+        const auto cameraObject = engine::GameObject::Create("CombatCamera");
+        BuildMatchCamera(cameraObject);
+        mPerform->combatCamera(cameraObject->GetComponent<engine::Camera>());
+        Audio::Listener();
+
+        mHolder = CSNew<MyGameMode>();
+        mMatch = GVG::CreateGVGByName("GVGMap01", 1, true);
+        mHolder->SetGameMode(mMatch);
+        if (presentation) {
+            mPerform->Init();
+        }
+        mMatch->Init(seed);
+        mHub = CSNew<ClientConnection>();
+        mHub->ConnectFake();
+        mPlayer = CSNew<lockstep_test::HeadlessPlayer>(std::shared_ptr<Connection>(mHub->fakeConnection()));
+        LocalGamePlayer::SetInstance(mPlayer);
+        mPlayer->Start(mMatch);
+        mRecord = GVG::CreateGVGByName("GVGMap01", 1, false);
+        mRecord->Init(seed);
+        mHolder->OfflineMode(PlayerId(1), mRecord);
+        mHolder->StartDrivePreGameMode();
+        const CSRef<FrameSyncService> service = mHolder->offlineFrameSyncService();
+        service->SubmitCombatCommand(Entry());
+        for (int i = 1; i < 10; ++i) {
+            service->SubmitCombatCommand(std::make_shared<CCAddRobot>(
+                HeroRobotDifficulty::中等, i % 2 == 0 ? CampId::CampA : CampId::CampB));
+        }
+        FollowTransform::SetFollowTransform([this] { return MyHeroView(); });
+        FollowTransform::SetOppositeZ([] { return false; });
+        AudioCacher::listenerPoint([this]() -> std::optional<engine::Vector3> {
+            const engine::Handle<engine::GameObject> view = MyHeroView();
+            return view ? std::optional(view->GetTransform().GetPosition()) : std::nullopt;
+        });
+    }
+    ~PresentedMatch() {
+        FollowTransform::Clear();
+        AudioCacher::listenerPoint(nullptr);
+        mHolder->Destroy();
+        mPlayer->Destroy();
+        PerformCombat::CacheAll();
+        mHub->Destroy();
+        CSThreadCoroutine::StopAllCoroutines();
+        PerformCombat::ClearCreateCombatObject();
+        PerformCombat::ClearCreateCache();
+    }
+
+    // One rendered frame: the scheduler's pass (submission, lockstep, prediction) and the engine's
+    // frame (presentation, pools, camera, listener).
+    void Frame() {
+        sTime += kFrameSeconds;
+        mClock->Advance(platform::TimeSpan::FromSeconds(kFrameSeconds));
+        CSThreadCoroutine::Drive(sTime, kFrameSeconds);
+        mHost.Step(kFrameSeconds);
+    }
+
+    int units() const { return mMatch->gamePlayerCount(); }
+    std::size_t presentations() const { return CombatObjectCacher::UsedCountOfAll(); }
+
+private:
+    engine::Handle<engine::GameObject> MyHeroView() const {
+        const CSRef<GamePlayer> me = mMatch->GetGamePlayerById(PlayerId(1));
+        const CSRef<CombatPlayer> cp = me ? me->combatPlayer() : nullptr;
+        const CSRef<Hero> hero = cp ? cp->hero() : nullptr;
+        if (!hero) {
+            return nullptr;
+        }
+        const engine::Handle<PerformCombatObject> view = PerformOf(*hero);
+        return view ? view->GetGameObject() : nullptr;
+    }
+
+    std::shared_ptr<platform::ManualClock> mClock =
+        std::make_shared<platform::ManualClock>(platform::DateTime(2026, 12, 1, 12).Ticks());
+    platform::ScopedClock mScopedClock{mClock};
+    engine::TestHost mHost;
+    engine::Handle<PerformCombat> mPerform;
+    CSRef<MyGameMode> mHolder;
+    CSRef<GameMode> mMatch;
+    CSRef<GameMode> mRecord;
+    CSRef<ClientConnection> mHub;
+    CSRef<lockstep_test::HeadlessPlayer> mPlayer;
+};
+
+void BM_PresentedMatchFrame(benchmark::State& state) {
+    LoadMatchContent();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> frameNanos;
+    frameNanos.reserve(static_cast<std::size_t>(kMeasuredFrames) * 8);
+    std::int64_t allocations = 0;
+    std::int64_t frames = 0;
+    int seed = 1;
+    double players = 0;
+    double bound = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto match = std::make_unique<PresentedMatch>(seed++, state.range(0) != 0);
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            match->Frame();
+        }
+        state.ResumeTiming();
+        const std::int64_t before = AllocationCount();
+        for (int i = 0; i < kMeasuredFrames; ++i) {
+            const Clock::time_point start = Clock::now();
+            match->Frame();
+            frameNanos.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+        }
+        allocations += AllocationCount() - before;
+        frames += kMeasuredFrames;
+        players = match->units();
+        bound = static_cast<double>(match->presentations());
+        state.PauseTiming();
+        match.reset();
+        state.ResumeTiming();
+    }
+    std::sort(frameNanos.begin(), frameNanos.end());
+    const auto at = [&](double f) {
+        return frameNanos.empty() ? 0.0
+                                  : frameNanos[static_cast<std::size_t>(f * double(frameNanos.size() - 1))];
+    };
+    state.counters["frame_median_us"] = at(0.5) / 1000.0;
+    state.counters["frame_p99_us"] = at(0.99) / 1000.0;
+    state.counters["frame_max_us"] = frameNanos.empty() ? 0.0 : frameNanos.back() / 1000.0;
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["players"] = players;
+    state.counters["presentations"] = bound;
+}
+// Arg 1: with presentation, the case of the goal; arg 0: the same match without it, for comparison.
+BENCHMARK(BM_PresentedMatchFrame)
+    ->ArgName("presentation")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+} // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+// AudioCacher: the pool of one sound template (a sound source). Every pool lives under the persistent
+// root "CombatAudioCacher". Play starts a copy at a position, attenuated by its distance from the
+// listener point (the local hero, or else the free camera target); a copy that has stopped playing is
+// parked again by itself in the next frame.
+//
+// Attenuation: full volume closer than the template's minimum distance (and exactly at it); nothing
+// beyond the maximum; in between the factor falls linearly from 1 to 0, and a sound at 5 % of its
+// volume or less is not played. With the maximum equal to the minimum there is no between: full
+// volume up to that distance, nothing past it.
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/SoundSource.h"
+#include "engine/Vector3.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AudioCacher : public engine::Component {
+public:
+    using Template = engine::Handle<engine::SoundSource>;
+    // Where sounds are heard from; nothing when there is no local player agent.
+    using ListenerPointHook = std::function<std::optional<engine::Vector3>()>;
+
+    ~AudioCacher() override;
+
+    static engine::Handle<AudioCacher> GetCacher(const Template& tmpl);
+    static std::vector<engine::Handle<AudioCacher>> cachers();
+    static void CacheAll();
+    static std::size_t UsedCountOfAll();
+
+    // Set by the local player agent while it lives, cleared when it goes.
+    static void listenerPoint(ListenerPointHook hook);
+    static std::optional<engine::Vector3> ListenerPoint();
+
+    // The factor a sound's volume is multiplied by at squared distance `sqrDistance` between `min` and
+    // `max`; nothing when it is not to be played at all.
+    static std::optional<float> Attenuation(float sqrDistance, float min, float max);
+
+    void SetTemplate(const Template& tmpl) { mTemplate = tmpl; }
+    const Template& GetTemplate() const { return mTemplate; }
+    const engine::Handle<engine::GameObject>& cacheTransform() const { return mCacheTransform; }
+    std::size_t freeCount() const { return mCaches.size(); }
+    std::size_t usedCount() const { return mUseds.size(); }
+    int addCount() const { return mAddCount; }
+
+    void AddCache(int n, int max);
+    bool DoOnceCache();
+
+    // The source that plays, or null when nothing is played (no template, no listener point, too far).
+    engine::Handle<engine::SoundSource> Play(engine::Vector3 position);
+    // A free copy (one made now, with a warning, when none is free), moved to the top of the scene.
+    engine::Handle<engine::SoundSource> GetCache();
+    // Parks every live handed-out copy.
+    void CacheAllUsed();
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void VisitReferences(engine::ReferenceVisitor& visit) override;
+
+private:
+    engine::Handle<engine::SoundSource> MakeCopy();
+    void Park(const engine::Handle<engine::SoundSource>& copy);
+
+    engine::Handle<engine::GameObject> mCacheTransform;
+    Template mTemplate;
+    std::vector<engine::Handle<engine::SoundSource>> mCaches;
+    std::vector<engine::Handle<engine::SoundSource>> mUseds;
+    int mAddCount = 0;
+};

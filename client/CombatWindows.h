@@ -1,0 +1,45 @@
+#pragma once
+// CombatWindows: the calls of the match controllers up into windows of the combat screen and the
+// menus (the hero picker, the change-hero and buy-weapon buttons, the loading screen, the busy tip, the
+// team-match result screen). The windows' libraries fill hooks() when they are built in; an empty hook
+// logs the call. The message box and the player record have hooks of their own (services/MessageBox,
+// MyPlayer::Hooks).
+//
+// Main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Msgs {
+class GVGResult;
+} // namespace Msgs
+
+class CombatWindows {
+public:
+    CombatWindows() = delete;
+
+    struct Hooks {
+        // UIChangeHero.Show.
+        std::function<void()> showHeroPicker;
+        // UIChangeHero.ShowChangeButton (true) or its hiding (false).
+        std::function<void(bool show)> showChangeHeroButton;
+        // UICombatBuyWeapon.ShowBuyButton (true) or its hiding (false).
+        std::function<void(bool show)> showBuyWeaponButton;
+        // UILoading.Hide, when the loading screen exists.
+        std::function<void()> hideLoading;
+        // UIProcessTip.Show(text) and its hiding.
+        std::function<void(const std::string& text)> showProcessTip;
+        std::function<void()> hideProcessTip;
+        // The team-match result screen shows the server's record, when that screen exists.
+        std::function<void(const std::shared_ptr<Msgs::GVGResult>& result)> showGVGResult;
+    };
+    static Hooks& hooks();
+
+    static void ShowHeroPicker();
+    static void ShowChangeHeroButton(bool show);
+    static void ShowBuyWeaponButton(bool show);
+    static void HideLoading();
+    static void ShowProcessTip(const std::string& text);
+    static void HideProcessTip();
+    static void ShowGVGResult(const std::shared_ptr<Msgs::GVGResult>& result);
+};

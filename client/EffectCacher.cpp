@@ -1,0 +1,180 @@
+#include "client/EffectCacher.h"
+
+#include "client/CacherTable.h"
+#include "client/FollowTransform.h"
+#include "engine/Engine.h"
+#include "foundation/Util.h"
+
+#include <algorithm>
+
+namespace {
+
+CacherTable<EffectCacher, EffectCacher::Template>& Table() {
+    static CacherTable<EffectCacher, EffectCacher::Template> sTable("CombatEffectCacher");
+    return sTable;
+}
+
+float EngineTime() {
+    return engine::Engine::Current().GetTime().GetTime();
+}
+
+} // namespace
+
+EffectCacher::~EffectCacher() = default;
+
+engine::Handle<EffectCacher> EffectCacher::GetCacher(const Template& tmpl, float playTime) {
+    engine::Handle<EffectCacher> pool = Table().Get(tmpl);
+    if (tmpl && !pool->mTemplate) {
+        pool->SetTemplate(tmpl, playTime);
+    }
+    return pool;
+}
+
+std::vector<engine::Handle<EffectCacher>> EffectCacher::cachers() {
+    std::vector<engine::Handle<EffectCacher>> pools;
+    for (const auto& entry : Table().Entries()) {
+        pools.push_back(entry.pool);
+    }
+    return pools;
+}
+
+void EffectCacher::CacheAll() {
+    for (const auto& entry : Table().Entries()) {
+        if (entry.pool) {
+            entry.pool->CacheAllUsed();
+        }
+    }
+}
+
+std::size_t EffectCacher::UsedCountOfAll() {
+    std::size_t count = 0;
+    for (const auto& entry : Table().Entries()) {
+        if (entry.pool) {
+            count += entry.pool->usedCount();
+        }
+    }
+    return count;
+}
+
+void EffectCacher::AddCache(int n, int max) {
+    mAddCount = std::min(max, mAddCount + n);
+}
+
+bool EffectCacher::DoOnceCache() {
+    if (!mTemplate || mAddCount <= 0) {
+        return false;
+    }
+    if (const engine::Handle<engine::GameObject> copy = MakeCopy()) {
+        mCaches.push_back(copy);
+    }
+    --mAddCount;
+    return mAddCount > 0;
+}
+
+engine::Handle<engine::GameObject> EffectCacher::Play(engine::Vector3 position, engine::Quaternion rotation,
+                                                      const engine::Handle<engine::GameObject>& parent) {
+    if (!mTemplate) {
+        return nullptr;
+    }
+    std::erase_if(mCaches, [](const engine::Handle<engine::GameObject>& copy) { return !copy; });
+    engine::Handle<engine::GameObject> copy;
+    if (mCaches.empty()) {
+        Util::LogWarning(mTemplate->GetName() + " Effect Cache 不足");
+        copy = MakeCopy();
+        if (!copy) {
+            return nullptr;
+        }
+    } else {
+        copy = mCaches.front();
+        mCaches.erase(mCaches.begin());
+    }
+    mUseds.emplace_back(copy, EngineTime() + mPlayTime);
+    copy->SetParent(parent, false);
+    copy->GetTransform().SetPosition(position);
+    copy->GetTransform().SetRotation(rotation);
+    // Deactivating and activating again restarts its particles and animations.
+    copy->SetActive(false);
+    copy->SetActive(true);
+    return copy;
+}
+
+engine::Handle<engine::GameObject>
+EffectCacher::PlayWithCheck(engine::Vector3 position, engine::Quaternion rotation,
+                            const engine::Handle<engine::GameObject>& parent, float distance) {
+    const engine::Handle<engine::GameObject> followed = FollowTransform::GetFollowTransform();
+    if (!followed) {
+        return nullptr;
+    }
+    if ((followed->GetTransform().GetPosition() - position).SqrMagnitude() >= distance * distance) {
+        return nullptr;
+    }
+    return Play(position, rotation, parent);
+}
+
+void EffectCacher::SetToCache(const engine::Handle<engine::GameObject>& copy) {
+    const auto used =
+        std::find_if(mUseds.begin(), mUseds.end(), [&](const auto& entry) { return entry.first == copy; });
+    if (used == mUseds.end()) {
+        return;
+    }
+    mUseds.erase(used);
+    if (copy) {
+        Park(copy);
+    }
+}
+
+void EffectCacher::CacheAllUsed() {
+    for (const auto& [copy, endTime] : mUseds) {
+        if (copy) {
+            Park(copy);
+        }
+    }
+    mUseds.clear();
+}
+
+void EffectCacher::Awake() {
+    mCacheTransform = engine::GameObject::Create("Caches", GetGameObject());
+    mCacheTransform->SetActive(false);
+}
+
+void EffectCacher::Update() {
+    if (mUseds.empty()) {
+        return;
+    }
+    const float now = EngineTime();
+    std::erase_if(mUseds, [&](const auto& entry) {
+        if (!entry.first) {
+            return true;
+        }
+        if (entry.second < now) {
+            Park(entry.first);
+            return true;
+        }
+        return false;
+    });
+}
+
+void EffectCacher::VisitReferences(engine::ReferenceVisitor& visit) {
+    visit(mCacheTransform);
+    visit(mTemplate);
+    for (auto& copy : mCaches) {
+        visit(copy);
+    }
+    for (auto& entry : mUseds) {
+        visit(entry.first);
+    }
+}
+
+engine::Handle<engine::GameObject> EffectCacher::MakeCopy() {
+    engine::Handle<engine::GameObject> copy = engine::GameObject::Instantiate(mTemplate, mCacheTransform);
+    if (copy) {
+        copy->GetTransform().SetLocalPosition(engine::Vector3::Zero());
+    }
+    return copy;
+}
+
+void EffectCacher::Park(const engine::Handle<engine::GameObject>& copy) {
+    copy->SetParent(mCacheTransform, false);
+    copy->GetTransform().SetLocalPosition(engine::Vector3::Zero());
+    mCaches.push_back(copy);
+}
