@@ -15,8 +15,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
+
+std::vector<std::pair<std::string, std::function<void()>>>& SceneWindows() {
+    static std::vector<std::pair<std::string, std::function<void()>>> windows;
+    return windows;
+}
 
 const engine::Color kGroundColor(0.35f, 0.42f, 0.30f);
 const engine::Color kObstacleColor(0.45f, 0.45f, 0.48f);
@@ -43,6 +50,7 @@ void BuildGVG(engine::Scene&) {
     if (!CombatInput::instance()) {
         CombatInput::AddDefaultSource(engine::GameObject::Create(MatchScenes::kCombatInputObject));
     }
+    MatchScenes::BuildSceneWindows("GVG");
 }
 
 void BuildArt(const std::string& map) {
@@ -95,6 +103,22 @@ void BuildArt(const std::string& map) {
 }
 
 } // namespace
+
+void MatchScenes::AddSceneWindow(std::string scene, std::function<void()> build) {
+    SceneWindows().emplace_back(std::move(scene), std::move(build));
+}
+
+void MatchScenes::ClearSceneWindows() {
+    SceneWindows().clear();
+}
+
+void MatchScenes::BuildSceneWindows(const std::string& scene) {
+    for (const auto& [name, build] : SceneWindows()) {
+        if (name == scene && build) {
+            build();
+        }
+    }
+}
 
 void MatchScenes::Register(engine::SceneManager& scenes) {
     scenes.Register("GVG", &BuildGVG);

@@ -5,6 +5,9 @@
 // without choices), "{map}_Art" for every listed map (the ground, the map's obstacles as
 // blocks and the two bases), and the stand-ins "Login" and "Main" until their screens are built.
 
+#include <functional>
+#include <string>
+
 namespace engine {
 class SceneManager;
 } // namespace engine
@@ -15,6 +18,11 @@ public:
 
     // Registers the scenes (the art scenes for the maps loaded so far).
     static void Register(engine::SceneManager& scenes);
+    // A window that the interface's libraries place in a match scene: built, in the order added, when
+    // the scene of that name is built ("GVG", "GuideCombat").
+    static void AddSceneWindow(std::string scene, std::function<void()> build);
+    static void ClearSceneWindows();
+    static void BuildSceneWindows(const std::string& scene);
 
     // Names and tuning of the built objects, in one place.
     static constexpr const char* kPerformCombatObject = "PerformCombat";

@@ -42,6 +42,7 @@ struct ResultRoutine {
     int answersReceived = 0; // CmdGVGResult messages so far, in this process
     bool waiting = false;    // the routine has sent and has no answer yet
     bool tipShown = false;
+    bool localResult = false; // a locally made result is being fired
 };
 ResultRoutine& Results() {
     static ResultRoutine r;
@@ -141,7 +142,7 @@ void MyGVG::HandleCmdGVGResult(const std::shared_ptr<Msg>& msg) {
     ResultRoutine& r = Results();
     ++r.answersReceived;
     const auto cmd = std::dynamic_pointer_cast<Msgs::CmdGVGResult>(msg);
-    if (!r.waiting) {
+    if (!r.waiting && !r.localResult) {
         Util::LogWarning("没有等待中的战斗结果, 不显示CmdGVGResult");
         return;
     }
@@ -238,6 +239,13 @@ CSRoutine MyGVG::CheckGameOver(CSWeakRef<GVG> tgvg) {
         }
     }
     r.waiting = false;
+}
+
+void MyGVG::FireLocalResult(std::shared_ptr<Msgs::GVGResult> result) {
+    ResultRoutine& r = Results();
+    r.localResult = true;
+    MsgHandle::Fire(std::make_shared<Msgs::CmdGVGResult>(std::move(result)));
+    r.localResult = false;
 }
 
 void MyGVG::EndResultRoutine() {
