@@ -4,6 +4,7 @@
 #include "client/CombatWindows.h"
 #include "client/GVGResultRecord.h"
 #include "client/MyGamePlayer.h"
+#include "client/MyGuideCombat.h"
 #include "client/PerformCombat.h"
 #include "combat/Combat.h"
 #include "combat/match/GVG.h"
@@ -105,6 +106,7 @@ void MyGVG::FillPlayerHooks() {
     };
     hooks.leaveOnDisconnected = [] {
         EndResultRoutine();
+        MyGuideCombat::EndReport();
         MyGamePlayer::LeaveWithoutScene();
     };
     hooks.loadScene = [](std::string_view scene) {
@@ -126,6 +128,7 @@ void MyGVG::HandleResGVGEnter(const std::shared_ptr<Msg>& msg) {
         return;
     }
     EndResultRoutine();
+    MyGuideCombat::EndReport();
     Create(rmsg);
 }
 
