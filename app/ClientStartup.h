@@ -2,6 +2,6 @@
 
 // ClientStartup: fills the combat client's start-up slots (emptying the presentation factories and
 // preload actions before the presentation classes register theirs) and installs the combat screen's
-// default input source for match scenes.
+// default input source for match scenes and the team match's result window.
 
 void WireClientStartupHooks();

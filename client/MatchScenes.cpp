@@ -21,8 +21,14 @@
 
 namespace {
 
-std::vector<std::pair<std::string, std::function<void()>>>& SceneWindows() {
-    static std::vector<std::pair<std::string, std::function<void()>>> windows;
+struct SceneWindow {
+    std::string scene;
+    std::string window;
+    std::function<void()> build;
+};
+
+std::vector<SceneWindow>& SceneWindows() {
+    static std::vector<SceneWindow> windows;
     return windows;
 }
 
@@ -106,8 +112,14 @@ void BuildArt(const CSRef<GameMode>& tmpl) {
 
 } // namespace
 
-void MatchScenes::AddSceneWindow(std::string scene, std::function<void()> build) {
-    SceneWindows().emplace_back(std::move(scene), std::move(build));
+void MatchScenes::AddSceneWindow(std::string scene, std::string window, std::function<void()> build) {
+    for (SceneWindow& held : SceneWindows()) {
+        if (held.scene == scene && held.window == window) {
+            held.build = std::move(build);
+            return;
+        }
+    }
+    SceneWindows().push_back({std::move(scene), std::move(window), std::move(build)});
 }
 
 void MatchScenes::ClearSceneWindows() {
@@ -115,9 +127,9 @@ void MatchScenes::ClearSceneWindows() {
 }
 
 void MatchScenes::BuildSceneWindows(const std::string& scene) {
-    for (const auto& [name, build] : SceneWindows()) {
-        if (name == scene && build) {
-            build();
+    for (const SceneWindow& held : SceneWindows()) {
+        if (held.scene == scene && held.build) {
+            held.build();
         }
     }
 }

@@ -20,8 +20,9 @@ public:
     // Registers the scenes (the art scenes for the maps loaded so far).
     static void Register(engine::SceneManager& scenes);
     // A window that the interface's libraries place in a match scene: built, in the order added, when
-    // the scene of that name is built ("GVG", "GuideCombat").
-    static void AddSceneWindow(std::string scene, std::function<void()> build);
+    // the scene of that name is built ("GVG", "GuideCombat"). Adding a window of the same name to the
+    // same scene again replaces its builder.
+    static void AddSceneWindow(std::string scene, std::string window, std::function<void()> build);
     static void ClearSceneWindows();
     static void BuildSceneWindows(const std::string& scene);
 

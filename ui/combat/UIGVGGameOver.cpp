@@ -134,7 +134,7 @@ void UIGVGGameOver::Install() {
             window->Show(result);
         }
     };
-    MatchScenes::AddSceneWindow("GVG", [] { Build(); });
+    MatchScenes::AddSceneWindow("GVG", "UIGVGGameOver", [] { Build(); });
 }
 
 void UIGVGGameOver::Awake() {
