@@ -8,7 +8,6 @@
 
 #include "AllocationCount.h"
 #include "MatchContent.h"
-#include "client/AudioCacher.h"
 #include "client/CombatObjectCacher.h"
 #include "client/FollowTransform.h"
 #include "client/MatchCamera.h"
@@ -39,7 +38,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -102,14 +100,9 @@ public:
         }
         FollowTransform::SetFollowTransform([this] { return MyHeroView(); });
         FollowTransform::SetOppositeZ([] { return false; });
-        AudioCacher::listenerPoint([this]() -> std::optional<engine::Vector3> {
-            const engine::Handle<engine::GameObject> view = MyHeroView();
-            return view ? std::optional(view->GetTransform().GetPosition()) : std::nullopt;
-        });
     }
     ~PresentedMatch() {
         FollowTransform::Clear();
-        AudioCacher::listenerPoint(nullptr);
         mHolder->Destroy();
         mPlayer->Destroy();
         PerformCombat::CacheAll();
