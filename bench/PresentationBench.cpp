@@ -4,7 +4,8 @@
 // its effects and sounds, the match camera and the audio listener. The frames are measured after the
 // match's first five seconds (every robot has joined and presentations are bound). Goal: a median and
 // 99th percentile under 1 ms, and no allocation in a frame beyond the local player's two frames and
-// their commands. Reported: median, 99th percentile and slowest frame, allocations per frame.
+// their commands. Reported: median, 99th percentile and slowest frame, allocations per frame, and the
+// share of those made in the engine's frame (the presentation's part).
 
 #include "AllocationCount.h"
 #include "MatchContent.h"
@@ -118,8 +119,12 @@ public:
         sTime += kFrameSeconds;
         mClock->Advance(platform::TimeSpan::FromSeconds(kFrameSeconds));
         CSThreadCoroutine::Drive(sTime, kFrameSeconds);
+        const std::int64_t beforeEngine = AllocationCount();
         mHost.Step(kFrameSeconds);
+        mEngineAllocations += AllocationCount() - beforeEngine;
     }
+    // Allocations made in the engine's frames so far (the presentation's share of a frame).
+    std::int64_t engineAllocations() const { return mEngineAllocations; }
 
     int units() const { return mMatch->gamePlayerCount(); }
     std::size_t presentations() const { return CombatObjectCacher::UsedCountOfAll(); }
@@ -146,6 +151,7 @@ private:
     CSRef<GameMode> mRecord;
     CSRef<ClientConnection> mHub;
     CSRef<lockstep_test::HeadlessPlayer> mPlayer;
+    std::int64_t mEngineAllocations = 0;
 };
 
 void BM_PresentedMatchFrame(benchmark::State& state) {
@@ -154,6 +160,7 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
     std::vector<double> frameNanos;
     frameNanos.reserve(static_cast<std::size_t>(kMeasuredFrames) * 8);
     std::int64_t allocations = 0;
+    std::int64_t engineAllocations = 0;
     std::int64_t frames = 0;
     int seed = 1;
     double players = 0;
@@ -166,12 +173,14 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
         }
         state.ResumeTiming();
         const std::int64_t before = AllocationCount();
+        const std::int64_t engineBefore = match->engineAllocations();
         for (int i = 0; i < kMeasuredFrames; ++i) {
             const Clock::time_point start = Clock::now();
             match->Frame();
             frameNanos.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
         }
         allocations += AllocationCount() - before;
+        engineAllocations += match->engineAllocations() - engineBefore;
         frames += kMeasuredFrames;
         players = match->units();
         bound = static_cast<double>(match->presentations());
@@ -189,6 +198,9 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
     state.counters["frame_max_us"] = frameNanos.empty() ? 0.0 : frameNanos.back() / 1000.0;
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    // Of those, the engine frame's: the presentation, its pools, the camera and the listener.
+    state.counters["allocs_per_frame_engine"] =
+        frames > 0 ? static_cast<double>(engineAllocations) / static_cast<double>(frames) : 0;
     state.counters["players"] = players;
     state.counters["presentations"] = bound;
 }
