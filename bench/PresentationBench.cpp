@@ -100,6 +100,7 @@ public:
         mHolder->Destroy();
         mPlayer->Destroy();
         PerformCombat::CacheAll();
+        NetworkClient::Shutdown(); // the next match makes its hub afresh
         CSThreadCoroutine::StopAllCoroutines();
         PerformCombat::ClearCreateCombatObject();
         PerformCombat::ClearCreateCache();
