@@ -2,7 +2,6 @@
 
 #include "combat/match/CommandBytes.h"
 #include "combat/match/DecodedArena.h"
-#include "foundation/MemoryStream.h"
 #include "foundation/Util.h"
 
 #include <array>
