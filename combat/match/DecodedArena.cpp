@@ -9,17 +9,21 @@ namespace decodedarena {
 
 namespace {
 
+// While a block is its thread's current block, its count holds this much more than its objects; the
+// thread counts what it hands out without atomics and settles once, when it moves on.
+constexpr std::size_t kHeld = std::size_t{1} << 40;
+
 // The start of every block, which is aligned to its size so that an object finds it by its address.
 struct BlockHeader {
-    // The objects in the block, and one more while it is its thread's current block.
-    std::atomic<std::size_t> users{1};
+    // The objects in the block still alive (plus kHeld less what the thread has not settled yet).
+    std::atomic<std::size_t> users{kHeld};
 };
 
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kFirstObject = (sizeof(BlockHeader) + kAlign - 1) / kAlign * kAlign;
 
-void Drop(BlockHeader* block) noexcept {
-    if (block->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+void Drop(BlockHeader* block, std::size_t count = 1) noexcept {
+    if (block->users.fetch_sub(count, std::memory_order_acq_rel) == count) {
         block->~BlockHeader();
         std::free(block);
     }
@@ -29,13 +33,18 @@ void Drop(BlockHeader* block) noexcept {
 struct ThreadBlock {
     BlockHeader* block = nullptr;
     std::size_t used = 0;
+    std::size_t handedOut = 0;
 
     ThreadBlock() = default;
     ThreadBlock(const ThreadBlock&) = delete;
     ThreadBlock& operator=(const ThreadBlock&) = delete;
-    ~ThreadBlock() {
+    ~ThreadBlock() { Leave(); }
+
+    // Settles the objects handed out and lets the block go with its last one.
+    void Leave() noexcept {
         if (block != nullptr) {
-            Drop(block);
+            Drop(block, kHeld - handedOut);
+            block = nullptr;
         }
     }
 
@@ -44,11 +53,10 @@ struct ThreadBlock {
         if (memory == nullptr) {
             throw std::bad_alloc();
         }
-        if (block != nullptr) {
-            Drop(block);
-        }
+        Leave();
         block = ::new (memory) BlockHeader();
         used = kFirstObject;
+        handedOut = 0;
     }
 };
 
@@ -63,7 +71,7 @@ void* Allocate(std::size_t bytes) {
     }
     void* object = reinterpret_cast<std::byte*>(current.block) + current.used;
     current.used += rounded;
-    current.block->users.fetch_add(1, std::memory_order_relaxed);
+    ++current.handedOut;
     return object;
 }
 
