@@ -16,21 +16,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
-#include <vector>
 
 namespace {
-
-struct SceneWindow {
-    std::string scene;
-    std::string window;
-    std::function<void()> build;
-};
-
-std::vector<SceneWindow>& SceneWindows() {
-    static std::vector<SceneWindow> windows;
-    return windows;
-}
 
 const engine::Color kGroundColor(0.35f, 0.42f, 0.30f);
 const engine::Color kObstacleColor(0.45f, 0.45f, 0.48f);
@@ -59,7 +46,9 @@ void BuildMatchScene(const std::string& scene) {
     if (!CombatInput::instance()) {
         CombatInput::AddDefaultSource(engine::GameObject::Create(MatchScenes::kCombatInputObject));
     }
-    MatchScenes::BuildSceneWindows(scene);
+    if (const auto& buildInterface = MatchScenes::hooks().buildInterface) {
+        buildInterface(scene);
+    }
 }
 
 void BuildArt(const CSRef<GameMode>& tmpl) {
@@ -92,8 +81,9 @@ void BuildArt(const CSRef<GameMode>& tmpl) {
             }
         }
     }
-    for (const auto& base : {tmpl->campABases(), tmpl->campBBases()}) {
-        if (!base) {
+    // The template is never initialised, so its bases are found among its scene objects.
+    for (const auto& base : tmpl->combat()->FindSceneObjectsByType<CampBase>()) {
+        if (base->campId() != CampId::CampA && base->campId() != CampId::CampB) {
             continue;
         }
         const engine::Vector2 lo = OrbUtil::Convert(base->minPosition());
@@ -112,26 +102,9 @@ void BuildArt(const CSRef<GameMode>& tmpl) {
 
 } // namespace
 
-void MatchScenes::AddSceneWindow(std::string scene, std::string window, std::function<void()> build) {
-    for (SceneWindow& held : SceneWindows()) {
-        if (held.scene == scene && held.window == window) {
-            held.build = std::move(build);
-            return;
-        }
-    }
-    SceneWindows().push_back({std::move(scene), std::move(window), std::move(build)});
-}
-
-void MatchScenes::ClearSceneWindows() {
-    SceneWindows().clear();
-}
-
-void MatchScenes::BuildSceneWindows(const std::string& scene) {
-    for (const SceneWindow& held : SceneWindows()) {
-        if (held.scene == scene && held.build) {
-            held.build();
-        }
-    }
+MatchScenes::Hooks& MatchScenes::hooks() {
+    static Hooks sHooks;
+    return sHooks;
 }
 
 void MatchScenes::Register(engine::SceneManager& scenes) {

@@ -5,9 +5,13 @@
 // without choices), "{map}_Art" for every listed map (the ground, the map's obstacles as
 // blocks and the two bases), the tutorial's "GuideCombat" and "GuideCombat_Art" built the same way from
 // the tutorial's template, and the stand-ins "Login" and "Main" until their screens are built.
+// The interface adds its part of a match scene (the loading screen, the result window) through
+// hooks().buildInterface, called with the scene's name at the end of the scene's building; empty, the
+// scene has no interface.
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class SceneManager;
@@ -17,14 +21,13 @@ class MatchScenes {
 public:
     MatchScenes() = delete;
 
+    struct Hooks {
+        std::function<void(std::string_view sceneName)> buildInterface;
+    };
+    static Hooks& hooks();
+
     // Registers the scenes (the art scenes for the maps loaded so far).
     static void Register(engine::SceneManager& scenes);
-    // A window that the interface's libraries place in a match scene: built, in the order added, when
-    // the scene of that name is built ("GVG", "GuideCombat"). Adding a window of the same name to the
-    // same scene again replaces its builder.
-    static void AddSceneWindow(std::string scene, std::string window, std::function<void()> build);
-    static void ClearSceneWindows();
-    static void BuildSceneWindows(const std::string& scene);
 
     // Names and tuning of the built objects, in one place.
     static constexpr const char* kPerformCombatObject = "PerformCombat";

@@ -134,7 +134,20 @@ void UIGVGGameOver::Install() {
             window->Show(result);
         }
     };
-    MatchScenes::AddSceneWindow("GVG", "UIGVGGameOver", [] { Build(); });
+    // The team match's scene gets the window beside what the other interface libraries build there.
+    static bool sChained = false;
+    if (!sChained) {
+        sChained = true;
+        MatchScenes::hooks().buildInterface =
+            [previous = MatchScenes::hooks().buildInterface](std::string_view scene) {
+                if (previous) {
+                    previous(scene);
+                }
+                if (scene == "GVG") {
+                    Build();
+                }
+            };
+    }
 }
 
 void UIGVGGameOver::Awake() {

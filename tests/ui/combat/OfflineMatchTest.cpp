@@ -114,7 +114,6 @@ Outcome PlayOffline() {
         MyGamePlayer::LeaveWithoutScene();
         MyGVG::EndResultRoutine();
         CombatWindows::hooks() = {};
-        MatchScenes::ClearSceneWindows();
         PerformCombat::ClearCreateCombatObject();
         PerformCombat::ClearCreateCache();
     }
