@@ -93,14 +93,22 @@ CSRoutine MyGVG::OfflineProcess() {
         PlayerId(1), 1u, "", 0,
         maps[static_cast<std::size_t>(random.Range(0, static_cast<int>(maps.size())))],
         static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks & 0xFFFFFFFF)));
+    const CSRef<MyGameMode> before = MyGameMode::instance();
     MsgHandle::Fire(enter);
-
+    // The entry is refused while another match runs: this script must not take that match's player.
+    const CSRef<MyGVG> holder = instance();
+    if (!holder || holder == before) {
+        Util::LogWarning("离线比赛: 没有为离线比赛创建的比赛");
+        co_return;
+    }
     while (!MyGamePlayer::instance()) {
+        if (!holder) {
+            co_return;
+        }
         co_yield nullptr;
     }
     const CSRef<GVG> offline = GVG::CreateGVGByName(*enter->gvgname, 1, false);
-    const CSRef<MyGameMode> holder = MyGameMode::instance();
-    if (!offline || !holder) {
+    if (!offline) {
         Util::LogError("离线比赛: 没有比赛");
         co_return;
     }
@@ -123,8 +131,7 @@ CSRoutine MyGVG::OfflineProcess() {
         co_yield std::make_shared<DelaySeconds>(kOfflineRobotIntervalSeconds);
     }
 
-    const CSRef<MyGVG> controller = instance();
-    const CSWeakRef<GVG> gvg(controller ? controller->gvg().get() : nullptr);
+    const CSWeakRef<GVG> gvg(holder ? holder->gvg().get() : nullptr);
     for (;;) {
         if (!gvg) {
             co_return;

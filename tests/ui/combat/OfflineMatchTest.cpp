@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "support/ScreenHost.h"
+#include "tests/foundation/LogCapture.h"
 #include "ui/combat/UIGVGGameOver.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,8 @@ CSRef<GVG::GVGCommon> ShortRules() {
     return rules;
 }
 
-Outcome PlayOffline() {
+// With `secondStart`, the offline button is pressed again while the match runs.
+Outcome PlayOffline(bool secondStart = false) {
     Outcome out;
     app_test::LoadRepositoryContent();
     const CSRef<GVG::GVGCommon> loaded = CopyRules(GVG::common());
@@ -91,6 +93,18 @@ Outcome PlayOffline() {
         }
         EXPECT_TRUE(screen.WaitUntil([] { return MyGVG::instance() && MyGVG::instance()->gvg(); }));
         const CSRef<GVG> gvg = MyGVG::instance()->gvg();
+        if (secondStart) {
+            EXPECT_TRUE(screen.WaitUntil(
+                [] { return static_cast<bool>(MyGameMode::instance()->offlineFrameSyncServer()); }));
+            const auto server = MyGameMode::instance()->offlineFrameSyncServer();
+            const LogCapture log;
+            MyGVG::OfflineGame();
+            screen.Step(5);
+            EXPECT_EQ(log.Count(Util::LogLevel::警告, "没有为离线比赛创建的比赛"), 1);
+            EXPECT_EQ(MyGVG::instance()->gvg(), gvg);
+            EXPECT_EQ(MyGameMode::instance()->offlineFrameSyncServer(), server)
+                << "the running match is kept";
+        }
         out.map = gvg->name();
         gvg->onGameOver.Add([&out, gvg] { out.hashAtResult = MatchStateHash(*gvg); });
         out.decided = screen.WaitUntil([&] { return gvg->combat() && gvg->combat()->hasResult(); }, 60 * 20);
@@ -122,7 +136,8 @@ Outcome PlayOffline() {
 }
 
 TEST(OfflineMatchTest, FromTheButtonToTheResultScreenAndBackToMainWithThePinnedSeed) {
-    const Outcome out = PlayOffline();
+    // The button pressed again during the match changes nothing of it.
+    const Outcome out = PlayOffline(true);
     ASSERT_TRUE(out.decided);
     EXPECT_EQ(out.robots, GVG::common().玩家数量上限 - 1) << "the match is filled to the player limit";
     EXPECT_TRUE(out.revealEnded);
