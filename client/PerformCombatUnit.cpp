@@ -151,8 +151,9 @@ bool PerformCombatUnit::SetCombatUnit(const CSRef<CombatUnit>& cu) {
 }
 
 void PerformCombatUnit::ClearCombatUnit() {
-    if (!mCombatUnit) {
-        mCombatUnit = nullptr;
+    // Also for an object that is being destroyed (its end is what unbinds us): its listeners and its
+    // user data must not keep pointing at this copy once the pool hands it to another.
+    if (mCombatUnit.get() == nullptr) {
         return;
     }
     CombatUnit& cu = *mCombatUnit;

@@ -45,8 +45,9 @@ bool PerformHPBag::SetHPBag(const CSRef<HPBag>& hpBag) {
 }
 
 void PerformHPBag::ClearHPBag() {
-    if (!mHPBag) {
-        mHPBag = nullptr;
+    // Also for an object that is being destroyed (its end is what unbinds us): its listeners and its
+    // user data must not keep pointing at this copy once the pool hands it to another.
+    if (mHPBag.get() == nullptr) {
         return;
     }
     HPBag& bag = *mHPBag;

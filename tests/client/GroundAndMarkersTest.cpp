@@ -224,6 +224,7 @@ TEST_F(HPBagPresentationTest, ThePackIsShownWhereItIsHiddenWhilePickedUpAndShown
         CombatObjectCacher::GetCacher(PerformHPBag::LoadPerformHPBagByType(HPBagType::SmallHPBag));
     const std::size_t used = pool->usedCount();
     bag->Destroy();
+    EXPECT_FALSE(bag->userData().has_value());
     EXPECT_EQ(pool->usedCount(), used - 1);
     ASSERT_EQ(pool->freeCount(), 1u);
     const CSRef<HPBag> next = NewBag(HPBagType::SmallHPBag, Fix64Vector3(-1, 0, 0));

@@ -301,6 +301,8 @@ TEST_F(UnitPresentationTest, APooledObjectBoundAgainStartsFromItsTemplatesState)
     }
     heroes[0]->Destroy();
     EXPECT_FALSE(arrow->GetParent() == unit->body());
+    // The unit that went keeps no binding to the copy.
+    EXPECT_FALSE(heroes[0]->userData().has_value());
     const CSRef<Hero> next = heroes[1];
     const auto rebound = engine::HandleCast<PerformCombatUnit>(pool->GetFromCache());
     ASSERT_EQ(rebound, unit);
