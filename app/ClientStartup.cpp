@@ -1,5 +1,7 @@
 #include "app/ClientStartup.h"
 
+#include "client/MatchScenes.h"
+#include "client/MyGVG.h"
 #include "client/PerformCombat.h"
 #include "client/PerformHPBag.h"
 #include "client/UnitPresentationTemplates.h"
@@ -19,4 +21,10 @@ void WireClientStartupHooks() {
         PerformHPBag::InitResources();
     });
     InstallDefaultCombatInputSource();
+    // The player record's calls into the match (leaving it when the main-server link drops), and the
+    // scenes the match controllers load, in the running engine.
+    MyGVG::FillPlayerHooks();
+    if (engine::Engine* engine = engine::Engine::TryCurrent()) {
+        MatchScenes::Register(engine->GetSceneManager());
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // ClientStartup: fills the combat client's start-up slots (emptying the presentation factories and
-// preload actions before the presentation classes register theirs) and installs the combat screen's
-// default input source for match scenes.
+// preload actions before the presentation classes register theirs), installs the combat screen's
+// default input source for match scenes, fills the player record's hooks into the match and registers
+// the match scenes with the running engine.
 
 void WireClientStartupHooks();
