@@ -3,6 +3,8 @@
 #include "client/MatchScenes.h"
 #include "client/MyGVG.h"
 #include "client/PerformCombat.h"
+#include "client/PerformHPBag.h"
+#include "client/UnitPresentationTemplates.h"
 #include "engine/Engine.h"
 #include "foundation/StartupHooks.h"
 #include "ui/combat/CombatInputSources.h"
@@ -12,6 +14,13 @@ void WireClientStartupHooks() {
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCombatObject,
                       [] { PerformCombat::ClearCreateCombatObject(); });
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCache, [] { PerformCombat::ClearCreateCache(); });
+    // The unit and health-pack templates of the running engine, then the health packs' factory.
+    StartupHooks::Set(StartupStep::PerformHPBagInitResources, [] {
+        if (engine::Engine* running = engine::Engine::TryCurrent()) {
+            RegisterUnitPresentationTemplates(running->GetResources());
+        }
+        PerformHPBag::InitResources();
+    });
     InstallDefaultCombatInputSource();
     // The player record's calls into the match (leaving it when the main-server link drops), and the
     // scenes the match controllers load, in the running engine.
