@@ -1,6 +1,9 @@
 #include "app/ClientStartup.h"
 
 #include "client/PerformCombat.h"
+#include "client/PerformHPBag.h"
+#include "client/UnitPresentationTemplates.h"
+#include "engine/Engine.h"
 #include "foundation/StartupHooks.h"
 #include "ui/combat/CombatInputSources.h"
 
@@ -8,5 +11,12 @@ void WireClientStartupHooks() {
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCombatObject,
                       [] { PerformCombat::ClearCreateCombatObject(); });
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCache, [] { PerformCombat::ClearCreateCache(); });
+    // The unit and health-pack templates of the running engine, then the health packs' factory.
+    StartupHooks::Set(StartupStep::PerformHPBagInitResources, [] {
+        if (engine::Engine* running = engine::Engine::TryCurrent()) {
+            RegisterUnitPresentationTemplates(running->GetResources());
+        }
+        PerformHPBag::InitResources();
+    });
     InstallDefaultCombatInputSource();
 }
