@@ -6,6 +6,7 @@
 
 #include "client/PerformHero.h"
 
+#include "PresentationTestSupport.h"
 #include "app/AppTestSupport.h"
 #include "client/CombatInput.h"
 #include "client/CombatObjectCacher.h"
@@ -39,6 +40,7 @@
 #include "net/messages/MatchMsgs.h"
 #include "net/messages/Msg.h"
 #include "tests/foundation/HostStepping.h"
+#include "tests/foundation/LogCapture.h"
 #include "tools/testpeers/LoopbackPeers.h"
 #include "tools/testpeers/TeamMatchService.h"
 
@@ -384,6 +386,83 @@ TEST_F(PerformHeroTest, APlayerWhoLeavesMidMatchTakesItsPresentationsBackToThePo
     EXPECT_EQ(CombatObjectCacher::UsedCountOfAll(), 0u);
     // Outside text cannot split an object's path.
     EXPECT_EQ(PerformCombatPlayer::ObjectNameOf("a/b//c"), "a_b__c");
+}
+
+// The match played by robots with the hero presentation bound (hits, deaths, revivals, target changes,
+// a copy of every player and hero in the prediction match) gives the same state at every tick as the
+// match played without any presentation.
+class HeroReplayTest : public presentation_test::MatchFixture {
+protected:
+    void SetUp() override {
+        MatchFixture::SetUp();
+        engine::Engine& engine = host.GetEngine();
+        RegisterUnitPresentationTemplates(engine.GetResources());
+        HeroTemplates::Register(engine.GetResources(), engine.GetLayers());
+        PerformCombat::ClearCreateCombatObject();
+        PerformCombat::ClearCreateCache();
+        PerformCombatPlayer::InitResources();
+        PerformHero::InitResources();
+        perform = engine::GameObject::Create("PerformCombat")->AddComponent<PerformCombat>();
+    }
+    void TearDown() override {
+        PerformCombat::CacheAll();
+        PerformCombat::ClearCreateCombatObject();
+        PerformCombat::ClearCreateCache();
+        MatchFixture::TearDown();
+    }
+    std::vector<std::uint64_t> Play(bool withPresentation, int* heroesShown = nullptr) {
+        std::vector<std::uint64_t> hashes;
+        NewMatch();
+        if (withPresentation) {
+            perform->Init();
+        }
+        match->Init(7);
+        const auto died =
+            match->combat()->onCombatUnitDead.Add([this](const CSRef<CombatUnit>&) { ++deaths; });
+        const auto hit = match->combat()->onCombatUnitBeAttacked.Add(
+            [this](const CSRef<CombatUnit>&, const Fix64&) { ++hits; });
+        match->DriveFrame(RobotsFrame(10));
+        auto empty = std::make_shared<Frame>();
+        for (int i = 0; i < 1800; ++i) {
+            match->DriveFrame(empty);
+            if (withPresentation) {
+                host.Step(kFrame);
+            }
+            hashes.push_back(MatchStateHash(*match));
+        }
+        if (heroesShown != nullptr) {
+            *heroesShown = 0;
+            for (const CSRef<CombatObject>& cobj : match->combat()->combatObjects()) {
+                const CSRef<Hero> h = CSDynamicCast<Hero>(cobj);
+                if (const auto shown = h ? PerformOf<PerformHero>(*h) : nullptr; shown && shown->preHero()) {
+                    ++*heroesShown;
+                }
+            }
+        }
+        match->combat()->onCombatUnitDead.Remove(died);
+        match->combat()->onCombatUnitBeAttacked.Remove(hit);
+        PerformCombat::CacheAll();
+        holder->Destroy();
+        holder.reset();
+        return hashes;
+    }
+
+    engine::Handle<PerformCombat> perform;
+    int deaths = 0;
+    int hits = 0;
+};
+
+TEST_F(HeroReplayTest, TheHeroPresentationChangesNothingInTheMatch) {
+    int heroesShown = 0;
+    LogCapture log;
+    const std::vector<std::uint64_t> shown = Play(true, &heroesShown);
+    EXPECT_EQ(heroesShown, 10);
+    EXPECT_GT(hits, 0);
+    EXPECT_GT(deaths, 0) << "the robots fought";
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, ""), 0);
+    EXPECT_EQ(CombatObjectCacher::UsedCountOfAll(), 0u);
+    const std::vector<std::uint64_t> plain = Play(false);
+    EXPECT_EQ(shown, plain);
 }
 
 } // namespace
