@@ -26,6 +26,8 @@ inline constexpr int kHeroLayer = 8;
 inline constexpr std::string_view kCampMaterialA = "Materials/HeroCampA";
 inline constexpr std::string_view kCampMaterialB = "Materials/HeroCampB";
 inline constexpr std::string_view kFacingMaterial = "Materials/HeroFacing";
+// "Sprites/HeroIcon{HeroType}": the hero's icon, in the colour of its kind.
+inline constexpr std::string_view kIconFolder = "Sprites/HeroIcon";
 // "Materials/HeroKind{HeroType}".
 inline constexpr std::string_view kKindMaterialFolder = "Materials/HeroKind";
 
