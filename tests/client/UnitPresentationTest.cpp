@@ -15,6 +15,7 @@
 #include "client/UnitPresentationTemplates.h"
 #include "combat/Combat.h"
 #include "combat/Hero.h"
+#include "combat/match/MatchStateHash.h"
 #include "engine/AnimationController.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
@@ -326,6 +327,50 @@ TEST_F(UnitPresentationTest, APooledObjectBoundAgainStartsFromItsTemplatesState)
             other->SetToCache();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UnitPresentationTest, AMatchShownByUnitsAndPacksReplaysToTheSameStatesWithoutPresentation) {
+    const auto play = [&](bool withPresentation) {
+        std::vector<std::uint64_t> hashes;
+        NewMatch();
+        if (withPresentation) {
+            perform->Init();
+        }
+        match->Init(7);
+        match->DriveFrame(RobotsFrame(10));
+        // Sounds are heard from the first hero, who fights with the others.
+        const CSRef<Hero> first = match->combat()->FindSceneObjectsByType<Hero>().front();
+        AudioCacher::listenerPoint(
+            [first]() -> std::optional<engine::Vector3> { return OrbUtil::Convert(first->position()); });
+        auto empty = std::make_shared<Frame>();
+        for (int i = 0; i < 3600; ++i) {
+            match->DriveFrame(empty);
+            if (withPresentation) {
+                host.Step();
+            }
+            hashes.push_back(MatchStateHash(*match));
+        }
+        holder->Destroy();
+        holder.reset();
+        return hashes;
+    };
+    Preload();
+    host.GetRecord().TakeSoundEvents();
+    const std::vector<std::uint64_t> shown = play(true);
+    // The robots fought: units were hit on screen.
+    int hits = 0;
+    for (const auto& event : host.GetRecord().TakeSoundEvents()) {
+        hits += event.kind == engine::SoundEvent::Kind::Start && event.clip == "BeAttacked" ? 1 : 0;
+    }
+    EXPECT_GT(hits, 0);
+    PerformCombat::CacheAll();
+    EXPECT_EQ(CombatObjectCacher::UsedCountOfAll(), 0u);
+    const std::vector<std::uint64_t> plain = play(false);
+    EXPECT_EQ(shown, plain);
 }
 
 } // namespace
