@@ -370,12 +370,54 @@ TEST_F(PerformHeroTest, APooledHeroReboundToAnotherHeroShowsNoneOfTheFirst) {
     EXPECT_EQ(body->GetSharedMaterial(), res.Load<engine::Material>(HeroTemplates::kCampMaterialA));
 }
 
+TEST_F(PerformHeroTest, RefusedBindingsAndMissingCopiesAreLoggedAndSkipped) {
+    Enter(CampId::CampA, HeroType::KillerX);
+    const CSRef<Hero> hero = me->hero();
+    const CSRef<CombatPlayer> cplayer = hero->combatPlayer();
+    const auto playerView = PerformOf<PerformCombatPlayer>(*cplayer);
+    const std::size_t used = CombatObjectCacher::UsedCountOfAll();
+    LogCapture log;
+    // A second presentation of a bound player or hero is refused, and its copy goes back to the pool.
+    EXPECT_FALSE(PerformCombatPlayer::CreatePerformCombatPlayer(cplayer));
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "已经被关联"), 1);
+    EXPECT_FALSE(PerformHero::CreatePerformHero(hero));
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "已经被关联"), 2);
+    EXPECT_EQ(CombatObjectCacher::UsedCountOfAll(), used);
+    EXPECT_EQ(PerformOf<PerformCombatPlayer>(*cplayer), playerView);
+
+    // A hero whose presentation is not a hero's: the player's copy keeps its hero.
+    const CSRef<Hero> heroCopy = playerView->preCombatPlayer()->hero();
+    const std::any kept = hero->userData();
+    hero->userData(PerformHandle(playerView));
+    cplayer->onCreateHero.Fire();
+    hero->userData(kept);
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "不是英雄表现"), 1);
+    EXPECT_EQ(playerView->preCombatPlayer()->hero(), heroCopy);
+
+    // A hero without a player presentation gets no copy: it is shown from the match alone.
+    const CSRef<Hero> stray =
+        Hero::CreateHeroByType(HeroType::PinkHairLoli, match->combat(), nullptr, CampId::CampB, "stray",
+                               Fix64Vector3::zero, Fix64Quaternion::identity);
+    ASSERT_TRUE(stray);
+    const auto strayView = PerformOf<PerformHero>(*stray);
+    ASSERT_TRUE(strayView);
+    EXPECT_FALSE(strayView->preHero());
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "没有预测副本"), 1);
+    stray->Destroy();
+    EXPECT_FALSE(strayView->combatUnit());
+}
+
 TEST_F(PerformHeroTest, APlayerWhoLeavesMidMatchTakesItsPresentationsBackToThePools) {
     Enter(CampId::CampA, HeroType::KillerX);
     const CSRef<CombatPlayer> cplayer = me->hero()->combatPlayer();
     const auto shown = PerformOf<PerformCombatPlayer>(*cplayer);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->GetName(), "me_战斗玩家");
+    // The hero texts come from the term families "Hero/{0}", "Hero/{0}介绍", "Hero/{0}特殊", "Hero/{0}{1}".
+    EXPECT_EQ(PerformHero::GetHeroName(HeroType::KillerX), "杀手X");
+    EXPECT_EQ(PerformHero::GetHeroIntroduction("KillerX"), "行动迅速的突击型英雄。");
+    EXPECT_EQ(PerformHero::GetHeroSpecial("GhostSword"), "擅长近身作战。");
+    EXPECT_EQ(PerformHero::GetHeroValueName(HeroType::FireWaterfall, "移动速度"), "移动速度");
     const CSRef<CombatPlayer> copy = shown->preCombatPlayer();
     const CSRef<Hero> heroCopy = copy->hero();
     ASSERT_TRUE(heroCopy);
