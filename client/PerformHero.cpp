@@ -193,8 +193,8 @@ void PerformHero::SetToCache() {
     ShowDead(false);
     mIsMe = false;
     mAttackOnCopy = false;
-    lastPickUpTime = -1.0e9;
-    lastChangeMagazineTime = -1.0e9;
+    lastPickUpTime = 0.0;
+    lastChangeMagazineTime = 0.0;
 }
 
 void PerformHero::DestroyPreHero() {
