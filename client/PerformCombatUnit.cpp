@@ -2,6 +2,7 @@
 
 #include "client/AudioCacher.h"
 #include "client/ChangeColor.h"
+#include "client/SmoothRotate.h"
 #include "combat/CombatUnit.h"
 #include "combat/GameUtil.h"
 #include "engine/Engine.h"
@@ -83,6 +84,7 @@ void PerformCombatUnit::Awake() {
     mChangeColor = m身体->AddComponent<ChangeColor>();
     mAnimatorEvents = m身体->AddComponent<CombatUnitAnimatorEvents>();
     mAnimatorEvents->SetWalkAudioCacher(AudioCacher::GetCacher(m走路音效));
+    mSmoothRotate = GetGameObject()->AddComponent<SmoothRotate>();
     mBeAttackedAudioCacher = AudioCacher::GetCacher(m被攻击音效);
     mDeadAudioCacher = AudioCacher::GetCacher(m死亡音效);
     mTemplateObjects.clear();
@@ -383,6 +385,7 @@ void PerformCombatUnit::VisitReferences(engine::ReferenceVisitor& visit) {
     visit(m走路音效);
     visit(mChangeColor);
     visit(mAnimatorEvents);
+    visit(mSmoothRotate);
     visit(mBeAttackedAudioCacher);
     visit(mDeadAudioCacher);
 }

@@ -3,9 +3,11 @@
 // pictures and sounds are those that presentbake draws from their readable list.
 
 #include "client/ChangeColor.h"
+#include "client/HeroTemplates.h"
 #include "client/PerformCombatUnit.h"
 #include "client/UnitPresentationTemplates.h"
 #include "engine/AnimationController.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
@@ -70,7 +72,7 @@ struct Used {
 // The templates of every presentation that the start-up registers.
 void RegisterAll(engine::Resources& resources) {
     RegisterUnitPresentationTemplates(resources);
-    // hero templates
+    HeroTemplates::Register(resources, engine::Engine::Current().GetLayers());
 }
 
 const std::vector<std::string>& TemplatePaths() {
@@ -114,6 +116,9 @@ TEST(PresentationContentTest, EveryAssetLoadedExistsAndEveryAuthoredFileIsLoaded
     // The match scene's target ring, and the flash material that every body loads when it is made.
     used.Walk(CreateTargetCircle());
     used.Add(resources.Load<engine::Material>(ChangeColor::kWhiteMaterialPath));
+    for (const std::string_view camp : HeroTemplates::kCampMaterials) {
+        used.Add(resources.Load<engine::Material>(camp));
+    }
     for (const auto& line : log.lines()) {
         EXPECT_NE(line.entry, Util::ConsoleEntry::Error) << line.text;
     }
