@@ -3,10 +3,12 @@
 #include "client/PerformCombat.h"
 #include "foundation/StartupHooks.h"
 #include "ui/combat/CombatInputSources.h"
+#include "ui/common/CommonWindows.h"
 
 void WireClientStartupHooks() {
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCombatObject,
                       [] { PerformCombat::ClearCreateCombatObject(); });
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCache, [] { PerformCombat::ClearCreateCache(); });
     InstallDefaultCombatInputSource();
+    InstallCommonWindows();
 }

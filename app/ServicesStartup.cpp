@@ -19,6 +19,7 @@
 #include "services/PlayerStoreData.h"
 #include "services/SDKMain.h"
 #include "services/WXPayIAP.h"
+#include "ui/common/CommonWindows.h"
 
 void WireServicesStartupHooks() {
     StartupHooks::Set(StartupStep::LogReporterInit, [] { LogReporter::Init(); });
@@ -38,6 +39,7 @@ void WireServicesStartupHooks() {
         AlipayIAP::BindHandlers();
         WXPayIAP::BindHandlers();
         AppleIAP::BindHandlers();
+        BindCommonWindowHandlers();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
     SDKMain::SetPaymentInit(SDKMain::PaymentBridge::AlipayIAP, [] { AlipayIAP::Init(); });
