@@ -2,6 +2,7 @@
 
 #include "foundation/OrbUtil.h"
 #include "foundation/ScriptLocalization.h"
+#include "foundation/Util.h"
 #include "ui/common/WindowFactory.h"
 
 #include <string>
@@ -36,15 +37,28 @@ engine::Handle<UIMessageBox> UIMessageBox::Obtain() {
     return sInstance;
 }
 
+namespace {
+
+// What a box that could not be made would have said.
+void LogUnshown(std::string_view title, std::string_view message) {
+    Util::Log("UIMessageBox (no window): " + std::string(title) + " / " + std::string(message));
+}
+
+} // namespace
+
 void UIMessageBox::ShowMessage(std::string_view title, std::string_view message, float fadeTime) {
     if (const auto box = Obtain()) {
         box->ShowMessageThis(title, message, fadeTime);
+    } else {
+        LogUnshown(title, message);
     }
 }
 
 void UIMessageBox::ShowOk(std::string_view title, std::string_view message, float fadeTime, Callback OnOk) {
     if (const auto box = Obtain()) {
         box->ShowOkThis(title, message, fadeTime, std::move(OnOk));
+    } else {
+        LogUnshown(title, message);
     }
 }
 
@@ -52,6 +66,8 @@ void UIMessageBox::ShowYesNo(std::string_view title, std::string_view message, f
                              Callback OnNo) {
     if (const auto box = Obtain()) {
         box->ShowYesNoThis(title, message, fadeTime, std::move(OnYes), std::move(OnNo));
+    } else {
+        LogUnshown(title, message);
     }
 }
 
@@ -59,6 +75,8 @@ void UIMessageBox::ShowOkCancel(std::string_view title, std::string_view message
                                 Callback OnOk, Callback OnCancel) {
     if (const auto box = Obtain()) {
         box->ShowOkCancelThis(title, message, fadeTime, std::move(OnOk), std::move(OnCancel));
+    } else {
+        LogUnshown(title, message);
     }
 }
 

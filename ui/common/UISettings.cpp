@@ -74,7 +74,16 @@ void UISettings::ShowThis() {
     }
     StopAllCoroutines();
     设置->SetActive(true);
-    StartCoroutine(OrbUtil::FadeInWindow(设置, kFadeTime, nullptr));
+    // The fade brings every element in, the marks included; afterwards each mark shows its switch.
+    auto sound = 声音;
+    auto joystick = 固定摇杆;
+    StartCoroutine(OrbUtil::FadeInWindow(设置, kFadeTime, [sound, joystick] {
+        for (const auto& toggle : {sound, joystick}) {
+            if (toggle && toggle->标记) {
+                toggle->标记->SetAlpha(toggle->isOn ? 1.0f : 0.0f);
+            }
+        }
+    }));
 }
 
 void UISettings::HideThis() {

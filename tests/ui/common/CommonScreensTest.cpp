@@ -194,6 +194,9 @@ TEST_F(CommonScreensTest, TheSettingsShowTheStoredSwitchesAndStoreAChangeAtOnce)
     mScreen.Step(10);
     EXPECT_FALSE(settings->声音->isOn);
     EXPECT_TRUE(mScreen.IsShown("UISettings/设置"));
+    EXPECT_LT(mScreen.Find("UISettings/设置/设置界面/声音/标记")->color.a, 0.01f)
+        << "the fade-in leaves an off switch's mark out";
+    EXPECT_LT(mScreen.Find("UISettings/设置/设置界面/固定摇杆/标记")->color.a, 0.01f);
 }
 
 TEST_F(CommonScreensTest, TheChatGroupButtonOpensOnlyAnAddressThatIsSet) {
