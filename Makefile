@@ -36,7 +36,8 @@ bench: deps
 # UBSan's function-type check is left out: with coverage instrumentation clang 14 cannot assemble
 # coroutines under it ("Cannot represent a difference across sections").
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := csv xml frame msg pathmap tables templates httpheaders prefs localization matchframes streamframing releasegzip relaylist
+FUZZ_TARGETS := csv xml frame msg pathmap tables templates httpheaders prefs localization matchframes \
+                streamframing releasegzip relaylist json download
 FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function \
                 -fno-sanitize-recover=all -fno-omit-frame-pointer
 

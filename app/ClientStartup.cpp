@@ -1,6 +1,9 @@
 #include "app/ClientStartup.h"
 
+#include "client/MatchScenes.h"
+#include "client/MyGVG.h"
 #include "client/PerformCombat.h"
+#include "engine/Engine.h"
 #include "foundation/StartupHooks.h"
 #include "ui/combat/CombatInputSources.h"
 #include "ui/common/CommonWindows.h"
@@ -11,4 +14,10 @@ void WireClientStartupHooks() {
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCache, [] { PerformCombat::ClearCreateCache(); });
     InstallDefaultCombatInputSource();
     InstallCommonWindows();
+    // The player record's calls into the match (leaving it when the main-server link drops), and the
+    // scenes the match controllers load, in the running engine.
+    MyGVG::FillPlayerHooks();
+    if (engine::Engine* engine = engine::Engine::TryCurrent()) {
+        MatchScenes::Register(engine->GetSceneManager());
+    }
 }

@@ -1,8 +1,10 @@
 #include "app/ServicesStartup.h"
 
+#include "client/MyGVG.h"
 #include "foundation/StartupHooks.h"
 #include "net/NetworkClient.h"
 #include "net/lockstep/LocalServices.h"
+#include "net/lockstep/LockstepHandlers.h"
 #include "net/messages/Msg.h"
 #include "services/ADSDK.h"
 #include "services/AlipayIAP.h"
@@ -39,6 +41,8 @@ void WireServicesStartupHooks() {
         AlipayIAP::BindHandlers();
         WXPayIAP::BindHandlers();
         AppleIAP::BindHandlers();
+        BindLockstepHandlers();
+        MyGVG::BindHandlers();
         BindCommonWindowHandlers();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });

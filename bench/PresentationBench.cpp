@@ -4,14 +4,14 @@
 // its effects and sounds, the match camera and the audio listener. The frames are measured after the
 // match's first five seconds (every robot has joined and presentations are bound). Goal: a median and
 // 99th percentile under 1 ms, and no allocation in a frame beyond the local player's two frames and
-// their commands. Reported: median, 99th percentile and slowest frame, allocations per frame.
+// their commands. Reported: median, 99th percentile and slowest frame, allocations per frame, and the
+// share of those made in the engine's frame (the presentation's part).
 
 #include "AllocationCount.h"
 #include "MatchContent.h"
-#include "client/AudioCacher.h"
 #include "client/CombatObjectCacher.h"
-#include "client/FollowTransform.h"
 #include "client/MatchCamera.h"
+#include "client/MyGamePlayer.h"
 #include "client/OnlyAudioListener.h"
 #include "client/PerformCombat.h"
 #include "client/TestPresentation.h" // the tests' presentation
@@ -23,11 +23,9 @@
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "foundation/CSThreadCoroutine.h"
-#include "net/ClientConnection.h"
-#include "net/FakeClientConnection.h"
+#include "net/NetworkClient.h"
 #include "net/lockstep/FrameSyncServer.h"
 #include "net/lockstep/FrameSyncService.h"
-#include "net/lockstep/HeadlessPlayer.h"
 #include "net/lockstep/LockstepHandlers.h"
 #include "net/lockstep/MyGameMode.h"
 #include "net/messages/Msg.h"
@@ -39,7 +37,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -85,11 +82,9 @@ public:
             mPerform->Init();
         }
         mMatch->Init(seed);
-        mHub = CSNew<ClientConnection>();
-        mHub->ConnectFake();
-        mPlayer = CSNew<lockstep_test::HeadlessPlayer>(std::shared_ptr<Connection>(mHub->fakeConnection()));
-        LocalGamePlayer::SetInstance(mPlayer);
-        mPlayer->Start(mMatch);
+        NetworkClient::Init();
+        mPlayer = MyGamePlayer::Create(PlayerId(1), "", 0);
+        mPlayer->StartSubmitFrame();
         mRecord = GVG::CreateGVGByName("GVGMap01", 1, false);
         mRecord->Init(seed);
         mHolder->OfflineMode(PlayerId(1), mRecord);
@@ -100,20 +95,12 @@ public:
             service->SubmitCombatCommand(std::make_shared<CCAddRobot>(
                 HeroRobotDifficulty::中等, i % 2 == 0 ? CampId::CampA : CampId::CampB));
         }
-        FollowTransform::SetFollowTransform([this] { return MyHeroView(); });
-        FollowTransform::SetOppositeZ([] { return false; });
-        AudioCacher::listenerPoint([this]() -> std::optional<engine::Vector3> {
-            const engine::Handle<engine::GameObject> view = MyHeroView();
-            return view ? std::optional(view->GetTransform().GetPosition()) : std::nullopt;
-        });
     }
     ~PresentedMatch() {
-        FollowTransform::Clear();
-        AudioCacher::listenerPoint(nullptr);
         mHolder->Destroy();
         mPlayer->Destroy();
         PerformCombat::CacheAll();
-        mHub->Destroy();
+        NetworkClient::Shutdown(); // the next match makes its hub afresh
         CSThreadCoroutine::StopAllCoroutines();
         PerformCombat::ClearCreateCombatObject();
         PerformCombat::ClearCreateCache();
@@ -125,24 +112,17 @@ public:
         sTime += kFrameSeconds;
         mClock->Advance(platform::TimeSpan::FromSeconds(kFrameSeconds));
         CSThreadCoroutine::Drive(sTime, kFrameSeconds);
+        const std::int64_t beforeEngine = AllocationCount();
         mHost.Step(kFrameSeconds);
+        mEngineAllocations += AllocationCount() - beforeEngine;
     }
+    // Allocations made in the engine's frames so far (the presentation's share of a frame).
+    std::int64_t engineAllocations() const { return mEngineAllocations; }
 
     int units() const { return mMatch->gamePlayerCount(); }
     std::size_t presentations() const { return CombatObjectCacher::UsedCountOfAll(); }
 
 private:
-    engine::Handle<engine::GameObject> MyHeroView() const {
-        const CSRef<GamePlayer> me = mMatch->GetGamePlayerById(PlayerId(1));
-        const CSRef<CombatPlayer> cp = me ? me->combatPlayer() : nullptr;
-        const CSRef<Hero> hero = cp ? cp->hero() : nullptr;
-        if (!hero) {
-            return nullptr;
-        }
-        const engine::Handle<PerformCombatObject> view = PerformOf(*hero);
-        return view ? view->GetGameObject() : nullptr;
-    }
-
     std::shared_ptr<platform::ManualClock> mClock =
         std::make_shared<platform::ManualClock>(platform::DateTime(2026, 12, 1, 12).Ticks());
     platform::ScopedClock mScopedClock{mClock};
@@ -151,8 +131,8 @@ private:
     CSRef<MyGameMode> mHolder;
     CSRef<GameMode> mMatch;
     CSRef<GameMode> mRecord;
-    CSRef<ClientConnection> mHub;
-    CSRef<lockstep_test::HeadlessPlayer> mPlayer;
+    CSRef<MyGamePlayer> mPlayer;
+    std::int64_t mEngineAllocations = 0;
 };
 
 void BM_PresentedMatchFrame(benchmark::State& state) {
@@ -161,6 +141,7 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
     std::vector<double> frameNanos;
     frameNanos.reserve(static_cast<std::size_t>(kMeasuredFrames) * 8);
     std::int64_t allocations = 0;
+    std::int64_t engineAllocations = 0;
     std::int64_t frames = 0;
     int seed = 1;
     double players = 0;
@@ -173,12 +154,14 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
         }
         state.ResumeTiming();
         const std::int64_t before = AllocationCount();
+        const std::int64_t engineBefore = match->engineAllocations();
         for (int i = 0; i < kMeasuredFrames; ++i) {
             const Clock::time_point start = Clock::now();
             match->Frame();
             frameNanos.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
         }
         allocations += AllocationCount() - before;
+        engineAllocations += match->engineAllocations() - engineBefore;
         frames += kMeasuredFrames;
         players = match->units();
         bound = static_cast<double>(match->presentations());
@@ -196,6 +179,9 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
     state.counters["frame_max_us"] = frameNanos.empty() ? 0.0 : frameNanos.back() / 1000.0;
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    // Of those, the engine frame's: the presentation, its pools, the camera and the listener.
+    state.counters["allocs_per_frame_engine"] =
+        frames > 0 ? static_cast<double>(engineAllocations) / static_cast<double>(frames) : 0;
     state.counters["players"] = players;
     state.counters["presentations"] = bound;
 }

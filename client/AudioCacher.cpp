@@ -1,6 +1,7 @@
 #include "client/AudioCacher.h"
 
 #include "client/CacherTable.h"
+#include "client/FollowTransform.h"
 #include "foundation/Util.h"
 
 #include <algorithm>
@@ -65,6 +66,10 @@ void AudioCacher::listenerPoint(ListenerPointHook hook) {
 
 std::optional<engine::Vector3> AudioCacher::ListenerPoint() {
     if (!sListenerPoint) {
+        // The followed object: set by the local player agent while it lives, so none without one.
+        if (const engine::Handle<engine::GameObject> followed = FollowTransform::GetFollowTransform()) {
+            return followed->GetTransform().GetPosition();
+        }
         return std::nullopt;
     }
     try {

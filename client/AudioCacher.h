@@ -2,8 +2,8 @@
 
 // AudioCacher: the pool of one sound template (a sound source). Every pool lives under the persistent
 // root "CombatAudioCacher". Play starts a copy at a position, attenuated by its distance from the
-// listener point (the local hero, or else the free camera target); a copy that has stopped playing is
-// parked again by itself in the next frame.
+// listener point (the followed object); a copy that has stopped playing is parked again by itself in
+// the next frame.
 //
 // Attenuation: full volume closer than the template's minimum distance (and exactly at it); nothing
 // beyond the maximum; in between the factor falls linearly from 1 to 0, and a sound at 5 % of its
@@ -34,7 +34,8 @@ public:
     static void CacheAll();
     static std::size_t UsedCountOfAll();
 
-    // Set by the local player agent while it lives, cleared when it goes.
+    // Where sounds are heard from: the hook when one is set, else the followed object (FollowTransform),
+    // else nowhere, and nothing plays.
     static void listenerPoint(ListenerPointHook hook);
     static std::optional<engine::Vector3> ListenerPoint();
 

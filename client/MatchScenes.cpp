@@ -79,8 +79,9 @@ void BuildArt(const std::string& map) {
             }
         }
     }
-    for (const auto& base : {tmpl->campABases(), tmpl->campBBases()}) {
-        if (!base) {
+    // The template is never initialised, so its bases are found among its scene objects.
+    for (const auto& base : tmpl->combat()->FindSceneObjectsByType<CampBase>()) {
+        if (base->campId() != CampId::CampA && base->campId() != CampId::CampB) {
             continue;
         }
         const engine::Vector2 lo = OrbUtil::Convert(base->minPosition());

@@ -76,6 +76,12 @@ CSRef<MyGVG> MyGVG::Create(std::shared_ptr<Msgs::ResGVGEnter> rmsg) {
 MyGVG::MyGVG(std::shared_ptr<Msgs::ResGVGEnter> rmsg)
     : mEnter(std::move(rmsg)) {}
 
+void MyGVG::ForgetDestroyed() {
+    if (tHeld.get() != nullptr && tHeld->isDestroyed()) {
+        tHeld.reset();
+    }
+}
+
 CSRef<MyGVG> MyGVG::instance() {
     return CSDynamicCast<MyGVG>(MyGameMode::instance());
 }

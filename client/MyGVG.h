@@ -42,6 +42,8 @@ public:
     explicit MyGVG(std::shared_ptr<Msgs::ResGVGEnter> rmsg);
 
     static CSRef<MyGVG> instance();
+    // Lets go of a destroyed controller's memory (called when a match is left).
+    static void ForgetDestroyed();
     CSRef<GVG> gvg() const;
 
     // Asks the main server for a match.
@@ -68,8 +70,7 @@ public:
     // Ends the running result routine, hiding its busy tip (a new match, or signing out).
     static void EndResultRoutine();
 
-    // Tests: the result records sent so far by the running routine's kind, and whether its busy tip
-    // is up.
+    // Whether the result routine's busy tip is up.
     static bool processTipShown();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "client/CombatInput.h"
 #include "client/FollowTransform.h"
+#include "client/MyGVG.h"
 #include "client/PerformCombat.h"
 #include "client/PerformCombatObject.h"
 #include "combat/Combat.h"
@@ -314,6 +315,11 @@ void MyGamePlayer::LeaveMatch(bool loadMain) {
         me->Destroy();
     }
     PerformCombat::CacheAll();
+    // What was left is let go here, outside the objects' own calls.
+    if (tHeld.get() != nullptr && tHeld->isDestroyed()) {
+        tHeld.reset();
+    }
+    MyGVG::ForgetDestroyed();
     if (loadMain) {
         LoadScene("Main");
     }

@@ -9,7 +9,7 @@
 #include "combat/match/GameMode.h"
 #include "engine/Engine.h"
 #include "foundation/Listener.h"
-#include "foundation/Localization.h"
+#include "foundation/ScriptLocalization.h"
 #include "foundation/Util.h"
 #include "net/lockstep/MyGameMode.h"
 
@@ -187,11 +187,19 @@ void PerformCombat::CacheAll() {
 }
 
 std::string PerformCombat::GetRank(int rank) {
-    if (rank < 1 || rank > 4) {
+    switch (rank) {
+    case 1:
+        return ScriptLocalization::战斗::第1名();
+    case 2:
+        return ScriptLocalization::战斗::第2名();
+    case 3:
+        return ScriptLocalization::战斗::第3名();
+    case 4:
+        return ScriptLocalization::战斗::第4名();
+    default:
         Util::LogWarning(fmt::format("没有排名 {0}", rank));
         return {};
     }
-    return Localization::GetTranslation(fmt::format("战斗/第{0}名", rank));
 }
 
 void PerformCombat::Awake() {

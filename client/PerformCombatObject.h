@@ -22,6 +22,8 @@ public:
 
     // Called on a template (the loaded resource, never a pooled copy) once for every copy that
     // preloading plans: ensures the pools of what this kind of object spawns and raises their targets.
+    // A template never awakes (its hooks never run), so an override looks each pool up here by its
+    // template (GetCacher) rather than through anything its creation would have set.
     virtual void _CreateCombatCache() {}
     // Returns the object to its pool (see above). Overrides unbind first, then run this.
     virtual void SetToCache();

@@ -91,10 +91,10 @@ struct UiDrawItem {
     std::string imageType;       // "Simple", "Sliced" or "Filled"
     float fillAmount = 1.0f;     // of a filled image
     std::vector<UiTextRun> runs; // of a text
-    int fontSize = 0;
-    std::string alignment;    // of a text: "UpperLeft", "MiddleCenter", ...
-    std::optional<Rect> clip; // the masks' intersection in pixels, none when unclipped
-    int drawIndex = 0;        // 0 for the first drawn element of the frame
+    int fontSize = 0;            // pixels: the text's size times the canvas's and the element's scale
+    std::string alignment;       // of a text: "UpperLeft", "MiddleCenter", ...
+    std::optional<Rect> clip;    // the masks' intersection in pixels, none when unclipped
+    int drawIndex = 0;           // 0 for the first drawn element of the frame
 };
 
 // One segment of the debug-line drawing (engine/DebugDraw.h), in world space.

@@ -94,6 +94,7 @@ struct Download::State final : HttpWorker::Transfer {
     std::string lastModified;
     std::string malformedHeader; // the first length or range line that could not be read
     bool refused = false;        // the transfer was ended on purpose: its end is no news
+    bool judged = false;         // OnReply has decided what the body of the current reply means
 
     // The speed window: set by StartDownload before `started`, then worker.
     Clock::time_point windowTime;
@@ -135,6 +136,7 @@ struct Download::State final : HttpWorker::Transfer {
         if (status < 200 || (status >= 300 && status < 400 && hasLocation)) {
             return true; // an interim reply, or a redirect that is being followed
         }
+        judged = true;
         const std::int64_t offset = localFileBytes.load();
         if (!malformedHeader.empty()) {
             Fail("Download: " + url + " answered with a malformed header, \"" + malformedHeader +
@@ -232,6 +234,22 @@ struct Download::State final : HttpWorker::Transfer {
         return true;
     }
 
+    // A body has begun although no end of headers was seen for a final reply: the transfer took a
+    // line for the end of the headers that this reader does not (a line that begins with a lone
+    // carriage return), or the status line could not be read. The body shows that the reply is final,
+    // so it is judged now; without it the body would wait for StartDownload, which waits for the reply,
+    // until the time-out. False ends the transfer.
+    bool JudgeAtBody() {
+        if (status < 200 || (status >= 300 && status < 400 && hasLocation)) {
+            Fail("Download: " + url + " sent a body for a reply whose status cannot be read" +
+                 (status > 0 ? " (" + std::to_string(status) + ")" : std::string()) +
+                 "; the local file is kept");
+            isGetResponse.store(true);
+            return false;
+        }
+        return OnReply();
+    }
+
     void NoteMalformed(std::string_view line) {
         if (malformedHeader.empty()) {
             malformedHeader = std::string(line.substr(0, std::min<std::size_t>(line.size(), 200)));
@@ -258,6 +276,7 @@ struct Download::State final : HttpWorker::Transfer {
             s.etag.clear();
             s.lastModified.clear();
             s.malformedHeader.clear();
+            s.judged = false;
         } else if (HttpHeaders::Value(line, "Content-Length")) {
             if (const auto length = HttpHeaders::ParseContentLength(line)) {
                 s.contentLength = *length;
@@ -289,15 +308,33 @@ struct Download::State final : HttpWorker::Transfer {
         if (s.refused || s.finished.load()) {
             return 0;
         }
+        if (!s.judged && !s.JudgeAtBody()) {
+            s.refused = true;
+            return 0;
+        }
         if (!s.started.load()) {
             return CURL_WRITEFUNC_PAUSE; // libcurl keeps the bytes and hands them over again later
+        }
+        // A body is never written past the length its reply announced: a 206 without a Content-Length
+        // is read until the link closes, and what comes after its range is not part of the file.
+        std::size_t take = n;
+        if (s.hasLength.load()) {
+            const std::int64_t room =
+                std::max<std::int64_t>(s.needDownloadBytes.load() - s.downloadedBytes.load(), 0);
+            take = static_cast<std::size_t>(std::min<std::int64_t>(room, static_cast<std::int64_t>(n)));
+        }
+        if (take < n) {
+            s.refused = true;
+            Util::LogWarning("Download: " + s.url + " sent more than the " +
+                             std::to_string(s.needDownloadBytes.load()) +
+                             " bytes it announced; the rest is ignored");
         }
         {
             std::lock_guard lock(s.fileMutex);
             if (!s.file.is_open()) {
                 return 0; // finished meanwhile
             }
-            s.file.write(data, static_cast<std::streamsize>(n));
+            s.file.write(data, static_cast<std::streamsize>(take));
             s.file.flush();
             if (!s.file) {
                 s.refused = true;
@@ -305,7 +342,7 @@ struct Download::State final : HttpWorker::Transfer {
                 return 0;
             }
         }
-        const std::int64_t received = s.downloadedBytes.load() + static_cast<std::int64_t>(n);
+        const std::int64_t received = s.downloadedBytes.load() + static_cast<std::int64_t>(take);
         s.downloadedBytes.store(received);
         s.Touch();
         if (s.hasLength.load() && received >= s.needDownloadBytes.load()) {
@@ -320,7 +357,7 @@ struct Download::State final : HttpWorker::Transfer {
             s.windowBytes = received;
             s.windowTime = now;
         }
-        return n;
+        return take < n ? 0 : n; // 0 ends the transfer after the announced bytes
     }
 
     void OnDone(CURLcode result, const std::string& errorText) override {

@@ -6,6 +6,9 @@
 // A read asks once for a number of bytes and may get fewer at the end of the data. The stream
 // remembers that: ReadPastEnd() stays true from the first short read until ClearReadPastEnd(), so
 // a decoder of untrusted bytes decodes a whole record and then checks once whether the data held it.
+//
+// A stream whose next bytes sit in memory may show them as a read window: reads that the window holds
+// take their bytes from it without a call (the decoders read a value of a few bytes at a time).
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +21,14 @@ public:
     // One read request for buffer.size() bytes; returns how many were delivered. Bytes not delivered
     // are left as they were.
     std::size_t Read(std::span<std::uint8_t> buffer) {
+        const std::size_t wanted = buffer.size();
+        if (wanted <= static_cast<std::size_t>(mWindowEnd - mWindowAt)) {
+            for (std::size_t i = 0; i < wanted; ++i) {
+                buffer[i] = mWindowAt[i];
+            }
+            mWindowAt += wanted;
+            return wanted;
+        }
         const std::size_t delivered = ReadSome(buffer);
         if (delivered < buffer.size()) {
             mReadPastEnd = true;
@@ -32,12 +43,29 @@ public:
 
 protected:
     Stream() = default;
-    Stream(const Stream&) = default;
-    Stream& operator=(const Stream&) = default;
+    // A copy has no read window (it would show the other stream's bytes).
+    Stream(const Stream& other) noexcept
+        : mReadPastEnd(other.mReadPastEnd) {}
+    Stream& operator=(const Stream& other) noexcept {
+        mReadPastEnd = other.mReadPastEnd;
+        mWindowAt = nullptr;
+        mWindowEnd = nullptr;
+        return *this;
+    }
 
     virtual std::size_t ReadSome(std::span<std::uint8_t> buffer) = 0;
     virtual void WriteAll(std::span<const std::uint8_t> bytes) = 0;
 
+    // Shows [at, end) as the next bytes to read; the stream must account for what was taken from it
+    // (WindowAt() tells how far reads got) before it moves its position or changes the bytes.
+    void SetReadWindow(const std::uint8_t* at, const std::uint8_t* end) noexcept {
+        mWindowAt = at;
+        mWindowEnd = end;
+    }
+    const std::uint8_t* WindowAt() const noexcept { return mWindowAt; }
+
 private:
     bool mReadPastEnd = false;
+    const std::uint8_t* mWindowAt = nullptr;
+    const std::uint8_t* mWindowEnd = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "net/Packet.h"
 
-#include "foundation/MemoryStream.h"
 #include "foundation/Util.h"
 #include "net/Connection.h"
 #include "net/messages/Msg.h"

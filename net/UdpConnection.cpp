@@ -1,7 +1,6 @@
 #include "net/UdpConnection.h"
 
 #include "foundation/Listener.h"
-#include "foundation/MemoryStream.h"
 #include "foundation/Util.h"
 #include "net/ClientConnection.h"
 #include "net/messages/Msg.h"

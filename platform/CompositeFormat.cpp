@@ -166,7 +166,7 @@ std::string CompositeFormat(std::string_view format, std::span<const FormatArg> 
 
         const std::size_t colon = place.find(':');
         const std::string_view head = place.substr(0, colon);
-        const std::string_view spec =
+        const std::string_view itemFormat =
             colon == std::string_view::npos ? std::string_view() : place.substr(colon + 1);
         const std::size_t comma = head.find(',');
         const std::string_view indexText = head.substr(0, comma);
@@ -185,7 +185,7 @@ std::string CompositeFormat(std::string_view format, std::span<const FormatArg> 
                  width > -1000 && width < 1000;
         }
         std::string value;
-        if (!ok || !args[index].Write(spec, value)) {
+        if (!ok || !args[index].Write(itemFormat, value)) {
             out.append(written);
             continue;
         }

@@ -5,6 +5,7 @@
 #include "combat/Hero.h"
 #include "combat/MoveInfo.h"
 #include "combat/match/CommandBytes.h"
+#include "combat/match/DecodedArena.h"
 
 #include <stdexcept>
 
@@ -75,7 +76,7 @@ void CCMove::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCMove> CCMove::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCMove>();
+    auto cc = MakeDecoded<CCMove>();
     cc->ReadPlayerId(stream);
     cc->moveAngle = ReadU8(stream);
     cc->moveTime = ReadU8(stream);
@@ -132,7 +133,7 @@ void CCMoveToPosition::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCMoveToPosition> CCMoveToPosition::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCMoveToPosition>();
+    auto cc = MakeDecoded<CCMoveToPosition>();
     cc->ReadPlayerId(stream);
     const std::uint8_t count = ReadU8(stream);
     for (int i = 0; i < count; ++i) {
@@ -180,7 +181,7 @@ void CCLookAt::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCLookAt> CCLookAt::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCLookAt>();
+    auto cc = MakeDecoded<CCLookAt>();
     cc->ReadPlayerId(stream);
     cc->lookAtAngle = ReadU8(stream);
     return cc;
@@ -199,7 +200,7 @@ void CCShoot::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCShoot> CCShoot::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCShoot>();
+    auto cc = MakeDecoded<CCShoot>();
     cc->ReadPlayerId(stream);
     return cc;
 }
@@ -217,7 +218,7 @@ void CCShootToPosition::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCShootToPosition> CCShootToPosition::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCShootToPosition>();
+    auto cc = MakeDecoded<CCShootToPosition>();
     cc->ReadPlayerId(stream);
     const std::int64_t x = ReadI64(stream);
     const std::int64_t y = ReadI64(stream);
@@ -238,7 +239,7 @@ void CCPickUpWeapon::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCPickUpWeapon> CCPickUpWeapon::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCPickUpWeapon>();
+    auto cc = MakeDecoded<CCPickUpWeapon>();
     cc->ReadPlayerId(stream);
     return cc;
 }
@@ -254,7 +255,7 @@ void CCChangeMagazine::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCChangeMagazine> CCChangeMagazine::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCChangeMagazine>();
+    auto cc = MakeDecoded<CCChangeMagazine>();
     cc->ReadPlayerId(stream);
     return cc;
 }

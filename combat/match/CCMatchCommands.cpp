@@ -1,6 +1,7 @@
 #include "combat/match/CCMatchCommands.h"
 
 #include "combat/match/CommandBytes.h"
+#include "combat/match/DecodedArena.h"
 #include "combat/match/GamePlayer.h"
 #include "combat/match/IMatchRules.h"
 
@@ -99,7 +100,7 @@ void CCEnter::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCEnter> CCEnter::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCEnter>();
+    auto cc = MakeDecoded<CCEnter>();
     cc->ReadPlayerId(stream);
     cc->playerAccount = ReadString(stream);
     cc->playerName = ReadString(stream);
@@ -125,7 +126,7 @@ void CCLeave::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCLeave> CCLeave::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCLeave>();
+    auto cc = MakeDecoded<CCLeave>();
     cc->ReadPlayerId(stream);
     return cc;
 }
@@ -144,7 +145,7 @@ void CCChangeHero::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCChangeHero> CCChangeHero::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCChangeHero>();
+    auto cc = MakeDecoded<CCChangeHero>();
     cc->ReadPlayerId(stream);
     cc->heroType = ReadEnum<HeroType>(stream);
     return cc;
@@ -166,7 +167,7 @@ void CCBuyWeapon::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCBuyWeapon> CCBuyWeapon::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCBuyWeapon>();
+    auto cc = MakeDecoded<CCBuyWeapon>();
     cc->ReadPlayerId(stream);
     cc->weaponType = ReadEnum<WeaponType>(stream);
     return cc;
@@ -188,7 +189,7 @@ void CCSelectInitialWeapon::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCSelectInitialWeapon> CCSelectInitialWeapon::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCSelectInitialWeapon>();
+    auto cc = MakeDecoded<CCSelectInitialWeapon>();
     cc->ReadPlayerId(stream);
     cc->weaponType = ReadEnum<WeaponType>(stream);
     return cc;
@@ -211,7 +212,7 @@ void CCAddMoney::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCAddMoney> CCAddMoney::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCAddMoney>();
+    auto cc = MakeDecoded<CCAddMoney>();
     cc->ReadPlayerId(stream);
     return cc;
 }
@@ -229,7 +230,7 @@ void CCAddRobot::SerializeThis(ByteWriter& stream) const {
 }
 
 std::shared_ptr<CCAddRobot> CCAddRobot::DeserializeThis(Stream& stream) {
-    auto cc = std::make_shared<CCAddRobot>();
+    auto cc = MakeDecoded<CCAddRobot>();
     cc->ReadPlayerId(stream);
     cc->difficulty = ReadEnum<HeroRobotDifficulty>(stream);
     cc->campId = ReadEnum<CampId>(stream);

@@ -6,7 +6,6 @@
 #include "combat/match/CommandBytes.h"
 #include "combat/match/GamePlayer.h"
 #include "combat/match/IMatchRules.h"
-#include "foundation/MemoryStream.h"
 #include "foundation/Util.h"
 
 #include <array>

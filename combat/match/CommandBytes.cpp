@@ -11,7 +11,7 @@ namespace {
 
 void ReadExact(Stream& stream, std::span<std::uint8_t> bytes) {
     if (stream.Read(bytes) < bytes.size()) {
-        throw TruncatedCommand("command truncated: the data ends inside the command");
+        CommandBytes::ThrowTruncated();
     }
 }
 
@@ -30,9 +30,10 @@ T ReadLittle(Stream& stream) {
 
 namespace CommandBytes {
 
-std::uint8_t ReadU8(Stream& stream) {
-    return ReadLittle<std::uint8_t>(stream);
+void ThrowTruncated() {
+    throw TruncatedCommand("command truncated: the data ends inside the command");
 }
+
 std::int32_t ReadI32(Stream& stream) {
     return ReadLittle<std::int32_t>(stream);
 }

@@ -9,6 +9,7 @@
 #include "foundation/Stream.h"
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,7 +21,15 @@ public:
 
 namespace CommandBytes {
 
-std::uint8_t ReadU8(Stream& stream);
+[[noreturn]] void ThrowTruncated();
+// The one-byte fields are most of a frame: read without a call.
+inline std::uint8_t ReadU8(Stream& stream) {
+    std::uint8_t byte = 0;
+    if (stream.Read(std::span(&byte, 1)) < 1) {
+        ThrowTruncated();
+    }
+    return byte;
+}
 std::int32_t ReadI32(Stream& stream);
 std::int64_t ReadI64(Stream& stream);
 // An unsigned 16-bit byte count, then that many UTF-8 bytes (ill-formed ones become U+FFFD).

@@ -1,7 +1,7 @@
 #include "combat/match/Frame.h"
 
 #include "combat/match/CommandBytes.h"
-#include "foundation/MemoryStream.h"
+#include "combat/match/DecodedArena.h"
 #include "foundation/Util.h"
 
 #include <array>
@@ -54,13 +54,14 @@ void Frame::Serialize(Stream& stream, const Frame& frame) {
 }
 
 std::shared_ptr<Frame> Frame::Read(Stream& stream, DataEnd& end) {
-    auto frame = std::make_shared<Frame>();
+    auto frame = MakeDecoded<Frame>();
     end = DataEnd::No;
     std::array<std::uint8_t, 1> count{};
     if (stream.Read(count) < count.size()) {
         end = DataEnd::BeforeFrame;
         return frame;
     }
+    frame->combatCommands.reserve(count[0]);
     for (int i = 0; i < count[0]; ++i) {
         bool truncated = false;
         std::shared_ptr<CombatCommand> cc = CombatCommand::Deserialize(stream, truncated);

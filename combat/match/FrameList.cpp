@@ -1,7 +1,6 @@
 #include "combat/match/FrameList.h"
 
 #include "combat/match/CommandBytes.h"
-#include "foundation/MemoryStream.h"
 #include "foundation/Util.h"
 
 #include <algorithm>

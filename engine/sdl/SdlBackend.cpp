@@ -189,7 +189,17 @@ SDL_Texture* SdlBackend::SpriteTexture(const std::string& name) {
     Engine* engine = Engine::TryCurrent();
     const auto sprite = engine != nullptr ? engine->GetResources().Load<Sprite>(name) : nullptr;
     SDL_Texture* texture = nullptr;
-    if (sprite && !sprite->GetFile().empty()) {
+    // The resources refuse a picture larger than Sprite::kMaxSide; a renderer with a smaller limit (the
+    // software one has none) refuses more, before the pixels are decoded.
+    SDL_RendererInfo info{};
+    const bool tooLarge = sprite && SDL_GetRendererInfo(mRenderer, &info) == 0 &&
+                          ((info.max_texture_width > 0 && sprite->GetWidth() > info.max_texture_width) ||
+                           (info.max_texture_height > 0 && sprite->GetHeight() > info.max_texture_height));
+    if (tooLarge) {
+        Console::Warning("SdlBackend: the sprite '" + name + "' is larger than the renderer's textures (" +
+                         std::to_string(info.max_texture_width) + "x" +
+                         std::to_string(info.max_texture_height) + ")");
+    } else if (sprite && !sprite->GetFile().empty()) {
         texture = IMG_LoadTexture(mRenderer, sprite->GetFile().string().c_str());
     }
     if (texture == nullptr && mMissing.insert("sprite:" + name).second) {

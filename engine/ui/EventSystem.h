@@ -6,8 +6,9 @@
 //
 // Who receives what. "The hit" is the topmost graphic under the pointer that is a hit-test target (every
 // graphic is one, whatever its opacity, until SetRaycastTarget(false)); "nearest X" is the first enabled
-// component deriving from X's handler on the hit's object or, failing that, on its nearest ancestor.
-// Each pointer (the mouse, every finger) is routed on its own.
+// component deriving from X's handler on the hit's object or, failing that, on the nearest ancestor that
+// has one. Each pointer (the mouse, every finger) is routed on its own; at a press the down comes before
+// the initialise-potential-drag, at a release the up before the click and the click before the end drag.
 //   down                      the nearest down handler of the hit at the press.
 //   up                        the nearest up handler of the hit at the press, found then, wherever the
 //                             pointer is at the release (an up-only component gets it too).

@@ -51,15 +51,20 @@ std::vector<TextRun> Text::Lay(Color base, int& lines) const {
         return {};
     }
     lines = 1 + static_cast<int>(std::count(mText.begin(), mText.end(), '\n'));
-    auto runs = ParseRichText(mText, base, mRich);
     const auto rect = GetComponent<RectTransform>();
-    if (mOverflow == HorizontalWrapMode::Wrap && rect) {
-        const float width = rect->GetRect().width;
-        if (width > 0.0f) {
-            runs = WrapRuns(runs, width, mFontSize, lines);
-        }
+    const float width = rect ? rect->GetRect().width : 0.0f;
+    if (mOverflow != HorizontalWrapMode::Wrap || width <= 0.0f) {
+        return ParseRichText(mText, base, mRich);
     }
-    return runs;
+    const Wrapped* kept = mWrapped ? &*mWrapped : nullptr;
+    if (kept == nullptr || kept->text != mText || kept->width != width || kept->size != mFontSize ||
+        kept->rich != mRich || !(kept->base == base)) {
+        Wrapped wrapped{mText, width, mFontSize, mRich, base, {}, lines};
+        wrapped.runs = WrapRuns(ParseRichText(mText, base, mRich), width, mFontSize, wrapped.lines);
+        mWrapped = std::move(wrapped);
+    }
+    lines = mWrapped->lines;
+    return mWrapped->runs;
 }
 
 std::vector<TextRun> Text::GetRuns() const {

@@ -111,6 +111,18 @@ private:
 
     // The runs in `base` colour, wrapped when it wraps; `lines` the number of lines.
     std::vector<TextRun> Lay(Color base, int& lines) const;
+
+    // The last wrap, kept while the text, its width, size and colour stay (a wrap measures every piece).
+    struct Wrapped {
+        std::string text;
+        float width = 0.0f;
+        int size = 0;
+        bool rich = true;
+        Color base;
+        std::vector<TextRun> runs;
+        int lines = 0;
+    };
+    mutable std::optional<Wrapped> mWrapped;
 };
 
 class Mask final : public Component {};

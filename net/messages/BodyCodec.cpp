@@ -29,11 +29,9 @@ EncodeSizes::~EncodeSizes() {
     mSizes.resize(mMark);
 }
 
-void ExpectWire(WireType got, WireType expected) {
-    if (got != expected) {
-        Fail("wire type " + std::to_string(static_cast<int>(got)) + " where " +
-             std::to_string(static_cast<int>(expected)) + " belongs");
-    }
+void WrongWire(WireType got, WireType expected) {
+    Fail("wire type " + std::to_string(static_cast<int>(got)) + " where " +
+         std::to_string(static_cast<int>(expected)) + " belongs");
 }
 
 int ReadLength(Input& in) {
@@ -46,15 +44,6 @@ int ReadLength(Input& in) {
         Fail("length " + std::to_string(length) + " beyond the " + std::to_string(left) + " bytes left");
     }
     return static_cast<int>(length);
-}
-
-std::uint64_t ReadVarint(Input& in, WireType wire) {
-    ExpectWire(wire, Wire::WIRETYPE_VARINT);
-    std::uint64_t value = 0;
-    if (!in.ReadVarint64(&value)) {
-        Fail("malformed varint");
-    }
-    return value;
 }
 
 std::string ReadText(Input& in, WireType wire) {

@@ -139,10 +139,10 @@ namespace bodycodec {
 
 [[noreturn]] void Fail(std::string_view what);
 
-constexpr std::size_t VarintSize(std::uint64_t value) {
+[[gnu::always_inline]] constexpr std::size_t VarintSize(std::uint64_t value) {
     return (static_cast<std::size_t>(std::bit_width(value | 1)) * 9 + 64) / 64;
 }
-constexpr std::size_t KeySize(int tag) {
+[[gnu::always_inline]] constexpr std::size_t KeySize(int tag) {
     return VarintSize(static_cast<std::uint64_t>(static_cast<std::uint32_t>(tag) << 3));
 }
 // An int32 travels sign-extended to 64 bits (ten bytes when negative).
@@ -150,7 +150,7 @@ constexpr std::size_t Int32Size(std::int32_t value) {
     return VarintSize(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
 }
 // A length-delimited field of `length` bytes: key, length and contents.
-constexpr std::size_t DelimitedSize(int tag, std::size_t length) {
+[[gnu::always_inline]] constexpr std::size_t DelimitedSize(int tag, std::size_t length) {
     return KeySize(tag) + VarintSize(length) + length;
 }
 
@@ -161,12 +161,12 @@ public:
         : mSizes(sizes) {}
 
     // A nested value about to be sized: its place comes before those of the values inside it.
-    std::size_t Open() {
+    [[gnu::always_inline]] std::size_t Open() {
         mSizes.push_back(0);
         return mSizes.size() - 1;
     }
     // Keeps the nested value's size and returns the bytes of its whole field.
-    std::size_t Close(std::size_t place, int tag, std::size_t length) {
+    [[gnu::always_inline]] std::size_t Close(std::size_t place, int tag, std::size_t length) {
         if (length > static_cast<std::size_t>(INT32_MAX)) {
             Fail("field too long");
         }
@@ -185,14 +185,14 @@ public:
         : mAt(at)
         , mSizes(sizes) {}
 
-    void Varint(std::uint64_t value) {
+    [[gnu::always_inline]] void Varint(std::uint64_t value) {
         while (value >= 0x80) {
             *mAt++ = static_cast<std::uint8_t>(value | 0x80);
             value >>= 7;
         }
         *mAt++ = static_cast<std::uint8_t>(value);
     }
-    void Key(int tag, WireType wire) {
+    [[gnu::always_inline]] void Key(int tag, WireType wire) {
         Varint(static_cast<std::uint64_t>((static_cast<std::uint32_t>(tag) << 3) |
                                           static_cast<std::uint32_t>(wire)));
     }
@@ -213,7 +213,7 @@ public:
         }
     }
     // The key and length of the next nested value the size pass kept.
-    void Open(int tag) {
+    [[gnu::always_inline]] void Open(int tag) {
         Key(tag, Wire::WIRETYPE_LENGTH_DELIMITED);
         Varint(*mSizes++);
     }
@@ -293,7 +293,12 @@ std::string EncodeBody(const T& object) {
 
 namespace bodycodec {
 
-void ExpectWire(WireType got, WireType expected);
+[[noreturn]] void WrongWire(WireType got, WireType expected);
+[[gnu::always_inline]] inline void ExpectWire(WireType got, WireType expected) {
+    if (got != expected) {
+        WrongWire(got, expected);
+    }
+}
 // Reads a length prefix and checks it against the bytes left.
 int ReadLength(Input& in);
 // Runs readFields inside a sub-message of the length read first, and checks it ended cleanly.
@@ -411,13 +416,22 @@ struct WireElement;
 
 namespace bodycodec {
 
-std::uint64_t ReadVarint(Input& in, WireType wire);
+[[gnu::always_inline]] inline std::uint64_t ReadVarint(Input& in, WireType wire) {
+    ExpectWire(wire, Wire::WIRETYPE_VARINT);
+    std::uint64_t value = 0;
+    if (!in.ReadVarint64(&value)) {
+        Fail("malformed varint");
+    }
+    return value;
+}
 std::string ReadText(Input& in, WireType wire);
 
 // A varint field (the value as it travels).
 struct VarintField {
-    static std::size_t Size(int tag, std::uint64_t value) { return KeySize(tag) + VarintSize(value); }
-    static void Write(Writer& out, int tag, std::uint64_t value) {
+    [[gnu::always_inline]] static std::size_t Size(int tag, std::uint64_t value) {
+        return KeySize(tag) + VarintSize(value);
+    }
+    [[gnu::always_inline]] static void Write(Writer& out, int tag, std::uint64_t value) {
         out.Key(tag, Wire::WIRETYPE_VARINT);
         out.Varint(value);
     }

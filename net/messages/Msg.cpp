@@ -1,6 +1,5 @@
 #include "net/messages/Msg.h"
 
-#include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
 #include "foundation/Util.h"
 #include "net/messages/MsgHandle.h"

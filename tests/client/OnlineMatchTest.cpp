@@ -548,4 +548,24 @@ TEST(OnlineMatchMendTest, ANewMatchEndsTheUnansweredResultRoutineOfTheLastAndHid
     EXPECT_EQ(matches.gameModes().size(), 2u);
 }
 
+TEST(OnlineMatchMendTest, ALostGameModeLinkOffersTheBoxAfterHalfASecondAndItsOkLeavesToMain) {
+    Peer server;
+    ServeLogin(server);
+    Service matches(server, Options(1));
+    OnlineClient client(server.port());
+    BoxRecorder box;
+    ASSERT_TRUE(client.Enter());
+    const double dropped = CSThreadCoroutine::time();
+    matches.gameModes().front()->DropPlayer(MyGamePlayer::instance()->playerId());
+    ASSERT_TRUE(client.Until([&] { return static_cast<bool>(box.ok); }, std::chrono::seconds(10)));
+    EXPECT_GE(CSThreadCoroutine::time() - dropped, 0.49);
+    EXPECT_EQ(box.texts, std::vector<std::string>{ScriptLocalization::Get("战斗/与服务器的连接断开")});
+    EXPECT_TRUE(MyGameMode::instance()); // the match stays until the player answers
+    box.ok();
+    client.host.Step();
+    EXPECT_FALSE(MyGameMode::instance());
+    EXPECT_FALSE(MyGamePlayer::instance());
+    EXPECT_EQ(client.ActiveScene(), "Main");
+}
+
 } // namespace

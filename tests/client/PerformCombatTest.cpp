@@ -18,6 +18,7 @@
 #include "engine/SoundClip.h"
 #include "engine/SoundSource.h"
 #include "foundation/LogCapture.h"
+#include "foundation/ScriptLocalization.h"
 
 #include <algorithm>
 #include <functional>
@@ -237,7 +238,11 @@ TEST_F(PerformCombatTest, RanksOutsideOneToFourWarnAndGiveNoText) {
     EXPECT_EQ(PerformCombat::GetRank(5), "");
     EXPECT_EQ(log.Count(Level::警告, "没有排名 5"), 1);
     EXPECT_EQ(log.Count(Level::警告, "没有排名 0"), 1);
-    PerformCombat::GetRank(2);
+    for (int rank = 1; rank <= 4; ++rank) {
+        const std::string text = PerformCombat::GetRank(rank);
+        EXPECT_EQ(text, ScriptLocalization::Get("战斗/第" + std::to_string(rank) + "名"));
+        EXPECT_FALSE(text.empty());
+    }
     EXPECT_EQ(log.Count(Level::警告, "没有排名"), 2);
 }
 

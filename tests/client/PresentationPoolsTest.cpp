@@ -223,7 +223,15 @@ TEST_F(PoolsTest, ASoundPlaysAtItsAttenuatedVolumeAndReturnsWhenItEnds) {
     sounds->AddCache(2, 2);
     while (sounds->DoOnceCache()) {
     }
+    FollowTransform::Clear();
     EXPECT_FALSE(sounds->Play({19.0f, 0.0f, 0.0f})); // no listener point: nothing plays
+    // By default sounds are heard from the followed object.
+    FollowTransform::SetFollowTransform([this] { return follow; });
+    follow->GetTransform().SetPosition({19.0f, 0.0f, 0.0f});
+    const auto atTheFollowed = sounds->Play({19.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(atTheFollowed);
+    EXPECT_NEAR(atTheFollowed->GetVolume(), 0.8f, 1e-5f);
+    host.Step(10, 0.1f);
 
     AudioCacher::listenerPoint([] { return engine::Vector3::Zero(); });
     const auto near = sounds->Play({19.0f, 0.0f, 0.0f});

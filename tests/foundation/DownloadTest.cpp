@@ -379,6 +379,56 @@ TEST_F(DownloadTest, RepliesWithUnreadableOrInconsistentSizesAreRefusedAndTheHel
     }
 }
 
+TEST_F(DownloadTest, ABodyAfterHeadersThatOnlyTheTransferTakesAsEndedIsJudgedAtOnceNotAtTheTimeOut) {
+    const std::string held = RemoteFile(1000);
+    const std::string body = "0123456789";
+    {
+        SCOPED_TRACE("a status line that cannot be read");
+        temp.Write(LocalFile().lexically_relative(temp.Path()), held);
+        RawReplyServer raw("HTTP/1.0 200\xa0OK\r\nConnection: close\r\n\r\n" + body);
+        LogCapture log;
+        Download d(raw.Url(), 5, LocalFile());
+        const Outcome outcome = Run(d);
+        EXPECT_FALSE(outcome.timedOut);
+        EXPECT_TRUE(outcome.gotResponse);
+        EXPECT_TRUE(outcome.error);
+        EXPECT_FALSE(outcome.downloaded);
+        EXPECT_EQ(TempFolder::Read(LocalFile()), held);
+        EXPECT_EQ(log.Count(Util::LogLevel::异常, "a reply whose status cannot be read"), 1);
+    }
+    {
+        SCOPED_TRACE("a header line that begins with a lone carriage return");
+        std::filesystem::remove(LocalFile());
+        RawReplyServer raw("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\rX: y\r\n" + body);
+        Download d(raw.Url(), 5, LocalFile());
+        const Outcome outcome = Run(d);
+        EXPECT_FALSE(outcome.timedOut);
+        EXPECT_TRUE(outcome.gotResponse);
+        EXPECT_TRUE(outcome.downloaded || outcome.error);
+        if (outcome.downloaded && !outcome.error) {
+            EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(LocalFile())),
+                      d.downloadedBytes());
+        }
+    }
+}
+
+TEST_F(DownloadTest, ARangeWithoutALengthIsWrittenNoFurtherThanItsEnd) {
+    // Read until the link closes: the bytes after the range would make the file longer than its total.
+    const std::string held = RemoteFile(1000);
+    temp.Write(LocalFile().lexically_relative(temp.Path()), held);
+    RawReplyServer raw("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-1009/1010\r\n"
+                       "Connection: close\r\n\r\n0123456789 and what follows is no part of the file");
+    LogCapture log;
+    Download d(raw.Url(), 5, LocalFile());
+    const Outcome outcome = Run(d);
+    EXPECT_TRUE(outcome.downloaded);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_TRUE(d.isComplete());
+    EXPECT_EQ(d.downloadedBytes(), 10);
+    EXPECT_EQ(TempFolder::Read(LocalFile()), held + "0123456789");
+    EXPECT_EQ(log.Count(Util::LogLevel::警告, "sent more than the 10 bytes it announced"), 1);
+}
+
 TEST_F(DownloadTest, AResumeSendsTheFirstReplysValidatorAndStartsOverWhenTheFileChanged) {
     // The first attempt breaks off after 1000 bytes of version 1.
     Etag("\"v1\"");

@@ -209,4 +209,32 @@ TEST(UtilStream, MemoryStreamOverwritesAtItsPositionAndGrows) {
     EXPECT_EQ(stream.ToArray(), (Bytes{6, 0, 0, 0, 0x02, 0x01, 0, 0, 0xFF, 0xFF}));
 }
 
+TEST(UtilStream, MemoryStreamKeepsOnePositionAcrossReadsWritesCopiesAndMoves) {
+    MemoryStream stream(Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(Util::ReadShort(stream), 0x0201);
+    EXPECT_EQ(Util::ReadShort(stream), 0x0403); // from the bytes the first read showed
+    EXPECT_EQ(stream.Position(), 4u);
+
+    MemoryStream copy(stream);
+    EXPECT_EQ(copy.Position(), 4u);
+    EXPECT_EQ(Util::ReadShort(copy), 0x0605);
+    EXPECT_EQ(stream.Position(), 4u); // the copy reads on its own
+
+    Util::WriteShort(stream, -1); // a write lands where the reads stopped
+    EXPECT_EQ(stream.ToArray(), (Bytes{1, 2, 3, 4, 0xFF, 0xFF, 7, 8}));
+    EXPECT_EQ(Util::ReadShort(stream), 0x0807);
+    EXPECT_FALSE(stream.ReadPastEnd());
+    stream.SetPosition(1);
+    EXPECT_EQ(Util::ReadShort(stream), 0x0302);
+
+    MemoryStream moved(std::move(stream));
+    EXPECT_EQ(moved.Position(), 3u);
+    EXPECT_EQ(Util::ReadInt(moved), static_cast<std::int32_t>(0x07FFFF04));
+    copy = moved;
+    EXPECT_EQ(copy.Position(), 7u);
+    EXPECT_EQ(Util::ReadShort(copy), 0x0008); // one byte left: the other is zero, and the end is noted
+    EXPECT_TRUE(copy.ReadPastEnd());
+    EXPECT_EQ(copy.Position(), 8u);
+}
+
 } // namespace

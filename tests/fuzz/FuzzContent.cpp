@@ -1,10 +1,9 @@
 #include "FuzzContent.h"
 
+#include "ProcessFolder.h"
 #include "foundation/FileSystemResourceLoader.h"
 #include "foundation/Resource.h"
 #include "foundation/Util.h"
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -41,13 +40,9 @@ OverlayLoader* gLoader = nullptr;
 } // namespace
 
 const std::string& ScratchFolder() {
-    static const std::string folder = [] {
-        const auto path =
-            std::filesystem::temp_directory_path() / ("csclient-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path.string();
-    }();
-    return folder;
+    static const ProcessFolder folder("csclient-fuzz-");
+    static const std::string path = folder.Path().string();
+    return path;
 }
 
 void InitContent() {

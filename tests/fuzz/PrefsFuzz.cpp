@@ -1,9 +1,8 @@
 // Preferences files from untrusted bytes: reading never throws, a file it cannot use is kept aside
 // and the values start empty; what it accepts saves and reads back to the same values.
 
+#include "ProcessFolder.h"
 #include "engine/PlayerPrefs.h"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,13 +12,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path folder = [] {
-        auto path =
-            std::filesystem::temp_directory_path() / ("csclient-prefs-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    const std::filesystem::path file = folder / "PlayerPrefs.txt";
+    static const fuzz::ProcessFolder folder("csclient-prefs-fuzz-");
+    const std::filesystem::path file = folder.Path() / "PlayerPrefs.txt";
     std::filesystem::remove(std::filesystem::path(file).concat(".damaged"));
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -84,9 +84,15 @@ protected:
         MyPlayer::onLoggedIn().Remove(counter);
         ASSERT_TRUE(loggedIn);
     }
+    // The server drops the link; returns once the client's disconnect event has run.
     void LoseLink() {
+        int drops = 0;
+        const auto counter = NetworkClient::onTcpDisconnected().Add([&drops] { ++drops; });
         server.DropLink();
-        ASSERT_TRUE(Until([] { return !NetworkClient::IsTcpConnected(); }));
+        const bool dropped = Until([&drops] { return drops > 0; });
+        NetworkClient::onTcpDisconnected().Remove(counter);
+        ASSERT_TRUE(dropped);
+        ASSERT_FALSE(NetworkClient::IsTcpConnected());
         Run(0.1f);
     }
     // The plugin's answer to the receiver, delivered in the next frames.

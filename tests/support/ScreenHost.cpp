@@ -3,6 +3,7 @@
 #include "foundation/CSThreadCoroutine.h"
 #include "foundation/CoroutineDriverMono.h"
 #include "foundation/GameConfig.h"
+#include "foundation/HostStepping.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkDelegateExplorer.h"
 #include "net/messages/AccountMsgs.h"
@@ -107,6 +108,7 @@ bool ScreenHost::SignIn(const std::string& playerName, std::shared_ptr<PlayerDat
     });
     auto config =
         CSThreadCoroutine::StartCoroutine(Login::UpdateServerConfig(), CSThreadCoroutine::neverDestroy());
+    // Fixed frames: a stalled download is retried by the configuration's own loop within the bound.
     if (!WaitUntil([&] { return config->isFinished(); }) || !Login::获取配置结果) {
         return false;
     }
@@ -127,9 +129,13 @@ bool ScreenHost::WaitUntil(const std::function<bool()>& done, int maxFrames,
         }
         mHost.Step();
         // Real time for the peers' threads; the frames' clock is the manual one.
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+bool ScreenHost::WaitUntilInRealTime(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    return StepInRealTime(mHost, done, limit);
 }
 
 bool ScreenHost::IsAtOrBelow(std::string_view itemPath, std::string_view path) {

@@ -64,10 +64,14 @@ public:
     // One frame (1/60 s) or `frames` of them.
     void Step(int frames = 1) { mHost.Step(frames); }
 
-    // Frames, each followed by a short real pause, until `done()` holds: false after `maxFrames` frames
-    // or `limit` of real time.
+    // Frames of 1/60 s, each followed by a short real pause, until `done()` holds: false after
+    // `maxFrames` frames or `limit` of real time. For a screen's own timelines and prompt replies.
     bool WaitUntil(const std::function<bool()>& done, int maxFrames = kWaitFrames,
                    std::chrono::milliseconds limit = kWaitLimit);
+    // Frames whose length is the real time since the previous one, so that the engine's clock follows
+    // the wall clock, until `done()` holds or `limit` has passed: for a wait whose engine-time time-out
+    // must not be tripped by a slow peer on a loaded machine (slower: every engine second is a real one).
+    bool WaitUntilInRealTime(const std::function<bool()>& done, std::chrono::milliseconds limit = kWaitLimit);
 
     // The last frame's record of the element at `path` (the first drawn there), none when it was not
     // drawn.

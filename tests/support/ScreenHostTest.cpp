@@ -89,6 +89,10 @@ TEST(ScreenHostTest, TheServerConfigurationCarriesTheTestsMembers) {
     EXPECT_NE(json.find(R"("BanShu":"true")"), std::string::npos) << json;
     EXPECT_NE(json.find(std::to_string(screen.GetServer().port())), std::string::npos) << json;
     EXPECT_FALSE(screen.WaitUntil([] { return false; }, 5)) << "a wait ends at its bound";
+    EXPECT_FALSE(screen.WaitUntilInRealTime([] { return false; }, std::chrono::milliseconds(20)));
+    EXPECT_TRUE(screen.WaitUntilInRealTime(
+        [&] { return screen.GetEngine().GetTime().GetUnscaledTime() > 0.03f; }, std::chrono::seconds(5)))
+        << "the engine's clock follows the wall clock";
 }
 
 } // namespace

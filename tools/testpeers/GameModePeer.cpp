@@ -228,6 +228,19 @@ void GameModePeer::SendRelease(PlayerId playerId, std::int32_t startFrameIndex,
     });
 }
 
+void GameModePeer::DropPlayer(PlayerId playerId) {
+    asio::post(mContext, [this, playerId] {
+        const std::lock_guard lock(mLock);
+        for (const auto& s : mSessions) {
+            if (s->authenticated && s->playerId == playerId) {
+                asio::error_code ignored;
+                s->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+                s->socket.close(ignored);
+            }
+        }
+    });
+}
+
 bool GameModePeer::WaitFinished(std::chrono::milliseconds limit) {
     const auto giveUp = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < giveUp) {

@@ -48,6 +48,8 @@ public:
     void QueueCommand(std::shared_ptr<CombatCommand> cc);
     // Sends a release of the caller's making to the player (the skipped-index case).
     void SendRelease(PlayerId playerId, std::int32_t startFrameIndex, std::shared_ptr<FrameList> frames);
+    // Closes the link of the player (the client sees its game-mode link drop).
+    void DropPlayer(PlayerId playerId);
     // Waits until the peer has run its tick limit; false when that took longer than `limit`.
     bool WaitFinished(std::chrono::milliseconds limit);
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace match_test;
 using Level = Util::LogLevel;
@@ -170,4 +172,34 @@ TEST(FrameListRuns, GetFramesClipsAndCopiesTheRun) {
     auto run = list.GetFrames(2, 100);
     run.push_back(std::make_shared<Frame>());
     EXPECT_EQ(list.frameCount(), 5);
+}
+
+TEST(FrameDecoding, DecodedFramesOutliveEachOtherInAnyOrderAndOnAnyThread) {
+    // Enough frames that their memory spans several of the decoder's blocks.
+    FrameList sent;
+    for (int i = 0; i < 600; ++i) {
+        auto f = std::make_shared<Frame>();
+        f->AddCommand(Shoot(static_cast<std::uint8_t>(i % 251)));
+        f->AddCommand(std::make_shared<CCMove>(Fix64Vector2(Fix64(1), Fix64(i % 5)), Fix64(1)));
+        sent.AddFrame(f);
+    }
+    const Bytes bytes = EncodeList(sent);
+    std::vector<std::shared_ptr<Frame>> kept;
+    {
+        MemoryStream s(bytes);
+        const auto list = FrameList::Deserialize(s);
+        ASSERT_EQ(list->frameCount(), 600);
+        for (int i = 0; i < 600; i += 7) {
+            kept.push_back(list->frames[static_cast<std::size_t>(i)]);
+        }
+    } // the list and every frame not kept go here
+    std::thread elsewhere([&] {
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            ASSERT_EQ(kept[k]->combatCommands.size(), 2u);
+            EXPECT_EQ(kept[k]->combatCommands[0]->playerId().id(), (k * 7) % 251);
+        }
+        kept.clear(); // the last frames go on another thread
+    });
+    elsewhere.join();
+    EXPECT_TRUE(kept.empty());
 }

@@ -30,6 +30,10 @@ public:
     }
 };
 
+// The values Fill gives: small ones, or wide ones (numbers at the ends of their range, texts long enough
+// that every record around them needs a length of two bytes or more, lists of three).
+enum class Values { Small, Wide };
+
 class ProtoAgreementTest : public MsgTest {
 protected:
     void SetUp() override {
@@ -47,42 +51,51 @@ protected:
         return mImporter->pool()->FindMessageTypeByName("msgs." + std::string(name));
     }
 
-    // Every field set to a value that the body rules write, lists with two elements.
-    static void Fill(pb::Message& m, int depth) {
+    // Every field set to a value that the body rules write, lists with two elements (three when wide).
+    static void Fill(pb::Message& m, int depth, Values values = Values::Small) {
         const pb::Descriptor* d = m.GetDescriptor();
         const pb::Reflection* r = m.GetReflection();
+        const bool wide = values == Values::Wide;
         if (d->full_name() == "msgs.DateTime") {
-            r->SetInt64(&m, d->FindFieldByName("value"), 3);
-            r->SetEnumValue(&m, d->FindFieldByName("unit"), 3); // three seconds after the epoch
+            // Three seconds after the epoch, or a time before it that only ticks measure.
+            r->SetInt64(&m, d->FindFieldByName("value"), wide ? -(int64_t{1} << 40) - 1 : 3);
+            r->SetEnumValue(&m, d->FindFieldByName("unit"), wide ? 5 : 3);
             return;
         }
         if (d->full_name() == "msgs.PlayerId") {
-            r->SetUInt32(&m, d->FindFieldByName("id"), 200);
+            r->SetUInt32(&m, d->FindFieldByName("id"), wide ? 255 : 200);
             return;
         }
         for (int i = 0; i < d->field_count(); ++i) {
             const pb::FieldDescriptor* f = d->field(i);
-            const int copies = f->is_map() ? 1 : f->is_repeated() ? 2 : 1;
+            const int copies = f->is_map() ? 1 : f->is_repeated() ? (wide ? 3 : 2) : 1;
             for (int k = 0; k < copies; ++k) {
-                SetOne(m, f, k, depth);
+                SetOne(m, f, k, depth, values);
             }
         }
     }
 
-    static void SetOne(pb::Message& m, const pb::FieldDescriptor* f, int k, int depth) {
+    static void SetOne(pb::Message& m, const pb::FieldDescriptor* f, int k, int depth, Values values) {
         const pb::Reflection* r = m.GetReflection();
         const bool rep = f->is_repeated();
+        const bool wide = values == Values::Wide;
         const int n = f->number() + k;
         switch (f->cpp_type()) {
-        case pb::FieldDescriptor::CPPTYPE_INT32:
-            rep ? r->AddInt32(&m, f, -n) : r->SetInt32(&m, f, -n);
+        case pb::FieldDescriptor::CPPTYPE_INT32: {
+            const int32_t v = !wide ? -n : n % 2 == 0 ? INT32_MIN + n : INT32_MAX - n;
+            rep ? r->AddInt32(&m, f, v) : r->SetInt32(&m, f, v);
             break;
-        case pb::FieldDescriptor::CPPTYPE_UINT32:
-            rep ? r->AddUInt32(&m, f, 100u + n) : r->SetUInt32(&m, f, 100u + n);
+        }
+        case pb::FieldDescriptor::CPPTYPE_UINT32: {
+            const uint32_t v = wide ? UINT32_MAX - static_cast<uint32_t>(n) : 100u + static_cast<uint32_t>(n);
+            rep ? r->AddUInt32(&m, f, v) : r->SetUInt32(&m, f, v);
             break;
-        case pb::FieldDescriptor::CPPTYPE_INT64:
-            rep ? r->AddInt64(&m, f, -(int64_t{1} << 40) - n) : r->SetInt64(&m, f, -(int64_t{1} << 40) - n);
+        }
+        case pb::FieldDescriptor::CPPTYPE_INT64: {
+            const int64_t v = !wide ? -(int64_t{1} << 40) - n : n % 2 == 0 ? INT64_MIN + n : INT64_MAX - n;
+            rep ? r->AddInt64(&m, f, v) : r->SetInt64(&m, f, v);
             break;
+        }
         case pb::FieldDescriptor::CPPTYPE_UINT64:
             ADD_FAILURE() << f->full_name() << ": no body has uint64 fields";
             break;
@@ -96,7 +109,7 @@ protected:
             rep ? r->AddDouble(&m, f, -2.25 - n) : r->SetDouble(&m, f, -2.25 - n);
             break;
         case pb::FieldDescriptor::CPPTYPE_STRING: {
-            const std::string text = "t" + std::to_string(n) + "文";
+            const std::string text = "t" + std::to_string(n) + (wide ? std::string(150, 'w') : "") + "文";
             rep ? r->AddString(&m, f, text) : r->SetString(&m, f, text);
             break;
         }
@@ -109,7 +122,7 @@ protected:
         case pb::FieldDescriptor::CPPTYPE_MESSAGE: {
             ASSERT_LT(depth, 6);
             pb::Message* sub = rep ? r->AddMessage(&m, f) : r->MutableMessage(&m, f);
-            Fill(*sub, depth + 1);
+            Fill(*sub, depth + 1, values);
             break;
         }
         }
@@ -120,6 +133,8 @@ protected:
     std::unique_ptr<pb::compiler::Importer> mImporter;
     pb::DynamicMessageFactory mFactory;
 };
+
+class ProtoAgreementValuesTest : public ProtoAgreementTest, public ::testing::WithParamInterface<Values> {};
 
 // The tail a decode needs after the body of the two lockstep messages.
 std::vector<std::uint8_t> TailOf(std::string_view name) {
@@ -184,7 +199,7 @@ TEST_F(ProtoAgreementTest, EveryClassHasItsMessageWithTheSameFields) {
     EXPECT_EQ(checked, 105);
 }
 
-TEST_F(ProtoAgreementTest, ProtobufsBodiesDecodeAndEncodeBackToTheSameBytes) {
+TEST_P(ProtoAgreementValuesTest, ProtobufsBodiesDecodeAndEncodeBackToTheSameBytes) {
     for (const MsgRegistration& e : MsgCatalogue()) {
         if (e.kind != MsgRegistration::Kind::Message) {
             continue;
@@ -192,7 +207,7 @@ TEST_F(ProtoAgreementTest, ProtobufsBodiesDecodeAndEncodeBackToTheSameBytes) {
         const pb::Descriptor* d = Find(e.simpleName);
         ASSERT_NE(d, nullptr) << e.simpleName;
         std::unique_ptr<pb::Message> filled(mFactory.GetPrototype(d)->New());
-        Fill(*filled, 0);
+        Fill(*filled, 0, GetParam());
         std::string body;
         ASSERT_TRUE(filled->SerializeToString(&body)) << e.simpleName;
 
@@ -223,5 +238,8 @@ TEST_F(ProtoAgreementTest, ProtobufsBodiesDecodeAndEncodeBackToTheSameBytes) {
         EXPECT_TRUE(reparsed->GetReflection()->GetUnknownFields(*reparsed).empty()) << e.simpleName;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, ProtoAgreementValuesTest, ::testing::Values(Values::Small, Values::Wide),
+                         [](const auto& param) { return param.param == Values::Small ? "Small" : "Wide"; });
 
 } // namespace
