@@ -23,14 +23,16 @@ engine::Handle<UISettings> UISettings::instance() {
 
 void UISettings::Awake() {
     sInstance = engine::HandleCast<UISettings>(engine::Handle<engine::Object>(shared_from_this()));
+    // The callbacks belong to their switches, which they name by plain pointer (a handle would keep
+    // each switch alive through itself).
     if (声音) {
-        auto toggle = 声音;
+        UIToggle* toggle = 声音.Get();
         声音->onTrigger = [toggle] {
             GameSettings::SetHasAudio(toggle->isOn);
         };
     }
     if (固定摇杆) {
-        auto toggle = 固定摇杆;
+        UIToggle* toggle = 固定摇杆.Get();
         固定摇杆->onTrigger = [toggle] {
             GameSettings::SetFixedJoystick(toggle->isOn);
         };
