@@ -12,6 +12,7 @@
 #include "foundation/StartupHooks.h"
 #include "ui/combat/CombatInputSources.h"
 #include "ui/combat/UIGVGGameOver.h"
+#include "ui/common/CommonWindows.h"
 
 void WireClientStartupHooks() {
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCombatObject,
@@ -33,6 +34,7 @@ void WireClientStartupHooks() {
         PerformHPBag::InitResources();
     });
     InstallDefaultCombatInputSource();
+    InstallCommonWindows();
     // The player record's calls into the match (leaving it when the main-server link drops), and the
     // scenes the match controllers load, in the running engine.
     MyGVG::FillPlayerHooks();

@@ -1,13 +1,19 @@
 // The combat client's start-up slots: the presentation lists are emptied before the presentation
-// classes register, and match scenes get a default input source.
+// classes register, match scenes get a default input source, and the window hooks reach the common
+// dialogs.
 
 #include "app/ClientStartup.h"
 
 #include "client/CombatInput.h"
+#include "client/CombatWindows.h"
+#include "client/MatchScenes.h"
 #include "client/PerformCombat.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "foundation/StartupHooks.h"
+#include "services/MessageBox.h"
+#include "ui/common/UIMessageBox.h"
+#include "ui/common/UIProcessTip.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +29,26 @@ TEST(ClientStartupTest, ThePresentationListsAreEmptiedAndMatchScenesGetAnInputSo
     EXPECT_EQ(PerformCombat::createCombatObjectCount(), 0u);
     EXPECT_EQ(PerformCombat::createCacheCount(), 0u);
     EXPECT_TRUE(CombatInput::AddDefaultSource(engine::GameObject::Create("CombatInput")));
+    CombatInput::SetDefaultSourceMaker(nullptr);
+}
+
+TEST(ClientStartupTest, TheServicesAndTheCombatClientsWindowHooksReachTheCommonDialogs) {
+    engine::TestHost host;
+    WireClientStartupHooks();
+    MessageBox::ShowOk("", "与服务器的连接断开", 0.1f, nullptr);
+    CombatWindows::ShowProcessTip("正在等待战斗结果");
+    ASSERT_TRUE(UIMessageBox::instance());
+    EXPECT_EQ(UIMessageBox::instance()->消息->GetText(), "与服务器的连接断开");
+    ASSERT_TRUE(UIProcessTip::instance());
+    EXPECT_TRUE(UIProcessTip::instance()->界面->IsActiveSelf());
+    CombatWindows::HideProcessTip();
+    EXPECT_FALSE(UIProcessTip::instance()->界面->IsActiveSelf());
+    EXPECT_TRUE(MatchScenes::hooks().buildInterface) << "the match scene gets its loading screen";
+    MessageBox::hooks() = {};
+    MatchScenes::hooks() = {};
+    CombatWindows::hooks().showProcessTip = nullptr;
+    CombatWindows::hooks().hideProcessTip = nullptr;
+    CombatWindows::hooks().hideLoading = nullptr;
     CombatInput::SetDefaultSourceMaker(nullptr);
 }
 
