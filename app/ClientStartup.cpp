@@ -6,12 +6,14 @@
 #include "engine/Engine.h"
 #include "foundation/StartupHooks.h"
 #include "ui/combat/CombatInputSources.h"
+#include "ui/common/CommonWindows.h"
 
 void WireClientStartupHooks() {
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCombatObject,
                       [] { PerformCombat::ClearCreateCombatObject(); });
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCache, [] { PerformCombat::ClearCreateCache(); });
     InstallDefaultCombatInputSource();
+    InstallCommonWindows();
     // The player record's calls into the match (leaving it when the main-server link drops), and the
     // scenes the match controllers load, in the running engine.
     MyGVG::FillPlayerHooks();
