@@ -7,6 +7,7 @@
 #include "foundation/StartupHooks.h"
 #include "ui/combat/CombatInputSources.h"
 #include "ui/common/CommonWindows.h"
+#include "ui/menus/MenuScenes.h"
 
 void WireClientStartupHooks() {
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCombatObject,
@@ -19,5 +20,6 @@ void WireClientStartupHooks() {
     MyGVG::FillPlayerHooks();
     if (engine::Engine* engine = engine::Engine::TryCurrent()) {
         MatchScenes::Register(engine->GetSceneManager());
+        MenuScenes::Register(engine->GetSceneManager());
     }
 }

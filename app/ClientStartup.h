@@ -4,6 +4,6 @@
 // preload actions before the presentation classes register theirs), installs the combat screen's
 // default input source for match scenes, points the services' and the combat client's window hooks at
 // the common interface's windows, fills the player record's hooks into the match and registers the
-// match scenes with the running engine.
+// match scenes and the menus' scenes with the running engine.
 
 void WireClientStartupHooks();

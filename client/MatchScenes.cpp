@@ -110,7 +110,4 @@ void MatchScenes::Register(engine::SceneManager& scenes) {
     for (const std::string& map : GVG::gvgList()) {
         scenes.Register(map + "_Art", [map](engine::Scene&) { BuildArt(map); });
     }
-    // Stand-ins until the login screen and the main menu are built: empty scenes of those names.
-    scenes.Register("Login", [](engine::Scene&) {});
-    scenes.Register("Main", [](engine::Scene&) {});
 }

@@ -1,0 +1,126 @@
+#include "ui/menus/MainScene.h"
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "services/MyPlayer.h"
+#include "ui/common/CommonWindowTemplates.h"
+#include "ui/common/WindowParts.h"
+#include "ui/menus/MenuParts.h"
+#include "ui/menus/UIMainEnterGame.h"
+#include "ui/menus/UIMainMenuTab.h"
+
+#include <string>
+
+namespace MainScene {
+
+namespace {
+
+using engine::GameObject;
+using engine::Handle;
+using engine::Vector2;
+using engine::ui::TextAnchor;
+using namespace WindowParts;
+using CommonWindowTemplates::kScreen;
+
+constexpr int kSortOrder = 0;
+constexpr float kMenuWidth = 180.0f;
+constexpr float kTopBarHeight = 80.0f;
+constexpr Vector2 kTabButtonSize{150.0f, 84.0f};
+constexpr float kTabSpacing = 96.0f;
+constexpr Vector2 kMarkSize{8.0f, 72.0f};
+constexpr float kMarkSlideTime = 0.25f;
+constexpr int kTabFont = 26;
+constexpr int kTitleFont = 34;
+constexpr int kEnterFont = 30;
+constexpr Vector2 kEnterButtonSize{300.0f, 110.0f};
+constexpr engine::Color kTabColor{0.20f, 0.26f, 0.36f, 1.0f};
+constexpr engine::Color kOnlineColor{0.85f, 0.45f, 0.15f, 1.0f};
+constexpr engine::Color kOfflineColor{0.22f, 0.55f, 0.80f, 1.0f};
+constexpr engine::Color kGuideColor{0.30f, 0.62f, 0.35f, 1.0f};
+
+// The page area right of the menu bar and below the top bar.
+constexpr Vector2 kPageSize{kScreen.x - kMenuWidth, kScreen.y - kTopBarHeight};
+constexpr Vector2 kPageCentre{kMenuWidth + kPageSize.x / 2, kPageSize.y / 2};
+
+Handle<GameObject> Page(const std::string& name, const Handle<GameObject>& root, const std::string& title) {
+    const auto page = Box(name, root, kPageCentre, kPageSize);
+    Label("标题", page, {kPageSize.x / 2, kPageSize.y - 40}, {kPageSize.x, 60}, kTitleFont,
+          TextAnchor::MiddleCenter, MenuParts::kAccent)
+        ->SetText(title);
+    page->SetActive(false);
+    return page;
+}
+
+template <class Tab>
+Handle<Tab> TabButton(const std::string& name, const Handle<GameObject>& bar, int slot) {
+    Handle<engine::ui::Text> caption;
+    const float y = kScreen.y - kTopBarHeight - 60 - kTabSpacing * static_cast<float>(slot);
+    auto button = CaptionButton(name, bar, {kMenuWidth / 2, y}, kTabButtonSize, kTabColor, kTabFont, caption);
+    caption->SetText(name);
+    auto tab = button->GetGameObject()->template AddComponent<Tab>();
+    button->onClick.AddListener([tab] {
+        if (tab) {
+            tab->Show();
+        }
+    });
+    return tab;
+}
+
+template <class Button>
+void EnterButton(const std::string& name, const Handle<GameObject>& page, Vector2 centre, engine::Color color,
+                 const std::string& caption) {
+    Handle<engine::ui::Text> text;
+    auto button = CaptionButton(name, page, centre, kEnterButtonSize, color, kEnterFont, text);
+    text->SetText(caption);
+    auto press = button->GetGameObject()->template AddComponent<Button>();
+    button->onClick.AddListener([press] {
+        if (press) {
+            press->OnClick();
+        }
+    });
+}
+
+Handle<GameObject> BuildGamePage(const Handle<GameObject>& root) {
+    const auto page = Page("游戏界面", root, "开始游戏");
+    const float y = kPageSize.y / 2;
+    EnterButton<UIMainOnlineGame>("在线游戏", page, {kPageSize.x / 2 - 340, y}, kOnlineColor, "在线对战");
+    EnterButton<UIMainOfflineGame>("离线游戏", page, {kPageSize.x / 2, y}, kOfflineColor, "离线对战");
+    EnterButton<UIMainGuideCombat>("新手引导", page, {kPageSize.x / 2 + 340, y}, kGuideColor, "新手引导");
+    return page;
+}
+
+} // namespace
+
+void Build(engine::Scene&) {
+    const auto root = GameObject::Create(kRoot);
+    MakeCanvasRoot(root, kSortOrder);
+    Fill("背景", root)->AddComponent<engine::ui::Image>()->SetColor(MenuParts::kBackground);
+    const auto top = Panel("顶栏", root, {kScreen.x / 2, kScreen.y - kTopBarHeight / 2},
+                           {kScreen.x, kTopBarHeight}, MenuParts::kBar)
+                         ->GetGameObject();
+    const auto player = MyPlayer::instance();
+    Label("玩家名字", top, {160, kTopBarHeight / 2}, {280, kTopBarHeight}, kTabFont, TextAnchor::MiddleLeft,
+          CommonWindowTemplates::kTextColor)
+        ->SetText(player ? player->playerName() : std::string());
+
+    const auto bar = Panel("菜单", root, {kMenuWidth / 2, (kScreen.y - kTopBarHeight) / 2},
+                           {kMenuWidth, kScreen.y - kTopBarHeight}, MenuParts::kBar)
+                         ->GetGameObject();
+    auto menu = bar->AddComponent<UIMainMenu>();
+    menu->选中标志移动时间 = kMarkSlideTime;
+    auto mark = Panel("选中标记", bar, {6, kScreen.y - kTopBarHeight - 60}, kMarkSize, MenuParts::kAccent);
+    mark->SetRaycastTarget(false);
+    menu->选中标记 = mark->GetGameObject();
+
+    auto game = TabButton<UIMainGame>("游戏", bar, 0);
+    game->游戏界面 = BuildGamePage(root);
+    TabButton<UIMainHeroes>("英雄", bar, 1)->页面 = Page("英雄界面", root, "英雄");
+    TabButton<UIMainWeapons>("武器", bar, 2)->页面 = Page("武器界面", root, "武器");
+    TabButton<UIMainStore>("商店", bar, 3)->页面 = Page("商店界面", root, "商店");
+    TabButton<UIMainDailyTask>("任务", bar, 4)->页面 = Page("任务界面", root, "每日任务");
+    TabButton<UIMainPlayer>("玩家", bar, 5)->页面 = Page("玩家界面", root, "玩家");
+    root->AddComponent<UIMain>();
+}
+
+} // namespace MainScene
