@@ -103,9 +103,16 @@ protected:
     virtual void VisitReferences(ReferenceVisitor& visit) { static_cast<void>(visit); }
 
     // Names a system this component type belongs to; called from the type's constructor.
+    // A copy constructor may name them again after the copied list: each system is joined once.
     template <class S>
     void JoinsSystem() {
-        mSystemTypes.push_back(&SystemTypeOf<S>());
+        const SystemType* type = &SystemTypeOf<S>();
+        for (const SystemType* joined : mSystemTypes) {
+            if (joined == type) {
+                return;
+            }
+        }
+        mSystemTypes.push_back(type);
     }
 
 private:

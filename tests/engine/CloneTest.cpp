@@ -4,6 +4,9 @@
 #include "HookRecorder.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -154,6 +157,24 @@ TEST_F(CloneTest, PrefabTemplatesAreInertAndTheirCopiesLive) {
     EXPECT_THAT(Take(), ElementsAre("box.Awake", "box.OnEnable"));
     EXPECT_EQ(window->FindChild("Text")->GetComponent<Linker>()->target, window);
     EXPECT_EQ(GameObject::Find("UIMessageBox(Clone)"), window);
+}
+
+TEST_F(CloneTest, ACopiedCanvasDrawsItsElementsOnce) {
+    auto& resources = host.GetEngine().GetResources();
+    resources.RegisterPrefab("UIs/Window", [](const Handle<GameObject>& root) {
+        root->AddComponent<engine::ui::RectTransform>();
+        root->AddComponent<engine::ui::Canvas>();
+        auto label = GameObject::Create("Label", root);
+        label->AddComponent<engine::ui::RectTransform>();
+        label->AddComponent<engine::ui::Text>()->SetText("一次");
+    });
+    GameObject::Instantiate(resources.LoadPrefab("UIs/Window"));
+    host.Step();
+    int drawn = 0;
+    for (const auto& item : host.GetRecord().GetLastFrame().ui) {
+        drawn += item.path == "Window(Clone)/Label" ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, 1) << "a copy joins each of its systems once";
 }
 
 TEST_F(CloneTest, PrefabThatFailsToBuildGivesNothing) {

@@ -1,0 +1,62 @@
+// The message box drawn by the SDL2 software renderer under the dummy video driver, compared within a
+// tolerance with the golden image beside this test (looked at when made): a two-button box over an
+// empty screen.
+
+#include "engine/Color.h"
+#include "engine/TestHost.h"
+#include "engine/sdl/SdlBackend.h"
+#include "ui/common/UIMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+const std::filesystem::path kGolden =
+    std::filesystem::path(CSCLIENT_SOURCE_DIR) / "tests" / "ui" / "common" / "golden" / "message_box.png";
+
+TEST(MessageBoxScreenshotTest, ATwoButtonBoxMatchesTheGoldenImage) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::sdl::SdlOptions options;
+    options.size = {640, 360};
+    options.offscreen = true;
+    options.audio = false;
+    const auto backend = std::make_shared<engine::sdl::SdlBackend>(options);
+    engine::EngineConfig config;
+    config.renderer = backend;
+    config.window = backend;
+    config.audioDevice = backend;
+    engine::TestHost host(config);
+
+    UIMessageBox::ShowOkCancel("下载新版本", "发现新版本 1.2.0（12.5 MB），是否现在下载？", 0.0f, nullptr,
+                               nullptr);
+    host.Step(3);
+    const auto shot = host.GetEngine().GetWindow().CaptureScreenshot();
+    ASSERT_TRUE(shot.has_value());
+    if (!std::filesystem::exists(kGolden)) {
+        ASSERT_TRUE(engine::sdl::SavePng(*shot, kGolden));
+        GTEST_SKIP() << "no golden image yet: written to " << kGolden << "; look at it and commit it";
+    }
+    const auto golden = engine::sdl::LoadPng(kGolden);
+    ASSERT_TRUE(golden.has_value());
+    const auto difference = engine::sdl::CompareImages(*shot, *golden, 8);
+    ASSERT_TRUE(difference.sameSize);
+    EXPECT_LE(difference.differingPixels, 40) << "largest channel difference " << difference.largestDelta;
+    if (difference.differingPixels > 40) {
+        engine::sdl::SavePng(*shot, std::filesystem::temp_directory_path() / "message_box.actual.png");
+    }
+    const auto pixel = [&](int x, int y) {
+        const std::size_t at = static_cast<std::size_t>((y * 640 + x) * 4);
+        return engine::Color32{shot->rgba[at], shot->rgba[at + 1], shot->rgba[at + 2], shot->rgba[at + 3]};
+    };
+    // The box is 280 x 160 pixels around the centre; the "确定" button sits left of the centre at its foot
+    // and is green, the "取消" button right of it and red.
+    EXPECT_GT(pixel(262, 125).g, 120) << "the first button";
+    EXPECT_GT(pixel(382, 125).r, 120) << "the second button";
+    EXPECT_LT(pixel(20, 20).r, 60) << "the dimmed screen";
+}
+
+} // namespace
