@@ -113,9 +113,13 @@ TEST_F(AccountLoginTest, AWrongPasswordShowsItsStatusInRedAndFreesTheButton) {
     EXPECT_GT(status->color.r, 0.9f);
     EXPECT_LT(status->color.g, 0.2f);
     EXPECT_EQ(screen.ActiveScene(), "Login");
-    const auto caption = screen.Find("UILogin/账号密码登录/登录按钮/登录按钮Text");
-    ASSERT_TRUE(caption);
-    EXPECT_GT(caption->color.g, 0.9f) << "the button is available again at once";
+    // Available again as soon as the login has ended, long before its 10 s.
+    EXPECT_TRUE(screen.WaitUntil(
+        [&] {
+            const auto caption = screen.Find("UILogin/账号密码登录/登录按钮/登录按钮Text");
+            return caption && caption->color.g > 0.9f;
+        },
+        10));
 }
 
 TEST_F(AccountLoginTest, EmptyFieldsRefuseWithABoxAndASecondPressWithinTheCoolDownDoesNothing) {

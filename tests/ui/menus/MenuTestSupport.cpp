@@ -79,7 +79,7 @@ void MenuScreen::AnswerLogins(const std::string& playerName, bool guideFinished,
                 const std::lock_guard lock(mMutex);
                 mAccounts.push_back(account);
             }
-            if (!password.empty() && req && req->password.value_or("") != password) {
+            if (!password.empty() && req && req->password != Msgs::ReqLogin("", account, password).password) {
                 return Peer::Reply(std::make_shared<Msgs::ResLogin>(Msgs::ResLogin::ErrorNo::密码不正确));
             }
             return Peer::Reply(std::make_shared<Msgs::ResLogin>(account.empty() ? "device" : account,
