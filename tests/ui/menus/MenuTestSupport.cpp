@@ -3,18 +3,23 @@
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
 #include "foundation/Entrance.h"
+#include "foundation/FileSystemResourceLoader.h"
 #include "foundation/OrbResourceLoader.h"
 #include "foundation/Resource.h"
 #include "foundation/ResourceLoader.h"
+#include "gamedata/TableState.h"
 #include "net/messages/MsgNo.h"
 #include "ui/common/CommonWindows.h"
 #include "ui/menus/MenuScenes.h"
 #include "ui/menus/UILogin.h"
 #include "ui/menus/UIMainEnterGame.h"
 
+#include <filesystem>
+
 namespace {
 
-// The repository's resources, with the local configuration naming this test's configuration server.
+// The repository's resources (tables, terms), with the local configuration naming this test's configuration
+// server.
 class LocalConfigLoader final : public ResourceLoader {
 public:
     explicit LocalConfigLoader(std::string config)
@@ -45,14 +50,16 @@ private:
     static constexpr std::string_view kConfig = "Config.txt";
     static constexpr std::string_view kTestConfig = "Config_test.txt";
     std::string mConfig;
-    OrbResourceLoader mFiles;
+    FileSystemResourceLoader mFiles;
 };
 
 } // namespace
 
 MenuScreen::MenuScreen() {
-    Resource::Init("CSResources", std::make_unique<LocalConfigLoader>(
-                                      "AndroidConfigUrls=" + GetHttp().Url("/config") + ";\n"));
+    TableStateBase::ResetAll();
+    Resource::Init(
+        (std::filesystem::path(CSCLIENT_SOURCE_DIR) / "resources" / "CSResources").string(),
+        std::make_unique<LocalConfigLoader>("AndroidConfigUrls=" + GetHttp().Url("/config") + ";\n"));
     InstallCommonWindows();
     MenuScenes::Register(GetEngine().GetSceneManager());
     UILogin::是否首次登录 = true;
@@ -64,6 +71,7 @@ MenuScreen::MenuScreen() {
 
 MenuScreen::~MenuScreen() {
     Resource::Init("CSResources", std::make_unique<OrbResourceLoader>());
+    TableStateBase::ResetAll();
     UILogin::hooks().startGuideCombat = nullptr;
     UILogin::是否首次登录 = true;
     Entrance::账密登录 = false;

@@ -1,0 +1,170 @@
+// The scene "Main": the game tab first, each tab showing only its page, the select mark placed without a
+// slide at start and sliding afterwards, the daily-task tab refused with its toast before the tasks open,
+// and the game tab's enter-game buttons with their confirmations, debounce and watchdog.
+
+#include "engine/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "net/messages/MsgNo.h"
+#include "services/MyPlayer.h"
+#include "ui/menus/MenuTestSupport.h"
+#include "ui/menus/UIMainEnterGame.h"
+#include "ui/menus/UIMainMenuTab.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <string>
+
+namespace {
+
+struct TabCase {
+    const char* button;
+    const char* page;
+};
+
+constexpr std::array<TabCase, 5> kTabs{{
+    {"英雄", "英雄界面"},
+    {"武器", "武器界面"},
+    {"商店", "商店界面"},
+    {"玩家", "玩家界面"},
+    {"游戏", "游戏界面"},
+}};
+constexpr std::array<const char*, 6> kPages{"游戏界面", "英雄界面", "武器界面",
+                                            "商店界面", "任务界面", "玩家界面"};
+
+class MainMenuTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(screen.SignIn("玩家一"));
+        ASSERT_TRUE(screen.Load("Main"));
+        screen.Step(2);
+    }
+    void TearDown() override { UIMainEnterGame::hooks() = saved; }
+
+    float MarkY() {
+        return engine::GameObject::Find("UIMain/菜单/选中标记")
+            ->GetComponent<engine::ui::RectTransform>()
+            ->GetAnchoredPosition()
+            .y;
+    }
+    float TabY(const std::string& name) {
+        return engine::GameObject::Find("UIMain/菜单/" + name)
+            ->GetComponent<engine::ui::RectTransform>()
+            ->GetAnchoredPosition()
+            .y;
+    }
+    std::string ShownPage() {
+        std::string shown;
+        for (const char* page : kPages) {
+            if (screen.IsShown(std::string("UIMain/") + page)) {
+                shown += shown.empty() ? page : std::string("+") + page;
+            }
+        }
+        return shown;
+    }
+
+    MenuScreen screen;
+    UIMainEnterGame::Hooks saved = UIMainEnterGame::hooks();
+};
+
+TEST_F(MainMenuTest, TheGameTabIsFirstWithTheMarkInPlaceAndEachTabShowsOnlyItsPage) {
+    EXPECT_EQ(ShownPage(), "游戏界面");
+    EXPECT_FLOAT_EQ(MarkY(), TabY("游戏")) << "the first switch does not slide";
+    for (const TabCase& tab : kTabs) {
+        ASSERT_TRUE(screen.Tap(std::string("UIMain/菜单/") + tab.button)) << tab.button;
+        screen.Step(30);
+        EXPECT_EQ(ShownPage(), tab.page) << tab.button;
+        EXPECT_FLOAT_EQ(MarkY(), TabY(tab.button)) << tab.button;
+    }
+}
+
+TEST_F(MainMenuTest, TheMarkSlidesAndTurnsFromWhereItIsTowardsASecondTab) {
+    ASSERT_TRUE(screen.Tap("UIMain/菜单/玩家"));
+    const float between = MarkY();
+    EXPECT_LT(between, TabY("游戏"));
+    EXPECT_GT(between, TabY("玩家")) << "still sliding after two frames";
+    ASSERT_TRUE(screen.Tap("UIMain/菜单/英雄"));
+    screen.Step(30);
+    EXPECT_FLOAT_EQ(MarkY(), TabY("英雄"));
+}
+
+TEST_F(MainMenuTest, TheDailyTaskTabBeforeItOpensShowsTheToastAndChangesNothing) {
+    ASSERT_TRUE(screen.Tap("UIMain/菜单/武器"));
+    screen.Step(30);
+    ASSERT_TRUE(screen.Tap("UIMain/菜单/任务"));
+    screen.Step(2);
+    EXPECT_EQ(ShownPage(), "武器界面");
+    EXPECT_FLOAT_EQ(MarkY(), TabY("武器"));
+    const auto toast = screen.Texts("UIMessageTip");
+    ASSERT_FALSE(toast.empty());
+    EXPECT_THAT(toast.front(), testing::EndsWith("级开放任务"));
+}
+
+TEST_F(MainMenuTest, TheOfflineButtonStartsOnceWithinTenSecondsWithItsBusyTip) {
+    int starts = 0;
+    UIMainEnterGame::hooks().offlineGame = [&] {
+        ++starts;
+    };
+    ASSERT_TRUE(screen.Tap("UIMain/游戏界面/离线游戏"));
+    screen.Step(2);
+    EXPECT_EQ(starts, 1);
+    EXPECT_THAT(screen.Texts("UIProcessTip"), testing::Contains(testing::HasSubstr("正在进入游戏")));
+    screen.Step(180);
+    ASSERT_TRUE(screen.Tap("UIMain/游戏界面/离线游戏"));
+    screen.Step(2);
+    EXPECT_EQ(starts, 1) << "a press 3 s later does nothing";
+}
+
+TEST_F(MainMenuTest, AnOnlinePressTheServerNeverAnswersEndsInTheWatchdogBox) {
+    std::atomic<int> asked = 0;
+    screen.GetServer().On(MsgNoNS::Game::ReqGVGEnter, [&](const auto&) {
+        ++asked;
+        return ScreenHost::Peer::Silence();
+    });
+    ASSERT_TRUE(screen.Tap("UIMain/游戏界面/在线游戏"));
+    EXPECT_FALSE(screen.IsShown("UIMessageBox/消息框")) << "cards below the maximum: no confirmation";
+    ASSERT_TRUE(screen.WaitUntil([&] { return asked.load() == 1; }));
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.IsShown("UIMessageBox/消息框"); }, 700));
+    EXPECT_THAT(screen.Texts("UIMessageBox/消息框/面板/消息"),
+                testing::ElementsAre("进入在线游戏失败，请再次进入。"));
+    EXPECT_FALSE(screen.IsShown("UIProcessTip/界面"));
+}
+
+TEST_F(MainMenuTest, TheTutorialButtonAsksFirstAndNoLeavesItsClockAlone) {
+    int starts = 0;
+    UIMainEnterGame::hooks().guideCombat = [&] {
+        ++starts;
+    };
+    ASSERT_TRUE(screen.Tap("UIMain/游戏界面/新手引导"));
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.IsShown("UIMessageBox/消息框/面板/否"); }));
+    EXPECT_THAT(screen.Texts("UIMessageBox/消息框/面板/消息"), testing::ElementsAre("是否进入新手引导？"));
+    ASSERT_TRUE(screen.Tap("UIMessageBox/消息框/面板/否"));
+    screen.Step(30);
+    const auto button =
+        engine::GameObject::Find("UIMain/游戏界面/新手引导")->GetComponent<UIMainGuideCombat>();
+    EXPECT_LT(button->mClickTime, -1000.0f);
+    EXPECT_EQ(starts, 0);
+    ASSERT_TRUE(screen.Tap("UIMain/游戏界面/新手引导"));
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.IsShown("UIMessageBox/消息框/面板/是"); }));
+    ASSERT_TRUE(screen.Tap("UIMessageBox/消息框/面板/是"));
+    screen.Step(3);
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(MainMenuTest, AnOnlinePressWithFullPasswordCardsAsksFirst) {
+    MyPlayer::instance()->passwordCard(MyPlayer::instance()->maxPasswordCard());
+    int starts = 0;
+    UIMainEnterGame::hooks().onlineGame = [&] {
+        ++starts;
+    };
+    ASSERT_TRUE(screen.Tap("UIMain/游戏界面/在线游戏"));
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.IsShown("UIMessageBox/消息框/面板/是"); }));
+    EXPECT_THAT(screen.Texts("UIMessageBox/消息框/面板/标题"), testing::ElementsAre("无法获得密码卡"));
+    ASSERT_TRUE(screen.Tap("UIMessageBox/消息框/面板/是"));
+    screen.Step(3);
+    EXPECT_EQ(starts, 1);
+}
+
+} // namespace
