@@ -1,0 +1,122 @@
+// The small shared item widgets: the fragment bar's looks for counts against needs (a need of 0 is
+// enough and divides nothing), the quality frames (no frame, logged, for a quality outside them) and the
+// currency colours with their text forms.
+
+#include "engine/GameObject.h"
+#include "engine/TestHost.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "ui/common/WindowParts.h"
+#include "ui/menus/UICurrencyColor.h"
+#include "ui/menus/UIFragmentProgressBar.h"
+#include "ui/menus/UIItemQuality.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using engine::GameObject;
+using engine::Handle;
+
+// A bar laid out as the layouts make it: the slider with its fill and handle, the count text and the
+// highlight under its mask beside the fill.
+struct Bar {
+    Handle<UIFragmentProgressBar> bar;
+    Handle<engine::ui::Slider> slider;
+    Handle<engine::ui::Image> fill;
+    Handle<engine::ui::Image> handle;
+    Handle<GameObject> mask;
+    Handle<engine::ui::RectTransform> highlight;
+};
+
+Bar MakeBar() {
+    const auto root = GameObject::Create("Canvas");
+    WindowParts::MakeCanvasRoot(root, 0);
+    const auto object = WindowParts::Box("碎片进度", root, {300, 300}, {200, 30});
+    const auto area = WindowParts::Fill("Fill Area", object);
+    auto fill = WindowParts::Panel("Fill", area, {100, 15}, {200, 30}, engine::Color::White());
+    const auto mask = WindowParts::Box("绿色移动遮罩", area, {100, 15}, {200, 30});
+    auto highlight = WindowParts::Panel("光", mask, {0, 15}, {20, 30}, engine::Color::White());
+    const auto handleArea = WindowParts::Box("Handle", object, {0, 15}, {20, 30});
+    auto handle = WindowParts::Panel("光标", handleArea, {10, 15}, {20, 30}, engine::Color::White());
+    WindowParts::Label("碎片数量", object, {100, 15}, {200, 30}, 18, engine::ui::TextAnchor::MiddleCenter,
+                       engine::Color::White());
+    auto slider = object->AddComponent<engine::ui::Slider>();
+    slider->SetFillRect(fill->GetComponent<engine::ui::RectTransform>());
+    slider->SetHandleRect(handleArea->GetComponent<engine::ui::RectTransform>());
+    auto bar = object->AddComponent<UIFragmentProgressBar>();
+    bar->蓝色进度 = "blue";
+    bar->绿色进度 = "green";
+    bar->蓝色光标 = "blue-handle";
+    return {bar, slider, fill, handle, mask, highlight->GetComponent<engine::ui::RectTransform>()};
+}
+
+struct BarCase {
+    int held;
+    int need;
+    bool top;
+    const char* text;
+    float value;
+    bool enough;
+};
+
+TEST(FragmentProgressBarTest, ShowsEachCountAgainstItsNeedInItsLook) {
+    const BarCase cases[] = {
+        {3, 10, false, "3/10", 0.3f, false},  {10, 10, false, "10/10", 1.0f, true},
+        {12, 10, false, "12/10", 1.0f, true}, {7, 10, true, "0/0", 0.0f, false},
+        {0, 0, false, "0/0", 1.0f, true}, // a need of 0 is met: full and green, nothing divided
+        {4, 0, false, "4/0", 1.0f, true},
+    };
+    engine::TestHost host;
+    for (const BarCase& c : cases) {
+        const Bar bar = MakeBar();
+        bar.bar->SetData(c.held, c.need, c.top);
+        const std::string label =
+            std::to_string(c.held) + "/" + std::to_string(c.need) + (c.top ? " top" : "");
+        EXPECT_EQ(bar.bar->碎片数量->GetText(), c.text) << label;
+        EXPECT_FLOAT_EQ(bar.slider->GetValue(), c.value) << label;
+        EXPECT_EQ(bar.bar->是否可以升级, c.enough) << label;
+        EXPECT_EQ(bar.fill->GetSprite(), c.enough ? "green" : "blue") << label;
+        EXPECT_EQ(bar.handle->IsEnabled(), !c.enough && !c.top) << label;
+        EXPECT_EQ(bar.mask->IsActiveSelf(), c.enough) << label;
+    }
+}
+
+TEST(FragmentProgressBarTest, TheHighlightOfAFullBarSlidesAndStartsAgainPastTheMask) {
+    engine::TestHost host;
+    const Bar bar = MakeBar();
+    bar.bar->SetData(10, 10, false);
+    float last = bar.highlight->GetAnchoredPosition().x;
+    bool wrapped = false;
+    for (int frame = 0; frame < 200 && !wrapped; ++frame) {
+        host.Step();
+        const float x = bar.highlight->GetAnchoredPosition().x;
+        if (x < last) {
+            wrapped = true;
+            EXPECT_GT(last, 200.0f + UIFragmentProgressBar::kHighlightOvershoot);
+            EXPECT_LT(x, 5.0f);
+        }
+        last = x;
+    }
+    EXPECT_TRUE(wrapped);
+}
+
+TEST(ItemQualityTest, QualitiesOneToFourHaveTheirFramesAndOthersNone) {
+    EXPECT_EQ(UIItemQuality::GetQuality(1), UIItemQuality::instance().品质[0]);
+    EXPECT_EQ(UIItemQuality::GetQuality(4), UIItemQuality::instance().品质[3]);
+    EXPECT_EQ(UIItemQuality::GetQuality(0), "") << "无 has no frame rather than entry -1";
+    EXPECT_EQ(UIItemQuality::GetQuality(5), "");
+}
+
+TEST(CurrencyColorTest, TheColoursAndTheirTextForms) {
+    EXPECT_EQ(UICurrencyColor::GetNoEnoughColor16(), "FF3636FF");
+    EXPECT_EQ(UICurrencyColor::GetGameCurrencyColor16(), "80FF00FF");
+    EXPECT_EQ(UICurrencyColor::GetDiamondColor16(), "00ABFFFF");
+    EXPECT_FLOAT_EQ(UICurrencyColor::GetDiamondColor().b, 1.0f);
+}
+
+} // namespace
