@@ -1,6 +1,7 @@
 // The small shared item widgets: the fragment bar's looks for counts against needs (a need of 0 is
 // enough and divides nothing), the quality frames (no frame, logged, for a quality outside them) and the
-// currency colours with their text forms.
+// currency colours with their text forms, and the fly effect (its rings, one effect at a time, and no fly
+// without directions).
 
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
@@ -11,6 +12,7 @@
 #include "ui/common/WindowParts.h"
 #include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UIFragmentProgressBar.h"
+#include "ui/menus/UIGetItemFly.h"
 #include "ui/menus/UIItemQuality.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,49 @@ TEST(CurrencyColorTest, TheColoursAndTheirTextForms) {
     EXPECT_EQ(UICurrencyColor::GetGameCurrencyColor16(), "80FF00FF");
     EXPECT_EQ(UICurrencyColor::GetDiamondColor16(), "00ABFFFF");
     EXPECT_FLOAT_EQ(UICurrencyColor::GetDiamondColor().b, 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+Handle<UIGetItemFly> MakeFly() {
+    const auto root = GameObject::Create("Canvas");
+    WindowParts::MakeCanvasRoot(root, 0);
+    const auto object = WindowParts::Box("获取游戏币", root, {640, 360}, {400, 400});
+    auto fly = object->AddComponent<UIGetItemFly>();
+    fly->图标模板 = WindowParts::Panel("图标", object, {0, 0}, {30, 40}, engine::Color::White());
+    fly->图标模板->SetSprite("coin");
+    fly->图标模板->GetGameObject()->SetActive(false);
+    fly->结束位置Transform =
+        WindowParts::Box("终点", object, {350, 380}, {10, 10})->GetComponent<engine::ui::RectTransform>();
+    return fly;
+}
+
+TEST(GetItemFlyTest, TwelveIconsFillARingOfSixAndPartOfANineAndEachArrivesOnce) {
+    engine::TestHost host;
+    const auto fly = MakeFly();
+    int arrived = 0;
+    ASSERT_TRUE(fly->Show("", 12, {200, 200}, [&] { ++arrived; }));
+    EXPECT_EQ(fly->LastRings(), (std::vector<int>{6, 9}));
+    EXPECT_FALSE(fly->Show("", 3, {200, 200}, [&] { arrived += 100; })) << "one effect at a time";
+    for (int frame = 0; frame < 600 && fly->正在进行中; ++frame) {
+        host.Step();
+    }
+    EXPECT_FALSE(fly->正在进行中);
+    EXPECT_EQ(arrived, 12);
+    EXPECT_EQ(fly->图标些.size(), 12u);
+}
+
+TEST(GetItemFlyTest, NoDirectionsMeansNoFlyRatherThanADivisionByZero) {
+    engine::TestHost host;
+    const auto fly = MakeFly();
+    fly->角度数量 = 0;
+    int arrived = 0;
+    EXPECT_FALSE(fly->Show("", 5, {200, 200}, [&] { ++arrived; }));
+    EXPECT_FALSE(fly->正在进行中);
+    host.Step(120);
+    EXPECT_EQ(arrived, 0);
 }
 
 } // namespace
