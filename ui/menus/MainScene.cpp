@@ -7,6 +7,7 @@
 #include "ui/common/CommonWindowTemplates.h"
 #include "ui/common/WindowParts.h"
 #include "ui/menus/MenuParts.h"
+#include "ui/menus/UIDiamondExchangeGameCurrency.h"
 #include "ui/menus/UIMainEnterGame.h"
 #include "ui/menus/UIMainMenuTab.h"
 
@@ -90,6 +91,69 @@ Handle<GameObject> BuildGamePage(const Handle<GameObject>& root) {
     return page;
 }
 
+constexpr engine::Vector2 kDialogSize{560.0f, 300.0f};
+constexpr int kDialogSortOrder = 80;
+
+// A dialog of "Main": a dimmed full-screen layer with a panel, a message and two buttons.
+Handle<GameObject> Dialog(const std::string& name, Handle<engine::ui::Text>& message,
+                          Handle<engine::ui::Button>& ok, Handle<engine::ui::Button>& cancel) {
+    const auto root = GameObject::Create(name);
+    MakeCanvasRoot(root, kDialogSortOrder);
+    const auto layer = Fill("界面", root);
+    layer->AddComponent<engine::ui::Image>()->SetColor(CommonWindowTemplates::kDim);
+    const auto panel =
+        Panel("面板", layer, {kScreen.x / 2, kScreen.y / 2}, kDialogSize, CommonWindowTemplates::kPanel)
+            ->GetGameObject();
+    message = Label("消息", panel, {kDialogSize.x / 2, kDialogSize.y / 2 + 40}, {kDialogSize.x - 60, 140},
+                    kTabFont, TextAnchor::MiddleCenter, CommonWindowTemplates::kTextColor);
+    message->SetHorizontalOverflow(engine::ui::HorizontalWrapMode::Wrap);
+    Handle<engine::ui::Text> caption;
+    ok = CaptionButton("确定", panel, {kDialogSize.x / 2 - 120, 50}, {160, 56},
+                       CommonWindowTemplates::kOkButton, kTabFont, caption);
+    caption->SetText("确定");
+    cancel = CaptionButton("取消", panel, {kDialogSize.x / 2 + 120, 50}, {160, 56},
+                           CommonWindowTemplates::kNoButton, kTabFont, caption);
+    caption->SetText("取消");
+    return root;
+}
+
+void BuildDiamondDialogs() {
+    Handle<engine::ui::Text> message;
+    Handle<engine::ui::Button> ok;
+    Handle<engine::ui::Button> cancel;
+    const auto exchangeRoot = Dialog("UIDiamondExchangeGameCurrency", message, ok, cancel);
+    auto exchange = exchangeRoot->AddComponent<UIDiamondExchangeGameCurrency>();
+    exchange->界面 = exchangeRoot->FindChild("界面");
+    exchange->提示文本 = message;
+    ok->onClick.AddListener([exchange] {
+        if (exchange) {
+            exchange->OnOk();
+        }
+    });
+    cancel->onClick.AddListener([exchange] {
+        if (exchange) {
+            exchange->OnCancel();
+        }
+    });
+    exchange->界面->SetActive(false);
+
+    const auto shortageRoot = Dialog("UINoEnoughDiamond", message, ok, cancel);
+    auto shortage = shortageRoot->AddComponent<UINoEnoughDiamond>();
+    shortage->界面 = shortageRoot->FindChild("界面");
+    shortage->消息 = message;
+    ok->onClick.AddListener([shortage] {
+        if (shortage) {
+            shortage->OnOk();
+        }
+    });
+    cancel->onClick.AddListener([shortage] {
+        if (shortage) {
+            shortage->OnCancel();
+        }
+    });
+    shortage->界面->SetActive(false);
+}
+
 } // namespace
 
 void Build(engine::Scene&) {
@@ -121,6 +185,7 @@ void Build(engine::Scene&) {
     TabButton<UIMainDailyTask>("任务", bar, 4)->页面 = Page("任务界面", root, "每日任务");
     TabButton<UIMainPlayer>("玩家", bar, 5)->页面 = Page("玩家界面", root, "玩家");
     root->AddComponent<UIMain>();
+    BuildDiamondDialogs();
 }
 
 } // namespace MainScene

@@ -5,8 +5,10 @@
 #include "engine/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "net/messages/MsgNo.h"
+#include "net/messages/PlayerStateMsgs.h"
 #include "services/MyPlayer.h"
 #include "ui/menus/MenuTestSupport.h"
+#include "ui/menus/UIDiamondExchangeGameCurrency.h"
 #include "ui/menus/UIMainEnterGame.h"
 #include "ui/menus/UIMainMenuTab.h"
 
@@ -165,6 +167,56 @@ TEST_F(MainMenuTest, AnOnlinePressWithFullPasswordCardsAsksFirst) {
     ASSERT_TRUE(screen.Tap("UIMessageBox/消息框/面板/是"));
     screen.Step(3);
     EXPECT_EQ(starts, 1);
+}
+
+} // namespace
+
+namespace {
+
+class DiamondExchangeTest : public MainMenuTest {};
+
+TEST_F(DiamondExchangeTest, TheOfferPricesTheShortageAndItsOkSendsOnceHoweverOftenTapped) {
+    MyPlayer::instance()->diamond(10);
+    UIDiamondExchangeGameCurrency::Show(250, nullptr, nullptr);
+    screen.Step(10);
+    ASSERT_TRUE(screen.IsShown("UIDiamondExchangeGameCurrency/界面"));
+    const auto texts = screen.Texts("UIDiamondExchangeGameCurrency/界面/面板/消息");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_THAT(texts.front(), testing::HasSubstr("2钻石")) << "2.5 rounds to the even 2";
+    EXPECT_THAT(texts.front(), testing::HasSubstr("250游戏币"));
+    ASSERT_TRUE(screen.Tap("UIDiamondExchangeGameCurrency/界面/面板/确定"));
+    screen.Tap("UIDiamondExchangeGameCurrency/界面/面板/确定"); // during the fade-out
+    ASSERT_TRUE(screen.GetServer().WaitReceived(MsgNoNS::Game::ReqDiamondExchangeGameCurrency, 1));
+    screen.Step(30);
+    EXPECT_FALSE(screen.IsShown("UIDiamondExchangeGameCurrency/界面"));
+    const auto sent = screen.GetServer().Received(MsgNoNS::Game::ReqDiamondExchangeGameCurrency);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<Msgs::ReqDiamondExchangeGameCurrency>(sent[0])->gameCurrency, 250);
+}
+
+TEST_F(DiamondExchangeTest, TooFewDiamondsOpenTheShortageWhoseOkOpensTheStore) {
+    MyPlayer::instance()->diamond(1);
+    int ok = 0;
+    UIDiamondExchangeGameCurrency::Show(
+        5000, [&] { ++ok; }, nullptr);
+    screen.Step(10);
+    ASSERT_TRUE(screen.Tap("UIDiamondExchangeGameCurrency/界面/面板/确定"));
+    screen.Step(30);
+    EXPECT_EQ(ok, 1) << "the offer's callback runs in both cases";
+    EXPECT_FALSE(screen.IsShown("UIDiamondExchangeGameCurrency/界面"));
+    ASSERT_TRUE(screen.IsShown("UINoEnoughDiamond/界面"));
+    EXPECT_THAT(screen.Texts("UINoEnoughDiamond/界面/面板/消息").front(), testing::HasSubstr("花完了"));
+    ASSERT_TRUE(screen.Tap("UINoEnoughDiamond/界面/面板/确定"));
+    screen.Step(30);
+    EXPECT_FALSE(screen.IsShown("UINoEnoughDiamond/界面"));
+    EXPECT_TRUE(screen.IsShown("UIMain/商店界面"));
+    EXPECT_TRUE(screen.GetServer().Received(MsgNoNS::Game::ReqDiamondExchangeGameCurrency).empty());
+}
+
+TEST_F(DiamondExchangeTest, AShortageNoRowCoversMakesNoOffer) {
+    UIDiamondExchangeGameCurrency::Show(1000000, nullptr, nullptr);
+    screen.Step(10);
+    EXPECT_FALSE(screen.IsShown("UIDiamondExchangeGameCurrency/界面"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "net/messages/MsgNo.h"
 #include "ui/common/CommonWindows.h"
 #include "ui/menus/MenuScenes.h"
+#include "ui/menus/UIDiamondExchangeGameCurrency.h"
 #include "ui/menus/UILogin.h"
 #include "ui/menus/UIMainEnterGame.h"
 
@@ -61,6 +62,7 @@ MenuScreen::MenuScreen() {
         (std::filesystem::path(CSCLIENT_SOURCE_DIR) / "resources" / "CSResources").string(),
         std::make_unique<LocalConfigLoader>("AndroidConfigUrls=" + GetHttp().Url("/config") + ";\n"));
     InstallCommonWindows();
+    UIDiamondExchangeGameCurrency::BindHandlers();
     MenuScenes::Register(GetEngine().GetSceneManager());
     UILogin::是否首次登录 = true;
     Entrance::账密登录 = false;
