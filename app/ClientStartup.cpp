@@ -19,7 +19,7 @@ void WireClientStartupHooks() {
     // scenes the match controllers load, in the running engine.
     MyGVG::FillPlayerHooks();
     if (engine::Engine* engine = engine::Engine::TryCurrent()) {
+        MenuScenes::Register(engine->GetSceneManager()); // before the match scenes' stand-ins
         MatchScenes::Register(engine->GetSceneManager());
-        MenuScenes::Register(engine->GetSceneManager());
     }
 }

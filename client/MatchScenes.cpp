@@ -110,4 +110,11 @@ void MatchScenes::Register(engine::SceneManager& scenes) {
     for (const std::string& map : GVG::gvgList()) {
         scenes.Register(map + "_Art", [map](engine::Scene&) { BuildArt(map); });
     }
+    // Empty stand-ins for the menus' scenes when the menus have not registered theirs (programs and
+    // tests without the menus).
+    for (const char* menu : {"Login", "Main"}) {
+        if (!scenes.IsRegistered(menu)) {
+            scenes.Register(menu, [](engine::Scene&) {});
+        }
+    }
 }

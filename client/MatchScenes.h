@@ -3,7 +3,8 @@
 // match's main scene: the presentation binding and the match camera, and the default input source
 // until the combat screen sets one; without a default source the command loop sends its frames
 // without choices), "{map}_Art" for every listed map (the ground, the map's obstacles as
-// blocks and the two bases). The menus' scenes "Login" and "Main" are registered by the menus.
+// blocks and the two bases), and empty stand-ins "Login" and "Main" unless the menus registered theirs
+// first.
 // The interface adds its part of a match scene (the loading screen) through hooks().buildInterface,
 // called with the scene's name at the end of the scene's building; empty, the scene has no interface.
 
