@@ -1,7 +1,7 @@
 // The small shared item widgets: the fragment bar's looks for counts against needs (a need of 0 is
 // enough and divides nothing), the quality frames (no frame, logged, for a quality outside them) and the
 // currency colours with their text forms, and the fly effect (its rings, one effect at a time, and no fly
-// without directions).
+// without directions), and the statistics list.
 
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
@@ -13,6 +13,7 @@
 #include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UIFragmentProgressBar.h"
 #include "ui/menus/UIGetItemFly.h"
+#include "ui/menus/UIHeroWeaponProperty.h"
 #include "ui/menus/UIItemQuality.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,64 @@ TEST(GetItemFlyTest, NoDirectionsMeansNoFlyRatherThanADivisionByZero) {
     EXPECT_FALSE(fly->正在进行中);
     host.Step(120);
     EXPECT_EQ(arrived, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HeroWeaponPropertyTest, ValuesAndChangesReadAsTheRowsShowThem) {
+    struct Case {
+        Fix64 value;
+        const char* text;
+        const char* change;
+    };
+    const Case cases[] = {
+        {Fix64(120), "120", "+120"},
+        {Fix64(-3), "-3", "-3"},
+        {Fix64(0), "0", ""},
+        {Fix64::FromDecimal("1.5"), "1.50", "+1.50"},
+        {Fix64::FromDecimal("-0.25"), "-0.25", "-0.25"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UIHeroWeaponPropertyItem::ValueText(c.value), c.text);
+        EXPECT_EQ(UIHeroWeaponPropertyItem::ChangeText(c.value), c.change);
+    }
+}
+
+TEST(HeroWeaponPropertyTest, RowsAreMadeOnDemandReusedAndHiddenPastTheLastName) {
+    engine::TestHost host;
+    const auto root = GameObject::Create("Canvas");
+    WindowParts::MakeCanvasRoot(root, 0);
+    const auto list = WindowParts::Box("属性", root, {300, 300}, {300, 300});
+    const auto rowObject = WindowParts::Box("属性模板", list, {150, 280}, {300, 30});
+    auto row = rowObject->AddComponent<UIHeroWeaponPropertyItem>();
+    row->属性名 = WindowParts::Label("属性名", rowObject, {50, 15}, {100, 30}, 18,
+                                     engine::ui::TextAnchor::MiddleLeft, engine::Color::White());
+    row->当前数值 = WindowParts::Label("当前数值", rowObject, {150, 15}, {100, 30}, 18,
+                                       engine::ui::TextAnchor::MiddleLeft, engine::Color::White());
+    row->加数值 = WindowParts::Label("加数值", rowObject, {250, 15}, {100, 30}, 18,
+                                     engine::ui::TextAnchor::MiddleLeft, engine::Color::White());
+    auto property = list->AddComponent<UIHeroWeaponProperty>();
+    property->属性模板 = row;
+    rowObject->SetActive(false);
+
+    const std::vector<std::string> names{"最大生命", "移动速度", "受创体积"};
+    const std::vector<Fix64> values{Fix64(100), Fix64(5), Fix64::FromDecimal("0.5")};
+    const std::vector<Fix64> next{Fix64(120), Fix64(5), Fix64::FromDecimal("0.75")};
+    property->SetData(names, values, next);
+    ASSERT_EQ(property->属性.size(), 3u);
+    EXPECT_EQ(property->属性[0]->加数值->GetText(), "+20");
+    EXPECT_EQ(property->属性[1]->加数值->GetText(), "");
+    EXPECT_EQ(property->属性[2]->当前数值->GetText(), "0.50");
+    EXPECT_EQ(property->属性[2]->加数值->GetText(), "+0.25");
+
+    property->SetData(std::span(names).first(1), values, {});
+    ASSERT_EQ(property->属性.size(), 3u) << "reused";
+    EXPECT_TRUE(property->属性[0]->GetGameObject()->IsActiveSelf());
+    EXPECT_EQ(property->属性[0]->加数值->GetText(), "");
+    EXPECT_FALSE(property->属性[1]->GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(property->属性[2]->GetGameObject()->IsActiveSelf());
 }
 
 } // namespace
