@@ -9,6 +9,7 @@
 #include "services/MyPlayer.h"
 #include "ui/menus/MenuTestSupport.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
+#include "ui/menus/UIHeroUpgrade.h"
 #include "ui/menus/UIMainEnterGame.h"
 #include "ui/menus/UIMainMenuTab.h"
 
@@ -217,6 +218,36 @@ TEST_F(DiamondExchangeTest, AShortageNoRowCoversMakesNoOffer) {
     UIDiamondExchangeGameCurrency::Show(1000000, nullptr, nullptr);
     screen.Step(10);
     EXPECT_FALSE(screen.IsShown("UIDiamondExchangeGameCurrency/界面"));
+}
+
+} // namespace
+
+namespace {
+
+class HeroUpgradeTest : public MainMenuTest {};
+
+TEST_F(HeroUpgradeTest, ShowsTheNewLevelAndOnlyTheStatisticsThatChanged) {
+    UIHeroUpgrade::Show(1002, 1, 2);
+    screen.Step(10);
+    ASSERT_TRUE(screen.IsShown("UIHeroUpgrade/界面"));
+    EXPECT_THAT(screen.Texts("UIHeroUpgrade/界面/面板/等级"), testing::ElementsAre("2级"));
+    EXPECT_THAT(screen.Texts("UIHeroUpgrade/界面/面板/名字"), testing::ElementsAre("KillerX"));
+    const auto rows = screen.Texts("UIHeroUpgrade/界面/面板/属性");
+    EXPECT_THAT(rows, testing::Contains("最大生命"));
+    EXPECT_THAT(rows, testing::Not(testing::Contains("受创体积"))) << "unchanged statistics are hidden";
+    ASSERT_TRUE(screen.Tap("UIHeroUpgrade/界面/面板/关闭"));
+    screen.Step(30);
+    EXPECT_FALSE(screen.IsShown("UIHeroUpgrade/界面"));
+}
+
+TEST_F(HeroUpgradeTest, ALevelTheTableDoesNotHoldShowsNoStatistics) {
+    UIHeroUpgrade::Show(1002, 1, 2);
+    screen.Step(10);
+    UIHeroUpgrade::Show(1002, 2, 99);
+    screen.Step(10);
+    ASSERT_TRUE(screen.IsShown("UIHeroUpgrade/界面"));
+    EXPECT_THAT(screen.Texts("UIHeroUpgrade/界面/面板/等级"), testing::ElementsAre("99级"));
+    EXPECT_TRUE(screen.Texts("UIHeroUpgrade/界面/面板/属性").empty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The menu screens drawn by the SDL2 software renderer under the dummy video driver, compared within a
 // tolerance with the golden images beside this test (looked at when made): the login screen waiting for
-// its retry button, and "Main" on the game tab.
+// its retry button, "Main" on the game tab, and the hero upgrade pop-up over it.
 
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
@@ -12,6 +12,7 @@
 #include "gamedata/TableState.h"
 #include "ui/common/CommonWindows.h"
 #include "ui/menus/MenuScenes.h"
+#include "ui/menus/UIHeroUpgrade.h"
 #include "ui/menus/UILogin.h"
 #include "ui/menus/UIMainMenuTab.h"
 
@@ -35,6 +36,7 @@ struct ShotCase {
     const char* file;
     const char* scene;
     const char* tab; // the tab button tapped in "Main", none for the first tab
+    bool upgrade;    // the hero upgrade pop-up over it
 };
 
 class MenuScreenshotTest : public testing::TestWithParam<ShotCase> {
@@ -76,6 +78,10 @@ TEST_P(MenuScreenshotTest, MatchesItsGoldenImage) {
         button->GetComponent<UIMainMenuTab>()->Show();
         host.Step(30);
     }
+    if (shot.upgrade) {
+        UIHeroUpgrade::Show(1002, 2, 3);
+        host.Step(30);
+    }
     const auto image = host.GetEngine().GetWindow().CaptureScreenshot();
     ASSERT_TRUE(image.has_value());
     const std::filesystem::path golden = kGoldenDir / shot.file;
@@ -97,8 +103,9 @@ TEST_P(MenuScreenshotTest, MatchesItsGoldenImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuScreenshotTest,
-                         testing::Values(ShotCase{"login.png", "Login", nullptr},
-                                         ShotCase{"main_game.png", "Main", nullptr}),
+                         testing::Values(ShotCase{"login.png", "Login", nullptr, false},
+                                         ShotCase{"main_game.png", "Main", nullptr, false},
+                                         ShotCase{"hero_upgrade.png", "Main", nullptr, true}),
                          [](const testing::TestParamInfo<ShotCase>& param) {
                              std::string name = param.param.file;
                              return name.substr(0, name.find('.'));
