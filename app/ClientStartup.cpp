@@ -13,6 +13,7 @@
 #include "ui/combat/CombatInputSources.h"
 #include "ui/combat/UIGVGGameOver.h"
 #include "ui/common/CommonWindows.h"
+#include "ui/menus/MenuScenes.h"
 
 void WireClientStartupHooks() {
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCombatObject,
@@ -39,6 +40,7 @@ void WireClientStartupHooks() {
     // scenes the match controllers load, in the running engine.
     MyGVG::FillPlayerHooks();
     if (engine::Engine* engine = engine::Engine::TryCurrent()) {
+        MenuScenes::Register(engine->GetSceneManager()); // before the match scenes' stand-ins
         MatchScenes::Register(engine->GetSceneManager());
     }
     UIGVGGameOver::Install();

@@ -22,6 +22,7 @@
 #include "services/SDKMain.h"
 #include "services/WXPayIAP.h"
 #include "ui/common/CommonWindows.h"
+#include "ui/menus/UIDiamondExchangeGameCurrency.h"
 
 void WireServicesStartupHooks() {
     StartupHooks::Set(StartupStep::LogReporterInit, [] { LogReporter::Init(); });
@@ -44,6 +45,7 @@ void WireServicesStartupHooks() {
         BindLockstepHandlers();
         MyGVG::BindHandlers();
         BindCommonWindowHandlers();
+        UIDiamondExchangeGameCurrency::BindHandlers();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
     SDKMain::SetPaymentInit(SDKMain::PaymentBridge::AlipayIAP, [] { AlipayIAP::Init(); });

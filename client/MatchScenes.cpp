@@ -117,7 +117,11 @@ void MatchScenes::Register(engine::SceneManager& scenes) {
     scenes.Register("GuideCombat", [](engine::Scene&) { BuildMatchScene("GuideCombat"); });
     scenes.Register("GuideCombat_Art",
                     [](engine::Scene&) { BuildArt(GuideCombat::GetGuideCombatTemplate()); });
-    // Stand-ins until the login screen and the main menu are built: empty scenes of those names.
-    scenes.Register("Login", [](engine::Scene&) {});
-    scenes.Register("Main", [](engine::Scene&) {});
+    // Empty stand-ins for the menus' scenes when the menus have not registered theirs (programs and
+    // tests without the menus).
+    for (const char* menu : {"Login", "Main"}) {
+        if (!scenes.IsRegistered(menu)) {
+            scenes.Register(menu, [](engine::Scene&) {});
+        }
+    }
 }

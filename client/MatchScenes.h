@@ -4,7 +4,8 @@
 // input source until the combat screen sets one; without a default source the command loop sends its frames
 // without choices), "{map}_Art" for every listed map (the ground, the map's obstacles as
 // blocks and the two bases), the tutorial's "GuideCombat" and "GuideCombat_Art" built the same way from
-// the tutorial's template, and the stand-ins "Login" and "Main" until their screens are built.
+// the tutorial's template, and empty stand-ins "Login" and "Main" unless the menus
+// registered theirs first.
 // The interface adds its part of a match scene (the loading screen, the result window) through
 // hooks().buildInterface, called with the scene's name at the end of the scene's building; empty, the
 // scene has no interface.

@@ -1,0 +1,244 @@
+#include "ui/menus/MainScene.h"
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "services/MyPlayer.h"
+#include "ui/common/CommonWindowTemplates.h"
+#include "ui/common/WindowParts.h"
+#include "ui/menus/MenuParts.h"
+#include "ui/menus/UIDiamondExchangeGameCurrency.h"
+#include "ui/menus/UIHeroUpgrade.h"
+#include "ui/menus/UIHeroWeaponProperty.h"
+#include "ui/menus/UIMainEnterGame.h"
+#include "ui/menus/UIMainMenuTab.h"
+
+#include <string>
+
+namespace MainScene {
+
+namespace {
+
+using engine::GameObject;
+using engine::Handle;
+using engine::Vector2;
+using engine::ui::TextAnchor;
+using namespace WindowParts;
+using CommonWindowTemplates::kScreen;
+
+constexpr int kSortOrder = 0;
+constexpr float kMenuWidth = 180.0f;
+constexpr float kTopBarHeight = 80.0f;
+constexpr Vector2 kTabButtonSize{150.0f, 84.0f};
+constexpr float kTabSpacing = 96.0f;
+constexpr Vector2 kMarkSize{8.0f, 72.0f};
+constexpr float kMarkSlideTime = 0.25f;
+constexpr int kTabFont = 26;
+constexpr int kTitleFont = 34;
+constexpr int kEnterFont = 30;
+constexpr Vector2 kEnterButtonSize{300.0f, 110.0f};
+constexpr engine::Color kTabColor{0.20f, 0.26f, 0.36f, 1.0f};
+constexpr engine::Color kOnlineColor{0.85f, 0.45f, 0.15f, 1.0f};
+constexpr engine::Color kOfflineColor{0.22f, 0.55f, 0.80f, 1.0f};
+constexpr engine::Color kGuideColor{0.30f, 0.62f, 0.35f, 1.0f};
+
+// The page area right of the menu bar and below the top bar.
+constexpr Vector2 kPageSize{kScreen.x - kMenuWidth, kScreen.y - kTopBarHeight};
+constexpr Vector2 kPageCentre{kMenuWidth + kPageSize.x / 2, kPageSize.y / 2};
+
+Handle<GameObject> Page(const std::string& name, const Handle<GameObject>& root, const std::string& title) {
+    const auto page = Box(name, root, kPageCentre, kPageSize);
+    Label("标题", page, {kPageSize.x / 2, kPageSize.y - 40}, {kPageSize.x, 60}, kTitleFont,
+          TextAnchor::MiddleCenter, MenuParts::kAccent)
+        ->SetText(title);
+    page->SetActive(false);
+    return page;
+}
+
+template <class Tab>
+Handle<Tab> TabButton(const std::string& name, const Handle<GameObject>& bar, int slot) {
+    Handle<engine::ui::Text> caption;
+    const float y = kScreen.y - kTopBarHeight - 60 - kTabSpacing * static_cast<float>(slot);
+    auto button = CaptionButton(name, bar, {kMenuWidth / 2, y}, kTabButtonSize, kTabColor, kTabFont, caption);
+    caption->SetText(name);
+    auto tab = button->GetGameObject()->template AddComponent<Tab>();
+    button->onClick.AddListener([tab] {
+        if (tab) {
+            tab->Show();
+        }
+    });
+    return tab;
+}
+
+template <class Button>
+void EnterButton(const std::string& name, const Handle<GameObject>& page, Vector2 centre, engine::Color color,
+                 const std::string& caption) {
+    Handle<engine::ui::Text> text;
+    auto button = CaptionButton(name, page, centre, kEnterButtonSize, color, kEnterFont, text);
+    text->SetText(caption);
+    auto press = button->GetGameObject()->template AddComponent<Button>();
+    button->onClick.AddListener([press] {
+        if (press) {
+            press->OnClick();
+        }
+    });
+}
+
+Handle<GameObject> BuildGamePage(const Handle<GameObject>& root) {
+    const auto page = Page("游戏界面", root, "开始游戏");
+    const float y = kPageSize.y / 2;
+    EnterButton<UIMainOnlineGame>("在线游戏", page, {kPageSize.x / 2 - 340, y}, kOnlineColor, "在线对战");
+    EnterButton<UIMainOfflineGame>("离线游戏", page, {kPageSize.x / 2, y}, kOfflineColor, "离线对战");
+    EnterButton<UIMainGuideCombat>("新手引导", page, {kPageSize.x / 2 + 340, y}, kGuideColor, "新手引导");
+    return page;
+}
+
+constexpr engine::Vector2 kDialogSize{560.0f, 300.0f};
+constexpr int kDialogSortOrder = 80;
+
+// A dialog of "Main": a dimmed full-screen layer with a panel, a message and two buttons.
+Handle<GameObject> Dialog(const std::string& name, Handle<engine::ui::Text>& message,
+                          Handle<engine::ui::Button>& ok, Handle<engine::ui::Button>& cancel) {
+    const auto root = GameObject::Create(name);
+    MakeCanvasRoot(root, kDialogSortOrder);
+    const auto layer = Fill("界面", root);
+    layer->AddComponent<engine::ui::Image>()->SetColor(CommonWindowTemplates::kDim);
+    const auto panel =
+        Panel("面板", layer, {kScreen.x / 2, kScreen.y / 2}, kDialogSize, CommonWindowTemplates::kPanel)
+            ->GetGameObject();
+    message = Label("消息", panel, {kDialogSize.x / 2, kDialogSize.y / 2 + 40}, {kDialogSize.x - 60, 140},
+                    kTabFont, TextAnchor::MiddleCenter, CommonWindowTemplates::kTextColor);
+    message->SetHorizontalOverflow(engine::ui::HorizontalWrapMode::Wrap);
+    Handle<engine::ui::Text> caption;
+    ok = CaptionButton("确定", panel, {kDialogSize.x / 2 - 120, 50}, {160, 56},
+                       CommonWindowTemplates::kOkButton, kTabFont, caption);
+    caption->SetText("确定");
+    cancel = CaptionButton("取消", panel, {kDialogSize.x / 2 + 120, 50}, {160, 56},
+                           CommonWindowTemplates::kNoButton, kTabFont, caption);
+    caption->SetText("取消");
+    return root;
+}
+
+void BuildDiamondDialogs() {
+    Handle<engine::ui::Text> message;
+    Handle<engine::ui::Button> ok;
+    Handle<engine::ui::Button> cancel;
+    const auto exchangeRoot = Dialog("UIDiamondExchangeGameCurrency", message, ok, cancel);
+    auto exchange = exchangeRoot->AddComponent<UIDiamondExchangeGameCurrency>();
+    exchange->界面 = exchangeRoot->FindChild("界面");
+    exchange->提示文本 = message;
+    ok->onClick.AddListener([exchange] {
+        if (exchange) {
+            exchange->OnOk();
+        }
+    });
+    cancel->onClick.AddListener([exchange] {
+        if (exchange) {
+            exchange->OnCancel();
+        }
+    });
+    exchange->界面->SetActive(false);
+
+    const auto shortageRoot = Dialog("UINoEnoughDiamond", message, ok, cancel);
+    auto shortage = shortageRoot->AddComponent<UINoEnoughDiamond>();
+    shortage->界面 = shortageRoot->FindChild("界面");
+    shortage->消息 = message;
+    ok->onClick.AddListener([shortage] {
+        if (shortage) {
+            shortage->OnOk();
+        }
+    });
+    cancel->onClick.AddListener([shortage] {
+        if (shortage) {
+            shortage->OnCancel();
+        }
+    });
+    shortage->界面->SetActive(false);
+}
+
+constexpr engine::Vector2 kUpgradeSize{560.0f, 440.0f};
+constexpr engine::Color kOpaquePanel{0.13f, 0.16f, 0.22f, 1.0f};
+constexpr engine::Vector2 kFrameSize{110.0f, 110.0f};
+constexpr engine::Vector2 kRowSize{440.0f, 40.0f};
+constexpr float kRowSpacing = 6.0f;
+
+// The row template of a statistics list: name, value and change side by side.
+Handle<UIHeroWeaponPropertyItem> PropertyRow(const Handle<GameObject>& list) {
+    const auto row = Box("属性模板", list, {kRowSize.x / 2, kRowSize.y / 2}, kRowSize);
+    auto item = row->AddComponent<UIHeroWeaponPropertyItem>();
+    item->属性名 = Label("属性名", row, {90, kRowSize.y / 2}, {180, kRowSize.y}, kTabFont,
+                         TextAnchor::MiddleLeft, CommonWindowTemplates::kTextColor);
+    item->当前数值 = Label("当前数值", row, {250, kRowSize.y / 2}, {120, kRowSize.y}, kTabFont,
+                           TextAnchor::MiddleRight, CommonWindowTemplates::kTextColor);
+    item->加数值 = Label("加数值", row, {380, kRowSize.y / 2}, {120, kRowSize.y}, kTabFont,
+                         TextAnchor::MiddleLeft, CommonWindowTemplates::kOkButton);
+    return item;
+}
+
+void BuildHeroUpgrade() {
+    const auto root = GameObject::Create("UIHeroUpgrade");
+    MakeCanvasRoot(root, kDialogSortOrder);
+    auto popup = root->AddComponent<UIHeroUpgrade>();
+    popup->界面 = Fill("界面", root);
+    popup->界面->AddComponent<engine::ui::Image>()->SetColor(CommonWindowTemplates::kDim);
+    const Vector2 size = kUpgradeSize;
+    const auto panel =
+        Panel("面板", popup->界面, {kScreen.x / 2, kScreen.y / 2}, size, kOpaquePanel)->GetGameObject();
+    popup->背景 = Panel("背景", panel, {90, size.y - 80}, kFrameSize, MenuParts::kAccent);
+    popup->图标 = Panel("图标", popup->背景->GetGameObject(), {kFrameSize.x / 2, kFrameSize.y / 2},
+                        {kFrameSize.x - 12, kFrameSize.y - 12}, MenuParts::kBar);
+    popup->名字 = Label("名字", panel, {300, size.y - 60}, {300, 50}, kTitleFont, TextAnchor::MiddleLeft,
+                        CommonWindowTemplates::kTextColor);
+    popup->等级 = Label("等级", panel, {300, size.y - 110}, {300, 40}, kTabFont, TextAnchor::MiddleLeft,
+                        MenuParts::kAccent);
+    const auto list = Box("属性", panel, {size.x / 2, size.y / 2 - 30}, {kRowSize.x, 180});
+    auto column = list->AddComponent<engine::ui::LayoutGroup>(engine::ui::LayoutKind::Column);
+    column->spacing = {0, kRowSpacing};
+    popup->属性 = list->AddComponent<UIHeroWeaponProperty>();
+    popup->属性->属性模板 = PropertyRow(list);
+    popup->属性->属性模板->GetGameObject()->SetActive(false);
+    Handle<engine::ui::Text> caption;
+    CaptionButton("关闭", panel, {size.x / 2, 44}, {160, 56}, CommonWindowTemplates::kNoButton, kTabFont,
+                  caption)
+        ->onClick.AddListener([] { UIHeroUpgrade::Hide(); });
+    caption->SetText("确定");
+    popup->界面->SetActive(false);
+}
+
+} // namespace
+
+void Build(engine::Scene&) {
+    const auto root = GameObject::Create(kRoot);
+    MakeCanvasRoot(root, kSortOrder);
+    Fill("背景", root)->AddComponent<engine::ui::Image>()->SetColor(MenuParts::kBackground);
+    const auto top = Panel("顶栏", root, {kScreen.x / 2, kScreen.y - kTopBarHeight / 2},
+                           {kScreen.x, kTopBarHeight}, MenuParts::kBar)
+                         ->GetGameObject();
+    const auto player = MyPlayer::instance();
+    Label("玩家名字", top, {160, kTopBarHeight / 2}, {280, kTopBarHeight}, kTabFont, TextAnchor::MiddleLeft,
+          CommonWindowTemplates::kTextColor)
+        ->SetText(player ? player->playerName() : std::string());
+
+    const auto bar = Panel("菜单", root, {kMenuWidth / 2, (kScreen.y - kTopBarHeight) / 2},
+                           {kMenuWidth, kScreen.y - kTopBarHeight}, MenuParts::kBar)
+                         ->GetGameObject();
+    auto menu = bar->AddComponent<UIMainMenu>();
+    menu->选中标志移动时间 = kMarkSlideTime;
+    auto mark = Panel("选中标记", bar, {6, kScreen.y - kTopBarHeight - 60}, kMarkSize, MenuParts::kAccent);
+    mark->SetRaycastTarget(false);
+    menu->选中标记 = mark->GetGameObject();
+
+    auto game = TabButton<UIMainGame>("游戏", bar, 0);
+    game->游戏界面 = BuildGamePage(root);
+    TabButton<UIMainHeroes>("英雄", bar, 1)->页面 = Page("英雄界面", root, "英雄");
+    TabButton<UIMainWeapons>("武器", bar, 2)->页面 = Page("武器界面", root, "武器");
+    TabButton<UIMainStore>("商店", bar, 3)->页面 = Page("商店界面", root, "商店");
+    TabButton<UIMainDailyTask>("任务", bar, 4)->页面 = Page("任务界面", root, "每日任务");
+    TabButton<UIMainPlayer>("玩家", bar, 5)->页面 = Page("玩家界面", root, "玩家");
+    root->AddComponent<UIMain>();
+    BuildDiamondDialogs();
+    BuildHeroUpgrade();
+}
+
+} // namespace MainScene
