@@ -1,8 +1,8 @@
 #include "app/ClientStartup.h"
 
+#include "client/HeroTemplates.h"
 #include "client/MatchScenes.h"
 #include "client/MyGVG.h"
-#include "client/HeroTemplates.h"
 #include "client/PerformCombat.h"
 #include "client/PerformCombatPlayer.h"
 #include "client/PerformHPBag.h"

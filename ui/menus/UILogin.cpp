@@ -1,5 +1,6 @@
 #include "ui/menus/UILogin.h"
 
+#include "client/MyGuideCombat.h"
 #include "client/PerformCombat.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -34,7 +35,7 @@ const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 UILogin::Hooks& UILogin::hooks() {
     static Hooks sHooks{
         [] { engine::Engine::Current().GetSceneManager().LoadScene("Main"); },
-        [] { Util::LogError("UILogin: the tutorial match is not available in this build"); },
+        [] { MyGuideCombat::Start(); },
     };
     return sHooks;
 }

@@ -28,8 +28,8 @@ public:
     static constexpr float kDotInterval = 0.5f;
     static constexpr float kEnterGameDelay = 0.5f;
 
-    // What the screen enters after a successful login; the defaults load the scene "Main" and log that
-    // the tutorial is not available.
+    // What the screen enters after a successful login; the defaults load the scene "Main" and start the
+    // tutorial (MyGuideCombat::Start). Tests replace them.
     struct Hooks {
         std::function<void()> enterMain;
         std::function<void()> startGuideCombat;

@@ -1,6 +1,7 @@
 #include "ui/menus/UIMainEnterGame.h"
 
 #include "client/MyGVG.h"
+#include "client/MyGuideCombat.h"
 #include "engine/Engine.h"
 #include "engine/Routine.h"
 #include "engine/WaitForSeconds.h"
@@ -22,8 +23,8 @@ enum class Answer { Waiting, Yes, No };
 UIMainEnterGame::Hooks& UIMainEnterGame::hooks() {
     static Hooks sHooks{
         [] { MyGVG::OnlineGame(); },
-        [] { Util::LogError("UIMainOfflineGame: the offline match is not available in this build"); },
-        [] { Util::LogError("UIMainGuideCombat: the tutorial match is not available in this build"); },
+        [] { MyGVG::OfflineGame(); },
+        [] { MyGuideCombat::Start(); },
     };
     return sHooks;
 }

@@ -16,8 +16,9 @@ class UIMainEnterGame : public engine::Component {
 public:
     static constexpr float 等待时间 = 10.0f;
 
-    // How each kind of match starts; the online match asks the main server (MyGVG), the offline match
-    // and the tutorial are filled in by their controllers' start-up, with logging stand-ins until then.
+    // How each kind of match starts: the online match asks the main server (MyGVG::OnlineGame), the
+    // offline match runs against robots (MyGVG::OfflineGame), the tutorial is MyGuideCombat::Start.
+    // Tests replace them.
     struct Hooks {
         std::function<void()> onlineGame;
         std::function<void()> offlineGame;
