@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "foundation/StartupHooks.h"
 #include "ui/combat/CombatInputSources.h"
+#include "ui/common/CommonWindows.h"
 
 void WireClientStartupHooks() {
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCombatObject,
@@ -18,4 +19,5 @@ void WireClientStartupHooks() {
     if (engine::Engine* engine = engine::Engine::TryCurrent()) {
         MatchScenes::Register(engine->GetSceneManager());
     }
+    InstallCommonWindows();
 }

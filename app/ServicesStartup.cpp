@@ -21,6 +21,7 @@
 #include "services/PlayerStoreData.h"
 #include "services/SDKMain.h"
 #include "services/WXPayIAP.h"
+#include "ui/common/CommonWindows.h"
 
 void WireServicesStartupHooks() {
     StartupHooks::Set(StartupStep::LogReporterInit, [] { LogReporter::Init(); });
@@ -42,6 +43,7 @@ void WireServicesStartupHooks() {
         AppleIAP::BindHandlers();
         BindLockstepHandlers();
         MyGVG::BindHandlers();
+        BindCommonWindowHandlers();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
     SDKMain::SetPaymentInit(SDKMain::PaymentBridge::AlipayIAP, [] { AlipayIAP::Init(); });

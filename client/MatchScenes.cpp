@@ -43,6 +43,9 @@ void BuildGVG(engine::Scene&) {
     if (!CombatInput::instance()) {
         CombatInput::AddDefaultSource(engine::GameObject::Create(MatchScenes::kCombatInputObject));
     }
+    if (const auto& buildInterface = MatchScenes::hooks().buildInterface) {
+        buildInterface("GVG");
+    }
 }
 
 void BuildArt(const std::string& map) {
@@ -96,6 +99,11 @@ void BuildArt(const std::string& map) {
 }
 
 } // namespace
+
+MatchScenes::Hooks& MatchScenes::hooks() {
+    static Hooks sHooks;
+    return sHooks;
+}
 
 void MatchScenes::Register(engine::SceneManager& scenes) {
     scenes.Register("GVG", &BuildGVG);

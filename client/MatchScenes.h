@@ -4,6 +4,11 @@
 // until the combat screen sets one; without a default source the command loop sends its frames
 // without choices), "{map}_Art" for every listed map (the ground, the map's obstacles as
 // blocks and the two bases), and the stand-ins "Login" and "Main" until their screens are built.
+// The interface adds its part of a match scene (the loading screen) through hooks().buildInterface,
+// called with the scene's name at the end of the scene's building; empty, the scene has no interface.
+
+#include <functional>
+#include <string_view>
 
 namespace engine {
 class SceneManager;
@@ -12,6 +17,11 @@ class SceneManager;
 class MatchScenes {
 public:
     MatchScenes() = delete;
+
+    struct Hooks {
+        std::function<void(std::string_view sceneName)> buildInterface;
+    };
+    static Hooks& hooks();
 
     // Registers the scenes (the art scenes for the maps loaded so far).
     static void Register(engine::SceneManager& scenes);
