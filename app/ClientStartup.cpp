@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "foundation/StartupHooks.h"
 #include "ui/combat/CombatInputSources.h"
+#include "ui/combat/CombatScreen.h"
 #include "ui/common/CommonWindows.h"
 
 void WireClientStartupHooks() {
@@ -20,4 +21,6 @@ void WireClientStartupHooks() {
         MatchScenes::Register(engine->GetSceneManager());
     }
     InstallCommonWindows();
+    // After the common windows: the combat screen joins the match scenes' interface after the loading screen.
+    InstallCombatScreen();
 }
