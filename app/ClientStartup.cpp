@@ -7,6 +7,7 @@
 #include "foundation/StartupHooks.h"
 #include "ui/combat/CombatInputSources.h"
 #include "ui/combat/CombatScreen.h"
+#include "ui/combat/UIGVGGameOver.h"
 #include "ui/common/CommonWindows.h"
 
 void WireClientStartupHooks() {
@@ -20,7 +21,9 @@ void WireClientStartupHooks() {
     if (engine::Engine* engine = engine::Engine::TryCurrent()) {
         MatchScenes::Register(engine->GetSceneManager());
     }
+    // The common windows first: they set the match scenes' interface (the loading screen), which the
+    // result window and the combat screen then join.
     InstallCommonWindows();
-    // After the common windows: the combat screen joins the match scenes' interface after the loading screen.
+    UIGVGGameOver::Install();
     InstallCombatScreen();
 }

@@ -59,3 +59,19 @@ void CombatWindows::ShowGVGResult(const std::shared_ptr<Msgs::GVGResult>& result
         Util::Log("UIGVGResult.Show");
     }
 }
+
+void CombatWindows::ShowNextGuideTip() {
+    if (hooks().showNextGuideTip) {
+        hooks().showNextGuideTip();
+    } else {
+        Util::Log("UIGuideCombatTip.ShowNext");
+    }
+}
+
+void CombatWindows::ShowGuideCombatResult(const std::shared_ptr<Msgs::ResGuideCombatFinish>& result) {
+    if (hooks().showGuideCombatResult) {
+        hooks().showGuideCombatResult(result);
+    } else {
+        Util::Log("UIGuideCombatGameOver.Show");
+    }
+}

@@ -12,6 +12,7 @@
 
 namespace Msgs {
 class GVGResult;
+class ResGuideCombatFinish;
 } // namespace Msgs
 
 class CombatWindows {
@@ -32,6 +33,10 @@ public:
         std::function<void()> hideProcessTip;
         // The team-match result screen shows the server's record, when that screen exists.
         std::function<void(const std::shared_ptr<Msgs::GVGResult>& result)> showGVGResult;
+        // The tutorial's tip banner shows its next instruction (UIGuideCombatTip.ShowNext).
+        std::function<void()> showNextGuideTip;
+        // The tutorial's result screen shows the server's answer, when that screen exists.
+        std::function<void(const std::shared_ptr<Msgs::ResGuideCombatFinish>& result)> showGuideCombatResult;
     };
     static Hooks& hooks();
 
@@ -42,4 +47,6 @@ public:
     static void ShowProcessTip(const std::string& text);
     static void HideProcessTip();
     static void ShowGVGResult(const std::shared_ptr<Msgs::GVGResult>& result);
+    static void ShowNextGuideTip();
+    static void ShowGuideCombatResult(const std::shared_ptr<Msgs::ResGuideCombatFinish>& result);
 };

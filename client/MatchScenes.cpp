@@ -7,6 +7,7 @@
 #include "combat/Combat.h"
 #include "combat/SceneObstacle.h"
 #include "combat/match/GVG.h"
+#include "combat/match/GuideCombat.h"
 #include "engine/Camera.h"
 #include "engine/Color.h"
 #include "engine/Renderer.h"
@@ -34,7 +35,9 @@ void Block(const char* name, float minX, float minZ, float maxX, float maxZ, flo
         ->SetColor(color);
 }
 
-void BuildGVG(engine::Scene&) {
+// A match's main scene: the presentation binding, the match camera, the default input source and the
+// windows the interface places in it.
+void BuildMatchScene(const std::string& scene) {
     auto performObject = engine::GameObject::Create(MatchScenes::kPerformCombatObject);
     const auto perform = performObject->AddComponent<PerformCombat>();
     auto cameraObject = engine::GameObject::Create(MatchScenes::kCombatCameraObject);
@@ -44,12 +47,11 @@ void BuildGVG(engine::Scene&) {
         CombatInput::AddDefaultSource(engine::GameObject::Create(MatchScenes::kCombatInputObject));
     }
     if (const auto& buildInterface = MatchScenes::hooks().buildInterface) {
-        buildInterface("GVG");
+        buildInterface(scene);
     }
 }
 
-void BuildArt(const std::string& map) {
-    const CSRef<GVG> tmpl = GVG::GetGVGTemplateByName(map);
+void BuildArt(const CSRef<GameMode>& tmpl) {
     if (!tmpl || !tmpl->combat()) {
         return;
     }
@@ -106,10 +108,13 @@ MatchScenes::Hooks& MatchScenes::hooks() {
 }
 
 void MatchScenes::Register(engine::SceneManager& scenes) {
-    scenes.Register("GVG", &BuildGVG);
+    scenes.Register("GVG", [](engine::Scene&) { BuildMatchScene("GVG"); });
     for (const std::string& map : GVG::gvgList()) {
-        scenes.Register(map + "_Art", [map](engine::Scene&) { BuildArt(map); });
+        scenes.Register(map + "_Art", [map](engine::Scene&) { BuildArt(GVG::GetGVGTemplateByName(map)); });
     }
+    scenes.Register("GuideCombat", [](engine::Scene&) { BuildMatchScene("GuideCombat"); });
+    scenes.Register("GuideCombat_Art",
+                    [](engine::Scene&) { BuildArt(GuideCombat::GetGuideCombatTemplate()); });
     // Stand-ins until the login screen and the main menu are built: empty scenes of those names.
     scenes.Register("Login", [](engine::Scene&) {});
     scenes.Register("Main", [](engine::Scene&) {});

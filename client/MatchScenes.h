@@ -3,11 +3,14 @@
 // match's main scene: the presentation binding and the match camera, and the default input source
 // until the combat screen sets one; without a default source the command loop sends its frames
 // without choices), "{map}_Art" for every listed map (the ground, the map's obstacles as
-// blocks and the two bases), and the stand-ins "Login" and "Main" until their screens are built.
-// The interface adds its part of a match scene (the loading screen) through hooks().buildInterface,
-// called with the scene's name at the end of the scene's building; empty, the scene has no interface.
+// blocks and the two bases), the tutorial's "GuideCombat" and "GuideCombat_Art" built the same way from
+// the tutorial's template, and the stand-ins "Login" and "Main" until their screens are built.
+// The interface adds its part of a match scene (the loading screen, the result window) through
+// hooks().buildInterface, called with the scene's name at the end of the scene's building; empty, the
+// scene has no interface.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace engine {

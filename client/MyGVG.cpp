@@ -4,6 +4,7 @@
 #include "client/CombatWindows.h"
 #include "client/GVGResultRecord.h"
 #include "client/MyGamePlayer.h"
+#include "client/MyGuideCombat.h"
 #include "client/PerformCombat.h"
 #include "combat/Combat.h"
 #include "combat/match/GVG.h"
@@ -42,6 +43,7 @@ struct ResultRoutine {
     int answersReceived = 0; // CmdGVGResult messages so far, in this process
     bool waiting = false;    // the routine has sent and has no answer yet
     bool tipShown = false;
+    bool localResult = false; // a locally made result is being fired
 };
 ResultRoutine& Results() {
     static ResultRoutine r;
@@ -110,6 +112,7 @@ void MyGVG::FillPlayerHooks() {
     };
     hooks.leaveOnDisconnected = [] {
         EndResultRoutine();
+        MyGuideCombat::EndReport();
         MyGamePlayer::LeaveWithoutScene();
     };
     hooks.loadScene = [](std::string_view scene) {
@@ -131,6 +134,7 @@ void MyGVG::HandleResGVGEnter(const std::shared_ptr<Msg>& msg) {
         return;
     }
     EndResultRoutine();
+    MyGuideCombat::EndReport();
     Create(rmsg);
 }
 
@@ -147,7 +151,7 @@ void MyGVG::HandleCmdGVGResult(const std::shared_ptr<Msg>& msg) {
     ResultRoutine& r = Results();
     ++r.answersReceived;
     const auto cmd = std::dynamic_pointer_cast<Msgs::CmdGVGResult>(msg);
-    if (!r.waiting) {
+    if (!r.waiting && !r.localResult) {
         Util::LogWarning("没有等待中的战斗结果, 不显示CmdGVGResult");
         return;
     }
@@ -244,6 +248,13 @@ CSRoutine MyGVG::CheckGameOver(CSWeakRef<GVG> tgvg) {
         }
     }
     r.waiting = false;
+}
+
+void MyGVG::FireLocalResult(std::shared_ptr<Msgs::GVGResult> result) {
+    ResultRoutine& r = Results();
+    r.localResult = true;
+    MsgHandle::Fire(std::make_shared<Msgs::CmdGVGResult>(std::move(result)));
+    r.localResult = false;
 }
 
 void MyGVG::EndResultRoutine() {

@@ -8,6 +8,7 @@
 // Main thread only.
 #include "foundation/CSRef.h"
 #include "foundation/CSRoutine.h"
+#include "foundation/CSThreadCoroutine.h"
 #include "net/lockstep/MyGameMode.h"
 
 #include <functional>
@@ -48,6 +49,12 @@ public:
 
     // Asks the main server for a match.
     static void OnlineGame();
+    // A match against robots on this device alone: the offline script runs on the never-destroyed
+    // owner, so it survives the scene loads and the controller.
+    static std::shared_ptr<CSThreadCoroutine::Proxy> OfflineGame();
+    static CSRoutine OfflineProcess();
+    static constexpr float kOfflineEnterSettleSeconds = 1.0f;
+    static constexpr float kOfflineRobotIntervalSeconds = 0.1f;
     // Binds the global handlers to their slots of the message catalogue.
     static void BindHandlers();
     // Fills the player record's hooks: every kind of match is left when the main-server link drops.
@@ -67,6 +74,9 @@ public:
     CSRoutine CheckInBase();
     // The online result routine of `tgvg` (owned by the never-destroyed owner).
     static CSRoutine CheckGameOver(CSWeakRef<GVG> tgvg);
+    // Fires a locally made CmdGVGResult through the global handlers (the offline match's end): its
+    // handler takes it as the answer of this match.
+    static void FireLocalResult(std::shared_ptr<Msgs::GVGResult> result);
     // Ends the running result routine, hiding its busy tip (a new match, or signing out).
     static void EndResultRoutine();
 
