@@ -1,8 +1,13 @@
 #include "app/ClientStartup.h"
 
+#include "client/HeroTemplates.h"
 #include "client/MatchScenes.h"
 #include "client/MyGVG.h"
 #include "client/PerformCombat.h"
+#include "client/PerformCombatPlayer.h"
+#include "client/PerformHPBag.h"
+#include "client/PerformHero.h"
+#include "client/UnitPresentationTemplates.h"
 #include "engine/Engine.h"
 #include "foundation/StartupHooks.h"
 #include "ui/combat/CombatInputSources.h"
@@ -14,6 +19,21 @@ void WireClientStartupHooks() {
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCombatObject,
                       [] { PerformCombat::ClearCreateCombatObject(); });
     StartupHooks::Set(StartupStep::PerformCombatClearCreateCache, [] { PerformCombat::ClearCreateCache(); });
+    // The hero and player templates of the running engine (built on first use), then their factories.
+    StartupHooks::Set(StartupStep::PerformCombatPlayerInitResources, [] {
+        if (engine::Engine* running = engine::Engine::TryCurrent()) {
+            HeroTemplates::Register(running->GetResources(), running->GetLayers());
+        }
+        PerformCombatPlayer::InitResources();
+    });
+    StartupHooks::Set(StartupStep::PerformHeroInitResources, [] { PerformHero::InitResources(); });
+    // The unit and health-pack templates of the running engine, then the health packs' factory.
+    StartupHooks::Set(StartupStep::PerformHPBagInitResources, [] {
+        if (engine::Engine* running = engine::Engine::TryCurrent()) {
+            RegisterUnitPresentationTemplates(running->GetResources());
+        }
+        PerformHPBag::InitResources();
+    });
     InstallDefaultCombatInputSource();
     // The player record's calls into the match (leaving it when the main-server link drops), and the
     // scenes the match controllers load, in the running engine.

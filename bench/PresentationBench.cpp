@@ -5,21 +5,32 @@
 // match's first five seconds (every robot has joined and presentations are bound). Goal: a median and
 // 99th percentile under 1 ms, and no allocation in a frame beyond the local player's two frames and
 // their commands. Reported: median, 99th percentile and slowest frame, allocations per frame, and the
-// share of those made in the engine's frame (the presentation's part).
+// share of those made in the engine's frame (the presentation's part). The presentation is the tests'
+// plain one, or the game's own: heroes with their prediction copies, motion smoothing, turning, sounds
+// and flashes, players and health packs, from their templates. With the heroes' own presentation the
+// engine's draw list allocates too: it names every drawn item (its path, materials and picture) in
+// strings, frame by frame, so that count grows with what is on screen.
 
 #include "AllocationCount.h"
 #include "MatchContent.h"
 #include "client/CombatObjectCacher.h"
+#include "client/FollowTransform.h"
+#include "client/HeroTemplates.h"
 #include "client/MatchCamera.h"
 #include "client/MyGamePlayer.h"
 #include "client/OnlyAudioListener.h"
 #include "client/PerformCombat.h"
+#include "client/PerformCombatPlayer.h"
+#include "client/PerformHPBag.h"
+#include "client/PerformHero.h"
 #include "client/TestPresentation.h" // the tests' presentation
+#include "client/UnitPresentationTemplates.h"
 #include "combat/CombatPlayer.h"
 #include "combat/Hero.h"
 #include "combat/match/CCMatchCommands.h"
 #include "combat/match/GVG.h"
 #include "combat/match/GamePlayer.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "foundation/CSThreadCoroutine.h"
@@ -56,16 +67,34 @@ std::shared_ptr<CCEnter> Entry() {
     return std::make_shared<CCEnter>("me", "me", CampId::CampA, heroes, weapons);
 }
 
+enum class Shown { Nothing = 0, TestPresentation = 1, Heroes = 2 };
+
+// The game's own presentation: the templates in the running engine, then the factories.
+void RegisterHeroPresentation(engine::Engine& engine) {
+    RegisterUnitPresentationTemplates(engine.GetResources());
+    HeroTemplates::Register(engine.GetResources(), engine.GetLayers());
+    PerformCombat::ClearCreateCombatObject();
+    PerformCombat::ClearCreateCache();
+    PerformCombatPlayer::InitResources();
+    PerformHero::InitResources();
+    PerformHPBag::InitResources();
+}
+
 // The running offline match of the sample map: me and nine robots.
 class PresentedMatch {
 public:
-    PresentedMatch(int seed, bool presentation) {
+    PresentedMatch(int seed, Shown shown) {
+        const bool presentation = shown != Shown::Nothing;
         Msg::ResetRegistry();
         Msg::Init();
         BindLockstepHandlers();
         CSThreadCoroutine::Init();
         CSThreadCoroutine::Drive(sTime, 0.0f);
-        TestPerform::Register();
+        if (shown == Shown::Heroes) {
+            RegisterHeroPresentation(mHost.GetEngine());
+        } else {
+            TestPerform::Register();
+        }
         for (CSRoutine preload = PerformCombat::PreLoading(); preload.MoveNext();) {
             mHost.Step();
         }
@@ -148,7 +177,7 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
     double bound = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto match = std::make_unique<PresentedMatch>(seed++, state.range(0) != 0);
+        auto match = std::make_unique<PresentedMatch>(seed++, static_cast<Shown>(state.range(0)));
         for (int i = 0; i < kWarmUpFrames; ++i) {
             match->Frame();
         }
@@ -185,9 +214,11 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
     state.counters["players"] = players;
     state.counters["presentations"] = bound;
 }
-// Arg 1: with presentation, the case of the goal; arg 0: the same match without it, for comparison.
+// Arg 2: the heroes' own presentation, the case of the goal; arg 1: the tests' plain presentation;
+// arg 0: the same match without any, for comparison.
 BENCHMARK(BM_PresentedMatchFrame)
     ->ArgName("presentation")
+    ->Arg(2)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)

@@ -3,6 +3,7 @@
 #include "client/CombatInput.h"
 #include "client/MatchCamera.h"
 #include "client/PerformCombat.h"
+#include "client/UnitPresentationTemplates.h"
 #include "combat/CampBase.h"
 #include "combat/Combat.h"
 #include "combat/SceneObstacle.h"
@@ -43,6 +44,7 @@ void BuildMatchScene(const std::string& scene) {
     auto cameraObject = engine::GameObject::Create(MatchScenes::kCombatCameraObject);
     BuildMatchCamera(cameraObject);
     perform->combatCamera(cameraObject->GetComponent<engine::Camera>());
+    CreateTargetCircle();
     if (!CombatInput::instance()) {
         CombatInput::AddDefaultSource(engine::GameObject::Create(MatchScenes::kCombatInputObject));
     }

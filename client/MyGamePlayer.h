@@ -10,6 +10,8 @@
 // the match holder, or by Leave. Main thread only.
 #include "combat/CampId.h"
 #include "combat/match/HeroRobotDifficulty.h"
+#include "combat/match/GamePlayer.h"
+#include "combat/match/IMatchRules.h"
 #include "combat/match/PlayerId.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"

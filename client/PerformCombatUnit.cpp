@@ -217,6 +217,7 @@ void PerformCombatUnit::WriteFaceDir(engine::Vector2 value) {
     if (mAnimator) {
         mAnimator->SetFloat(kDirX, value.x);
         mAnimator->SetFloat(kDirY, value.y);
+        mAnimator->SetBool(kMoving, value.Magnitude() > kMovingAbove);
     }
 }
 

@@ -62,6 +62,10 @@ public:
     static constexpr std::string_view kDirY = "DirY";
     static constexpr std::string_view kDamage = "Damage";
     static constexpr std::string_view kDie = "Die";
+    // Whether the movement value is off standing: what lets the body's controller, which has no
+    // blend by values, choose between its standing and walking clips.
+    static constexpr std::string_view kMoving = "Moving";
+    static constexpr float kMovingAbove = 0.1f;
     // Copies of the sounds planned per planned copy of a unit, and the most of each.
     static constexpr int kBeAttackedAudioAdd = 5, kBeAttackedAudioMax = 50;
     static constexpr int kDeadAudioAdd = 1, kDeadAudioMax = 20;

@@ -3,6 +3,7 @@
 #include "client/ChangeColor.h"
 #include "client/CombatInput.h"
 #include "client/CombatObjectCacher.h"
+#include "client/HeroTemplates.h"
 #include "client/HeroWidgets.h"
 #include "client/PerformCombat.h"
 #include "client/PerformCombatPlayer.h"
@@ -19,6 +20,7 @@
 #include "combat/match/IMatchRules.h"
 #include "engine/Engine.h"
 #include "engine/Material.h"
+#include "engine/Quaternion.h"
 #include "engine/Renderer.h"
 #include "foundation/Localization.h"
 #include "foundation/OrbUtil.h"
@@ -34,8 +36,8 @@ namespace {
 constexpr const char* kSampleMoveDirsRoutine = "SampleMoveDirs";
 constexpr const char* kSampleMovePathesRoutine = "SampleMovePathes";
 constexpr const char* kDelaySetRoutine = "DelaySetNotMePrePosition";
-constexpr std::string_view kCampMaterialA = "Materials/HeroCampA";
-constexpr std::string_view kCampMaterialB = "Materials/HeroCampB";
+constexpr std::string_view kCampMaterialA = HeroTemplates::kCampMaterialA;
+constexpr std::string_view kCampMaterialB = HeroTemplates::kCampMaterialB;
 
 float FrameTime() {
     return engine::Engine::Current().GetTime().GetDeltaTime();
@@ -187,6 +189,7 @@ void PerformHero::SetToCache() {
     }
     // A hero returned while its copy lives (leaving the match, a refused binding) takes the copy along.
     DestroyPreHero();
+    ShowDead(false);
     mIsMe = false;
     mAttackOnCopy = false;
     lastPickUpTime = -1.0e9;
@@ -235,6 +238,7 @@ void PerformHero::OnAttack() {
 void PerformHero::OnDead(IHiter* hiter, const Fix64& damage, const Fix64& realDamage,
                          const Fix64Vector3& beAttackPos, const Fix64Vector3& beAttackDir) {
     PerformCombatUnit::OnDead(hiter, damage, realDamage, beAttackPos, beAttackDir);
+    ShowDead(true);
     AnimatorSetLayerWeight(kStandBy, 0.0f);
     AnimatorSetLayerWeight(kPrepareAttack, 0.0f);
     mSampleMoveDirs.Clear();
@@ -258,6 +262,14 @@ void PerformHero::OnRevive(const CSRef<CombatUnit>& /*cu*/) {
         animator()->SetTrigger(kIdel);
     }
     AnimatorSetLayerWeight(kStandBy, 1.0f);
+    ShowDead(false);
+}
+
+void PerformHero::ShowDead(bool dead) {
+    if (const engine::Handle<engine::GameObject>& shown = body(); shown && shown != GetGameObject()) {
+        shown->GetTransform().SetLocalRotation(dead ? engine::Quaternion::Euler(kDeadTilt, 0.0f, 0.0f)
+                                                    : engine::Quaternion::Identity());
+    }
 }
 
 void PerformHero::OnChangeTarget() {

@@ -41,6 +41,8 @@ public:
     static constexpr float kTargetTurnSpeed = 1800.0f;
     static constexpr float kMoveTurnSpeed = 720.0f;
     static constexpr float kLookAtTurnSpeed = 1800.0f;
+    // A dead hero's body lies on the ground, tipped forwards by this many degrees.
+    static constexpr float kDeadTilt = 90.0f;
 
     PerformHero();
     PerformHero(const PerformHero& other);
@@ -74,6 +76,7 @@ public:
     CSRef<Hero> hero() const;
     const CSRef<Hero>& preHero() const { return mPreHero; }
     bool isMe() const { return mIsMe; }
+    // The object whose (disabled) sprite renderer holds the hero's icon.
     const engine::Handle<engine::GameObject>& icon() const { return m图标; }
     const engine::Handle<engine::GameObject>& twoHandsAttach() const { return m双手武器挂点; }
     const engine::Handle<engine::GameObject>& oneHandAttach() const { return m单手武器挂点; }
@@ -111,6 +114,8 @@ private:
     void DestroyPreHero();
     // Paints the body in the colour of the hero's camp.
     void ShowCamp(const CSRef<Hero>& hero);
+    // The body lying down (dead) or standing.
+    void ShowDead(bool dead);
 
     CSRef<Hero> mPreHero;
     HeroMovePath mSampleMovePathes;
