@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/Util.h"
+#include "ui/combat/GuideCombatScreen.h"
 #include "ui/combat/StandaloneCombatInput.h"
 #include "ui/combat/TouchCombatInput.h"
 #include "ui/combat/UIBuckleHP.h"
@@ -23,6 +24,7 @@
 #include "ui/combat/UICombatGD.h"
 #include "ui/combat/UICombatMenu.h"
 #include "ui/combat/UICombatMoney.h"
+#include "ui/combat/UIGuideCombat.h"
 #include "ui/combat/UIRTT.h"
 #include "ui/combat/UISlider.h"
 #include "ui/combat/UITeammateMark.h"
@@ -238,12 +240,8 @@ void BuildHeroPicker(const Handle<GameObject>& root) {
     Label("未解锁Text", hint->GetGameObject(), {0, 0}, {140, 40}, 20, TextAnchor::MiddleCenter, kText,
           "未解锁", {0.5f, 0.5f});
     cell->未解锁 = hint->GetGameObject();
-    auto select = cellObject->AddComponent<engine::ui::Button>();
-    select->onClick.AddListener([item = engine::Handle<UIChangeHeroItem>(cell)] {
-        if (item) {
-            item->Select();
-        }
-    });
+    // The cell's button: the cell listens to it when the engine creates the cell.
+    cellObject->AddComponent<engine::ui::Button>();
     picker->模板 = cell;
     panelRoot->SetActive(false);
 }
@@ -318,14 +316,22 @@ void BuildTeammateMarks(const Handle<GameObject>& root) {
     pool->模板 = markObject->AddComponent<UITeammateMarkItem>();
 }
 
+// Whether `object` belongs to a control: it or an ancestor takes presses, or it is a panel that covers
+// what lies under it.
+bool PartOfControl(const GameObject* object) {
+    for (; object != nullptr; object = object->GetParentObject()) {
+        if (object->GetComponent<engine::ui::Button>() || object->GetComponent<UIInteractiveButton>() ||
+            object->GetComponent<UIMoveJoystick>() || object->GetName() == "界面") {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Leaves every text and picture out of hit tests except those of a control.
 void LeaveDecorationOutOfHitTests(const Handle<GameObject>& root) {
     for (const auto& graphic : root->GetComponentsInChildren<engine::ui::Graphic>(true)) {
-        const auto object = graphic->GetGameObject();
-        const bool control = object->GetComponent<engine::ui::Button>() ||
-                             object->GetComponent<UIInteractiveButton>() ||
-                             object->GetComponent<UIMoveJoystick>() || object->GetName() == "界面";
-        graphic->SetRaycastTarget(control);
+        graphic->SetRaycastTarget(PartOfControl(graphic->GetGameObject().Get()));
     }
 }
 
@@ -393,6 +399,9 @@ struct CombatScreenBuilder {
         if (sceneName == "GVG" || sceneName == "GuideCombat") {
             CombatScreen::Instantiate();
         }
+        if (sceneName == "GuideCombat") {
+            GuideCombatScreen::Instantiate();
+        }
     }
 };
 
@@ -415,4 +424,5 @@ void InstallCombatScreen() {
         }
     };
     InstallHeroPickerHooks();
+    InstallGuideCombatWindows();
 }

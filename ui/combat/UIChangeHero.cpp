@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Widgets.h"
 #include "foundation/OrbUtil.h"
 #include "foundation/Util.h"
 
@@ -72,6 +73,12 @@ void UIChangeHeroItem::VisitReferences(engine::ReferenceVisitor& visit) {
     visit(英雄灰度图标);
     visit(未解锁);
     visit(名字);
+}
+
+void UIChangeHeroItem::Awake() {
+    if (const auto button = GetGameObject()->GetComponent<engine::ui::Button>()) {
+        button->onClick.AddListener([this] { Select(); });
+    }
 }
 
 void UIChangeHeroItem::SetData(HeroType heroType, int level) {

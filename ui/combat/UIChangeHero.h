@@ -43,6 +43,7 @@ public:
     void Select();
 
 protected:
+    void Awake() override;
     void VisitReferences(engine::ReferenceVisitor& visit) override;
 };
 

@@ -20,6 +20,12 @@ float UISlider::GetValue() const {
 void UISlider::SetMaxValue(float) {}
 
 engine::Handle<engine::ui::Image> UISlider::FillImage() const {
+    // The image the slider fills, or the fill area's own.
+    if (滑动条 && 滑动条->GetFillRect()) {
+        if (const auto image = 滑动条->GetFillRect()->GetGameObject()->GetComponent<engine::ui::Image>()) {
+            return image;
+        }
+    }
     return 填充 ? 填充->GetGameObject()->GetComponent<engine::ui::Image>()
                 : engine::Handle<engine::ui::Image>();
 }
@@ -27,6 +33,12 @@ engine::Handle<engine::ui::Image> UISlider::FillImage() const {
 void UISlider::SetSprite(const std::string& sprite) {
     if (const auto image = FillImage()) {
         image->SetSprite(sprite);
+    }
+}
+
+void UISlider::SetFillColor(engine::Color color) {
+    if (const auto image = FillImage()) {
+        image->SetColor(color);
     }
 }
 

@@ -6,6 +6,7 @@
 // block, the longest bar, the shortest bar, and the block width when no other rule applies; a rule of
 // 0 or less is off.
 
+#include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 
@@ -31,6 +32,8 @@ public:
     // The picture of the bar: the fill's image.
     virtual void SetSprite(const std::string& sprite);
     virtual std::string GetSprite() const;
+    // The tint of the fill (the bar pictures are plain bars, told apart by colour).
+    void SetFillColor(engine::Color color);
 
 protected:
     void VisitReferences(engine::ReferenceVisitor& visit) override;

@@ -16,8 +16,10 @@
 #include "engine/WaitForSeconds.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "foundation/OrbUtil.h"
 #include "net/lockstep/MyGameMode.h"
+#include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIBuckleHP.h"
 #include "ui/combat/UICombat.h"
 #include "ui/combat/UISlider.h"
@@ -275,16 +277,19 @@ engine::Routine UITopHP::WaitForRelation() {
         if (combat) {
             HP->SetSprite(combat->我的颜色图);
         }
+        HP->SetFillColor(CombatScreen::kMyBarColor);
         break;
     case Relation::Ally:
         if (combat) {
             HP->SetSprite(combat->我方颜色图);
         }
+        HP->SetFillColor(combat ? combat->我方颜色 : UICombat::kAllyColor);
         break;
     case Relation::Enemy:
         if (combat) {
             HP->SetSprite(combat->敌方颜色图);
         }
+        HP->SetFillColor(combat ? combat->敌方颜色 : UICombat::kEnemyColor);
         mHPCouldShowHide = true;
         OrbUtil::SetWindowAlpha(*HP->GetGameObject(), 0.0f);
         break;

@@ -88,14 +88,19 @@ TEST_F(CombatHudTest, TheScreenSelectsTheTouchSourceAndHidesTheDesignersPanel) {
 
 // Mend: a decorative text at opacity 0 over a control took the press meant for the control.
 TEST_F(CombatHudTest, DecorationOverAControlLeavesThePressToTheControl) {
+    // Everything that takes pointers belongs to a control (or is a panel covering the match).
     for (const auto& graphic : root->GetComponentsInChildren<engine::ui::Graphic>(true)) {
-        const auto object = graphic->GetGameObject();
-        if (graphic->IsRaycastTarget()) {
-            EXPECT_TRUE(object->GetComponent<engine::ui::Button>() ||
-                        object->GetComponent<UIInteractiveButton>() ||
-                        object->GetComponent<UIMoveJoystick>() || object->GetName() == "界面")
-                << object->GetPath() << " is decoration but takes pointers";
+        if (!graphic->IsRaycastTarget()) {
+            continue;
         }
+        bool control = false;
+        for (const engine::GameObject* o = graphic->GetGameObject().Get(); o != nullptr;
+             o = o->GetParentObject()) {
+            control = control || o->GetComponent<engine::ui::Button>() ||
+                      o->GetComponent<UIInteractiveButton>() || o->GetComponent<UIMoveJoystick>() ||
+                      o->GetName() == "界面";
+        }
+        EXPECT_TRUE(control) << graphic->GetGameObject()->GetPath() << " is decoration but takes pointers";
     }
     // The money pop-up, left at opacity 0 where it last faded, lies over the fire button.
     const auto combat = UICombat::instance();
