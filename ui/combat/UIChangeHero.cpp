@@ -184,10 +184,11 @@ void UIChangeHero::HideChangeButton() {
     }
 }
 
-bool UIChangeHero::MustChoose() {
-    const auto input = CombatInput::instance();
-    const bool pending = input && input->选择英雄() != HeroType::None;
-    return !HasLiveHero() && !pending;
+bool UIChangeHero::MayClose(bool hasPlayer, bool hasLiveHero, bool choicePending, bool hasUnlockedHero) {
+    if ((hasPlayer && hasLiveHero) || choicePending) {
+        return true;
+    }
+    return hasPlayer && !hasUnlockedHero;
 }
 
 void UIChangeHero::Show() {
@@ -238,7 +239,9 @@ void UIChangeHero::Show() {
 }
 
 void UIChangeHero::Hide() {
-    if (MustChoose() && (!MyGamePlayer::instance() || HasUnlockedHero())) {
+    const auto input = CombatInput::instance();
+    const bool pending = input && input->选择英雄() != HeroType::None;
+    if (!MayClose(static_cast<bool>(MyGamePlayer::instance()), HasLiveHero(), pending, HasUnlockedHero())) {
         return;
     }
     if (!界面) {

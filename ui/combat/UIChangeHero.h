@@ -74,13 +74,13 @@ public:
     void Hide();
     void OnSelect(const engine::Handle<UIChangeHeroItem>& item);
 
+    // Whether the panel may close: with a live hero or a pending choice; without them only when there is
+    // a local player with nothing unlocked to choose.
+    static bool MayClose(bool hasPlayer, bool hasLiveHero, bool choicePending, bool hasUnlockedHero);
+
 protected:
     void Awake() override;
     void VisitReferences(engine::ReferenceVisitor& visit) override;
-
-private:
-    // The local player must choose a hero before the panel closes.
-    static bool MustChoose();
 };
 
 // Points the match controllers' hero-picker and change-button calls at the panel of the running match.

@@ -19,6 +19,7 @@
 #include "ui/combat/StandaloneCombatInput.h"
 #include "ui/combat/TouchCombatInput.h"
 #include "ui/combat/UIBuckleHP.h"
+#include "ui/combat/UIChangeHero.h"
 #include "ui/combat/UICombat.h"
 #include "ui/combat/UICombatMoney.h"
 #include "ui/combat/UIRTT.h"
@@ -334,6 +335,24 @@ TEST_F(CombatHudTest, AnEleventhMarkIsMadeWhenTenAreBound) {
     }
     EXPECT_TRUE(marks->缓存.empty());
     EXPECT_NE(taken[10], taken[0]);
+}
+
+// Mend: without any unlocked hero the panel waited for a choice that could never come.
+TEST(UIChangeHeroTest, ThePanelClosesWithAHeroOrAChoiceAndWhenNothingCanBeChosen) {
+    struct Case {
+        bool player, liveHero, pending, unlocked, mayClose;
+    };
+    const Case cases[] = {
+        {true, true, false, true, true},     // a hero in the match
+        {true, false, true, true, true},     // a choice waits for the next frame
+        {true, false, false, true, false},   // must choose first
+        {false, false, false, false, false}, // no local player yet
+        {true, false, false, false, true},   // nothing to choose: not trapped
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UIChangeHero::MayClose(c.player, c.liveHero, c.pending, c.unlocked), c.mayClose)
+            << c.player << c.liveHero << c.pending << c.unlocked;
+    }
 }
 
 TEST_F(CombatHudTest, TheLatencyIsShownInWholeMillisecondsRoundedUp) {
