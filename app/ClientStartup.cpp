@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "foundation/StartupHooks.h"
 #include "ui/combat/CombatInputSources.h"
+#include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIGVGGameOver.h"
 #include "ui/common/CommonWindows.h"
 #include "ui/menus/MenuScenes.h"
@@ -35,7 +36,6 @@ void WireClientStartupHooks() {
         PerformHPBag::InitResources();
     });
     InstallDefaultCombatInputSource();
-    InstallCommonWindows();
     // The player record's calls into the match (leaving it when the main-server link drops), and the
     // scenes the match controllers load, in the running engine.
     MyGVG::FillPlayerHooks();
@@ -43,5 +43,9 @@ void WireClientStartupHooks() {
         MenuScenes::Register(engine->GetSceneManager()); // before the match scenes' stand-ins
         MatchScenes::Register(engine->GetSceneManager());
     }
+    // The common windows first: they set the match scenes' interface (the loading screen), which the
+    // result window and the combat screen then join.
+    InstallCommonWindows();
     UIGVGGameOver::Install();
+    InstallCombatScreen();
 }

@@ -5,11 +5,11 @@
 // match's first five seconds (every robot has joined and presentations are bound). Goal: a median and
 // 99th percentile under 1 ms, and no allocation in a frame beyond the local player's two frames and
 // their commands. Reported: median, 99th percentile and slowest frame, allocations per frame, and the
-// share of those made in the engine's frame (the presentation's part). The
-// presentation is the tests' plain one, or the game's own: heroes with their prediction copies, motion
-// smoothing, turning, sounds and flashes, players and health packs, from their templates. With the
-// heroes' own presentation the engine's draw list allocates too: it names every drawn item (its path,
-// materials and picture) in strings, frame by frame, so that count grows with what is on screen.
+// share of those made in the engine's frame (the presentation's part). The presentation is the tests'
+// plain one, or the game's own: heroes with their prediction copies, motion smoothing, turning, sounds
+// and flashes, players and health packs, from their templates. With the heroes' own presentation the
+// engine's draw list allocates too: it names every drawn item (its path, materials and picture) in
+// strings, frame by frame, so that count grows with what is on screen.
 
 #include "AllocationCount.h"
 #include "MatchContent.h"

@@ -48,6 +48,15 @@ std::mutex gConfigMutex; // the HTTP server's thread reads the configuration mem
 } // namespace
 
 ScreenHost::ScreenHost() {
+    Init();
+}
+
+ScreenHost::ScreenHost(engine::EngineConfig config)
+    : mHost(std::move(config)) {
+    Init();
+}
+
+void ScreenHost::Init() {
     CoroutineDriverMono::Init();
     Msg::ResetRegistry();
     Msg::Init();

@@ -40,6 +40,9 @@ public:
     static constexpr std::chrono::milliseconds kWaitLimit{20000};
 
     ScreenHost();
+    // With the engine's back ends of `config` (a window that draws for a screenshot); input stays
+    // simulated.
+    explicit ScreenHost(engine::EngineConfig config);
     ~ScreenHost();
     ScreenHost(const ScreenHost&) = delete;
     ScreenHost& operator=(const ScreenHost&) = delete;
@@ -86,6 +89,7 @@ public:
     bool Tap(std::string_view path, int finger = 1);
 
 private:
+    void Init();
     static bool IsAtOrBelow(std::string_view itemPath, std::string_view path);
 
     Peer mServer;

@@ -1,0 +1,428 @@
+#include "ui/combat/CombatScreen.h"
+
+#include "client/HeroWidgets.h"
+#include "client/MatchScenes.h"
+#include "client/PerformHero.h"
+#include "combat/match/GamePlayer.h"
+#include "combat/match/IMatchRules.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ParticleEffect.h"
+#include "engine/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "foundation/Util.h"
+#include "ui/combat/GuideCombatScreen.h"
+#include "ui/combat/StandaloneCombatInput.h"
+#include "ui/combat/TouchCombatInput.h"
+#include "ui/combat/UIBuckleHP.h"
+#include "ui/combat/UIChangeHero.h"
+#include "ui/combat/UICombat.h"
+#include "ui/combat/UICombatGD.h"
+#include "ui/combat/UICombatMenu.h"
+#include "ui/combat/UICombatMoney.h"
+#include "ui/combat/UIGuideCombat.h"
+#include "ui/combat/UIRTT.h"
+#include "ui/combat/UISlider.h"
+#include "ui/combat/UITeammateMark.h"
+#include "ui/combat/UITopState.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace CombatScreen {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Handle;
+using engine::Vector2;
+using engine::ui::Image;
+using engine::ui::RectTransform;
+using engine::ui::Text;
+using engine::ui::TextAnchor;
+
+const Color kControl{0.15f, 0.18f, 0.24f, 0.75f};
+const Color kFire{0.80f, 0.22f, 0.20f, 0.85f};
+const Color kPanel{0.10f, 0.12f, 0.17f, 0.94f};
+const Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
+const Color kButton{0.22f, 0.45f, 0.70f, 1.0f};
+const Color kExit{0.66f, 0.25f, 0.22f, 1.0f};
+const Color kText{0.95f, 0.95f, 0.95f, 1.0f};
+const Color kMoney{1.0f, 0.84f, 0.25f, 1.0f};
+const Color kBarBack{0.05f, 0.05f, 0.05f, 0.8f};
+const Color kBarLoss{1.0f, 0.95f, 0.75f, 1.0f};
+const Color kTick{0.0f, 0.0f, 0.0f, 0.85f};
+const Color kCell{0.20f, 0.30f, 0.45f, 1.0f};
+const Color kCellGrey{0.30f, 0.30f, 0.32f, 1.0f};
+
+constexpr Vector2 kTopStateSize{130.0f, 40.0f};
+constexpr Vector2 kBarSize{96.0f, 12.0f};
+constexpr float kBarBorder = 2.0f;
+constexpr Vector2 kMarkSize{36.0f, 36.0f};
+constexpr Vector2 kCellSize{150.0f, 170.0f};
+
+// A rectangle anchored at `anchor` of its parent, its pivot at its centre.
+Handle<GameObject> Rect(const std::string& name, const Handle<GameObject>& parent, Vector2 position,
+                        Vector2 size, Vector2 anchor = {0.0f, 0.0f}) {
+    auto object = GameObject::Create(name, parent);
+    auto rect = object->AddComponent<RectTransform>();
+    rect->SetAnchors(anchor, anchor);
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    return object;
+}
+
+Handle<GameObject> Fill(const std::string& name, const Handle<GameObject>& parent) {
+    auto object = GameObject::Create(name, parent);
+    auto rect = object->AddComponent<RectTransform>();
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    return object;
+}
+
+Handle<Image> Picture(const std::string& name, const Handle<GameObject>& parent, Vector2 position,
+                      Vector2 size, Color color, Vector2 anchor = {0.0f, 0.0f}) {
+    auto image = Rect(name, parent, position, size, anchor)->AddComponent<Image>();
+    image->SetColor(color);
+    return image;
+}
+
+Handle<Text> Label(const std::string& name, const Handle<GameObject>& parent, Vector2 position, Vector2 size,
+                   int fontSize, TextAnchor alignment, Color color, const std::string& text = {},
+                   Vector2 anchor = {0.0f, 0.0f}) {
+    auto label = Rect(name, parent, position, size, anchor)->AddComponent<Text>();
+    label->SetFontSize(fontSize);
+    label->SetAlignment(alignment);
+    label->SetColor(color);
+    label->SetText(text);
+    return label;
+}
+
+// A button with its caption; the click calls `onClick`.
+Handle<engine::ui::Button> CaptionButton(const std::string& name, const Handle<GameObject>& parent,
+                                         Vector2 position, Vector2 size, Color color,
+                                         const std::string& caption, Vector2 anchor = {0.0f, 0.0f}) {
+    const auto image = Picture(name, parent, position, size, color, anchor);
+    Label(name + "Text", image->GetGameObject(), {0, 0}, size, 22, TextAnchor::MiddleCenter, kText, caption,
+          {0.5f, 0.5f});
+    return image->GetGameObject()->AddComponent<engine::ui::Button>();
+}
+
+Handle<UIInteractiveButton> TouchButton(const std::string& name, const Handle<GameObject>& parent,
+                                        Vector2 position, float size, Color color,
+                                        const std::string& caption) {
+    const auto image = Picture(name, parent, position, {size, size}, color);
+    Label(name + "Text", image->GetGameObject(), {0, 0}, {size, size}, 24, TextAnchor::MiddleCenter, kText,
+          caption, {0.5f, 0.5f});
+    return image->GetGameObject()->AddComponent<UIInteractiveButton>();
+}
+
+void BuildInput(const Handle<GameObject>& root, UICombat& combat) {
+    // The joystick covers the left half of the screen; the base starts low on the left, and the
+    // range area where a touch may place it spans the lower left.
+    auto stickObject = Rect("摇杆", root, {320, 360}, {640, 720});
+    stickObject->AddComponent<Image>()->SetColor({0, 0, 0, 0});
+    auto stick = stickObject->AddComponent<UIMoveJoystick>();
+    const auto base = Picture("中心", stickObject, {-100, -100}, {160, 160}, kControl, {0.5f, 0.5f});
+    stick->中心 = base->GetGameObject()->GetComponent<RectTransform>();
+    stick->摇杆帽 =
+        Picture("摇杆帽", base->GetGameObject(), {0, 0}, {70, 70}, {0.85f, 0.88f, 0.95f, 0.9f}, {0.5f, 0.5f})
+            ->GetGameObject()
+            ->GetComponent<RectTransform>();
+    stick->摇杆移动范围 = Rect("摇杆移动范围", stickObject, {-100, -100}, {300, 300}, {0.5f, 0.5f})
+                              ->GetComponent<RectTransform>();
+    stick->移动范围 = 55.0f;
+
+    auto touchObject = GameObject::Create("触摸输入", root);
+    auto touch = touchObject->AddComponent<TouchCombatInput>();
+    touch->移动摇杆 = stick;
+    touch->射击按钮 = TouchButton("射击按钮", root, {1150, 130}, 150, kFire, "射击");
+    touch->换弹匣按钮 = TouchButton("换弹匣按钮", root, {1180, 290}, 90, kControl, "换弹");
+    touch->拾取武器按钮 = TouchButton("拾取武器按钮", root, {1010, 90}, 90, kControl, "拾取");
+    combat.触摸输入 = touch;
+
+    auto keysObject = GameObject::Create("独立输入", root);
+    combat.独立输入 = keysObject->AddComponent<StandaloneCombatInput>();
+}
+
+void BuildMoneyAndLatency(const Handle<GameObject>& root) {
+    auto moneyObject = Rect("UICombatMoney", root, {0, 0}, {0, 0});
+    auto money = moneyObject->AddComponent<UICombatMoney>();
+    Label("钱标签", moneyObject, {70, 690}, {90, 36}, 22, TextAnchor::MiddleLeft, kMoney, "金币");
+    money->钱 = Label("钱", moneyObject, {180, 690}, {120, 36}, 26, TextAnchor::MiddleLeft, kText, "0");
+    // The pop-up sits to the right of the amount and rises over it; it is decoration only.
+    money->钱变化 = Label("钱变化", moneyObject, {260, 690}, {100, 36}, 24, TextAnchor::MiddleLeft, kMoney);
+
+    auto rttObject = Rect("UIRTT", root, {0, 0}, {0, 0});
+    auto rtt = rttObject->AddComponent<UIRTT>();
+    rtt->文字 = Label("文字", rttObject, {1060, 700}, {200, 28}, 18, TextAnchor::MiddleRight, kText);
+}
+
+void BuildMenu(const Handle<GameObject>& root) {
+    auto menuObject = Rect("UICombatMenu", root, {0, 0}, {0, 0});
+    auto menu = menuObject->AddComponent<UICombatMenu>();
+    auto button = CaptionButton("按钮", menuObject, {1225, 690}, {90, 44}, kControl, "菜单");
+    menu->按钮 = button->GetGameObject();
+    button->onClick.AddListener([] {
+        if (const auto m = UICombatMenu::instance()) {
+            m->Show();
+        }
+    });
+
+    auto panelRoot = Fill("界面", root);
+    panelRoot->AddComponent<Image>()->SetColor(kDim);
+    menu->界面 = panelRoot;
+    const auto panel = Picture("面板", panelRoot, {640, 360}, {380, 330}, kPanel);
+    const auto panelObject = panel->GetGameObject();
+    Label("标题", panelObject, {190, 290}, {300, 40}, 26, TextAnchor::MiddleCenter, kText, "暂停");
+    CaptionButton("继续", panelObject, {190, 220}, {240, 56}, kButton, "继续游戏")->onClick.AddListener([] {
+        if (const auto m = UICombatMenu::instance()) {
+            m->OnResumeClick();
+        }
+    });
+    CaptionButton("设置", panelObject, {190, 150}, {240, 56}, kButton, "设置")->onClick.AddListener([] {
+        if (const auto m = UICombatMenu::instance()) {
+            m->OnSettingClick();
+        }
+    });
+    menu->退出按钮 = CaptionButton("退出", panelObject, {190, 80}, {240, 56}, kExit, "退出战斗");
+    menu->退出按钮->onClick.AddListener([] {
+        if (const auto m = UICombatMenu::instance()) {
+            m->OnExitClick();
+        }
+    });
+    panelRoot->SetActive(false);
+}
+
+void BuildHeroPicker(const Handle<GameObject>& root) {
+    auto pickerObject = Rect("UIChangeHero", root, {0, 0}, {0, 0});
+    auto picker = pickerObject->AddComponent<UIChangeHero>();
+    auto change = CaptionButton("选择英雄按钮", pickerObject, {1225, 630}, {90, 44}, kControl, "换英雄");
+    picker->选择英雄按钮 = change->GetGameObject();
+    change->onClick.AddListener([] {
+        if (const auto p = UIChangeHero::instance()) {
+            p->Show();
+        }
+    });
+    picker->选择英雄按钮->SetActive(false);
+
+    auto panelRoot = Fill("界面", root);
+    panelRoot->AddComponent<Image>()->SetColor(kDim);
+    picker->界面 = panelRoot;
+    const auto panel = Picture("面板", panelRoot, {640, 380}, {760, 330}, kPanel)->GetGameObject();
+    Label("标题", panel, {380, 300}, {400, 40}, 26, TextAnchor::MiddleCenter, kText, "选择英雄");
+    auto close = CaptionButton("关闭按钮", panel, {715, 300}, {60, 44}, kExit, "X");
+    picker->关闭按钮 = close->GetGameObject();
+    close->onClick.AddListener([] {
+        if (const auto p = UIChangeHero::instance()) {
+            p->Hide();
+        }
+    });
+    // The cells are laid in a row: the template is the first, copies follow at the cell pitch.
+    auto list = Rect("英雄列表", panel, {380, 140}, {720, 190});
+    auto cellObject = Rect("模板", list, {90, 95}, kCellSize);
+    auto cell = cellObject->AddComponent<UIChangeHeroItem>();
+    cell->背景 = Picture("背景", cellObject, {0, 0}, kCellSize, kCell, {0.5f, 0.5f});
+    cell->背景灰度 = Picture("背景灰度", cellObject, {0, 0}, kCellSize, kCellGrey, {0.5f, 0.5f});
+    cell->英雄图标 =
+        Picture("英雄图标", cellObject, {0, 18}, {100, 100}, {0.9f, 0.9f, 0.9f, 1.0f}, {0.5f, 0.5f});
+    cell->英雄灰度图标 =
+        Picture("英雄灰度图标", cellObject, {0, 18}, {100, 100}, {0.5f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f});
+    cell->名字 =
+        Label("名字", cellObject, {0, -60}, {140, 30}, 20, TextAnchor::MiddleCenter, kText, "", {0.5f, 0.5f});
+    const auto hint = Picture("未解锁", cellObject, {0, 18}, {140, 40}, {0, 0, 0, 0.8f}, {0.5f, 0.5f});
+    Label("未解锁Text", hint->GetGameObject(), {0, 0}, {140, 40}, 20, TextAnchor::MiddleCenter, kText,
+          "未解锁", {0.5f, 0.5f});
+    cell->未解锁 = hint->GetGameObject();
+    // The cell's button: the cell listens to it when the engine creates the cell.
+    cellObject->AddComponent<engine::ui::Button>();
+    picker->模板 = cell;
+    panelRoot->SetActive(false);
+}
+
+// One overhead widget: the name over a bar with ticks, the trailing bar behind the fill.
+void BuildTopState(const Handle<GameObject>& root) {
+    auto poolObject = Fill("UITopState", root);
+    auto pool = poolObject->AddComponent<UITopState>();
+    auto itemObject = Rect("模板", poolObject, {0, 0}, kTopStateSize, {0.5f, 0.5f});
+    auto item = itemObject->AddComponent<UITopStateItem>();
+
+    auto nameObject = Rect("名字", itemObject, {0, 10}, {kTopStateSize.x, 22}, {0.5f, 0.5f});
+    auto name = nameObject->AddComponent<UITopName>();
+    name->名字 = Label("名字Text", nameObject, {0, 0}, {kTopStateSize.x, 22}, 18, TextAnchor::MiddleCenter,
+                       kText, "", {0.5f, 0.5f});
+    name->名字燃烧位置 = Rect("名字燃烧位置", nameObject, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    name->名字燃烧 = Picture("名字燃烧", nameObject, {0, 0}, {kTopStateSize.x, 26},
+                             {1.0f, 0.45f, 0.1f, 0.45f}, {0.5f, 0.5f})
+                         ->GetGameObject();
+    name->名字燃烧->AddComponent<engine::ParticleEffect>();
+    name->名字燃烧->SetActive(false);
+    name->名字与长度的比 = 0.01f;
+
+    auto hpObject = Rect("HP", itemObject, {0, -10},
+                         {kBarSize.x + 2 * kBarBorder, kBarSize.y + 2 * kBarBorder}, {0.5f, 0.5f});
+    auto hp = hpObject->AddComponent<UITopHP>();
+    // The trailing bar first, so that the fill draws over it.
+    auto lossObject = Rect("扣HP", hpObject, {0, 0},
+                           {kBarSize.x + 2 * kBarBorder, kBarSize.y + 2 * kBarBorder}, {0.5f, 0.5f});
+    Picture("背景", lossObject, {0, 0}, {kBarSize.x + 2 * kBarBorder, kBarSize.y + 2 * kBarBorder}, kBarBack,
+            {0.5f, 0.5f});
+    auto lossArea = Rect("填充区", lossObject, {0, 0}, kBarSize, {0.5f, 0.5f});
+    auto lossFill = Fill("填充", lossArea);
+    lossFill->AddComponent<Image>()->SetColor(kBarLoss);
+    auto lossSlider = lossObject->AddComponent<engine::ui::Slider>();
+    lossSlider->SetFillRect(lossFill->GetComponent<RectTransform>());
+    lossSlider->SetInteractable(false);
+    lossSlider->SetValue(1.0f);
+    auto buckle = lossObject->AddComponent<UIBuckleHP>();
+    buckle->扣血条 = lossSlider;
+
+    auto barObject = Rect("血条", hpObject, {0, 0},
+                          {kBarSize.x + 2 * kBarBorder, kBarSize.y + 2 * kBarBorder}, {0.5f, 0.5f});
+    auto barArea = Rect("填充区", barObject, {0, 0}, kBarSize, {0.5f, 0.5f});
+    auto barFill = Fill("填充", barArea);
+    barFill->AddComponent<Image>()->SetColor(Color::White());
+    auto slider = barObject->AddComponent<engine::ui::Slider>();
+    slider->SetFillRect(barFill->GetComponent<RectTransform>());
+    slider->SetInteractable(false);
+    slider->SetValue(1.0f);
+    auto block = barObject->AddComponent<UIBlockSlider>();
+    block->填充 = barArea->GetComponent<RectTransform>();
+    block->滑动条 = slider;
+    auto ticks = Rect("竖条", barObject, {kBarBorder, 0}, {0, kBarSize.y}, {0.0f, 0.5f});
+    auto tick = Picture("竖条0", ticks, {0, 0}, {2, kBarSize.y}, kTick, {0.0f, 0.5f});
+    block->竖条.push_back(tick);
+
+    hp->HP = block;
+    hp->扣HP = buckle;
+    item->名字 = name;
+    item->HP = hp;
+    pool->模板 = item;
+}
+
+void BuildTeammateMarks(const Handle<GameObject>& root) {
+    auto poolObject = Fill("UITeammateMark", root);
+    auto pool = poolObject->AddComponent<UITeammateMark>();
+    auto markObject = Rect("模板", poolObject, {0, 0}, kMarkSize, {0.5f, 0.5f});
+    markObject->AddComponent<Image>()->SetColor(UICombat::kAllyColor);
+    // The arrow's tip: the mark points left at rotation 0 (the left edge), so the tip is on the left.
+    Picture("箭头", markObject, {-kMarkSize.x / 2, 0}, {10, 10}, Color::White(), {0.5f, 0.5f});
+    pool->模板 = markObject->AddComponent<UITeammateMarkItem>();
+}
+
+// Whether `object` belongs to a control: it or an ancestor takes presses, or it is a panel that covers
+// what lies under it.
+bool PartOfControl(const GameObject* object) {
+    for (; object != nullptr; object = object->GetParentObject()) {
+        if (object->GetComponent<engine::ui::Button>() || object->GetComponent<UIInteractiveButton>() ||
+            object->GetComponent<UIMoveJoystick>() || object->GetName() == "界面") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Leaves every text and picture out of hit tests except those of a control.
+void LeaveDecorationOutOfHitTests(const Handle<GameObject>& root) {
+    for (const auto& graphic : root->GetComponentsInChildren<engine::ui::Graphic>(true)) {
+        graphic->SetRaycastTarget(PartOfControl(graphic->GetGameObject().Get()));
+    }
+}
+
+void Build(const Handle<GameObject>& root) {
+    auto rect = root->AddComponent<RectTransform>();
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    auto canvas = root->AddComponent<engine::ui::Canvas>();
+    canvas->SetSortOrder(kSortOrder);
+    canvas->SetReferenceResolution(kScreen);
+
+    // Drawn in this order: the overhead widgets and marks under the controls and panels.
+    BuildTopState(root);
+    BuildTeammateMarks(root);
+    auto combat = root->AddComponent<UICombat>();
+    combat->我的颜色图 = "";
+    BuildInput(root, *combat);
+    BuildMoneyAndLatency(root);
+    BuildHeroPicker(root);
+    BuildMenu(root);
+    auto gd = Rect("UICombatGD", root, {640, 360}, {400, 100});
+    gd->AddComponent<UICombatGD>();
+    LeaveDecorationOutOfHitTests(root);
+}
+
+} // namespace
+
+void Register(engine::Resources& resources) {
+    if (!resources.IsPrefabRegistered(kResource)) {
+        resources.RegisterPrefab(kResource, [](const Handle<GameObject>& root) {
+            root->SetName(kRootName);
+            Build(root);
+        });
+    }
+}
+
+bool Instantiate() {
+    engine::Engine* running = engine::Engine::TryCurrent();
+    if (running == nullptr) {
+        return false;
+    }
+    Register(running->GetResources());
+    const auto original = running->GetResources().LoadPrefab(kResource);
+    if (!original) {
+        Util::LogError(std::string("窗口 ") + kResource + " 无法创建：没有这个资源");
+        return false;
+    }
+    auto copy = GameObject::Instantiate(original);
+    copy->SetName(kRootName);
+    return true;
+}
+
+} // namespace CombatScreen
+
+namespace {
+
+// The match scenes' interface builder: the one installed before (the loading screen), then the combat
+// screen in the match scenes.
+struct CombatScreenBuilder {
+    std::function<void(std::string_view)> previous;
+    void operator()(std::string_view sceneName) const {
+        if (previous) {
+            previous(sceneName);
+        }
+        if (sceneName == "GVG" || sceneName == "GuideCombat") {
+            CombatScreen::Instantiate();
+        }
+        if (sceneName == "GuideCombat") {
+            GuideCombatScreen::Instantiate();
+        }
+    }
+};
+
+} // namespace
+
+void InstallCombatScreen() {
+    auto& scenes = MatchScenes::hooks();
+    if (scenes.buildInterface.target<CombatScreenBuilder>() == nullptr) {
+        scenes.buildInterface = CombatScreenBuilder{scenes.buildInterface};
+    }
+    auto& widgets = HeroWidgets::hooks();
+    widgets.createTopState = [](const engine::Handle<PerformHero>& hero) {
+        if (const auto pool = UITopState::instance()) {
+            pool->CreateUITopState(engine::Handle<PerformCombatUnit>(hero));
+        }
+    };
+    widgets.createTeammateMark = [](const engine::Handle<PerformHero>& hero) {
+        if (const auto pool = UITeammateMark::instance()) {
+            pool->CreateTeammateMark(hero);
+        }
+    };
+    InstallHeroPickerHooks();
+    InstallGuideCombatWindows();
+}
