@@ -10,7 +10,6 @@
 #include "combat/match/CCHeroCommands.h"
 #include "combat/match/Frame.h"
 #include "combat/match/GamePlayer.h"
-#include "combat/match/IMatchRules.h"
 #include "engine/Engine.h"
 #include "engine/Quaternion.h"
 #include "engine/Random.h"

@@ -4,6 +4,7 @@
 // the weapon: the animation controller it sets the weapon's parameters on, the two mounts a weapon
 // hangs under, and the hero's copy in the prediction match. The hero presentation implements it.
 
+#include "combat/CampId.h"
 #include "engine/AnimationController.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
@@ -23,6 +24,8 @@ public:
     virtual engine::Handle<engine::GameObject> twoHandsMount() const = 0;
     // The hero's copy in the prediction match; null when there is none.
     virtual CSRef<Hero> preHero() const = 0;
+    // The camp of the hero shown (the sniper gun snaps only to other camps).
+    virtual CampId holderCampId() const = 0;
 
     // The holder presentation bound to `object`, or null.
     static WeaponHolderPerform* Of(const SceneObject* object);
