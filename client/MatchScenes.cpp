@@ -3,6 +3,7 @@
 #include "client/CombatInput.h"
 #include "client/MatchCamera.h"
 #include "client/PerformCombat.h"
+#include "client/UnitPresentationTemplates.h"
 #include "combat/CampBase.h"
 #include "combat/Combat.h"
 #include "combat/SceneObstacle.h"
@@ -40,6 +41,7 @@ void BuildGVG(engine::Scene&) {
     auto cameraObject = engine::GameObject::Create(MatchScenes::kCombatCameraObject);
     BuildMatchCamera(cameraObject);
     perform->combatCamera(cameraObject->GetComponent<engine::Camera>());
+    CreateTargetCircle();
     if (!CombatInput::instance()) {
         CombatInput::AddDefaultSource(engine::GameObject::Create(MatchScenes::kCombatInputObject));
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The scenes the match controllers load, built in code and registered by name: "GVG" (the team
-// match's main scene: the presentation binding and the match camera, and the default input source
-// until the combat screen sets one; without a default source the command loop sends its frames
-// without choices), "{map}_Art" for every listed map (the ground, the map's obstacles as
+// match's main scene: the presentation binding, the match camera and the target ring, and the default
+// input source until the combat screen sets one; without a default source the command loop sends its
+// frames without choices), "{map}_Art" for every listed map (the ground, the map's obstacles as
 // blocks and the two bases), and the stand-ins "Login" and "Main" until their screens are built.
 
 namespace engine {

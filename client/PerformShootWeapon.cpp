@@ -155,13 +155,17 @@ CSRef<ShootWeapon> PerformShootWeapon::shootWeapon() const {
     return CSDynamicCast<ShootWeapon>(mWeapon);
 }
 
-CSRef<ShootWeapon> PerformShootWeapon::preShootWeapon() const {
+CSRef<ShootWeapon> PerformShootWeapon::preShootWeaponCopy() const {
     return CSDynamicCast<ShootWeapon>(mPreWeapon);
+}
+
+CSRef<IWeapon> PerformShootWeapon::preShootWeapon() const {
+    return preShootWeaponCopy();
 }
 
 CSRef<ShootWeapon> PerformShootWeapon::shownWeapon() const {
     if (MyGamePlayer::instance() && MyGamePlayer::IsMe(hero())) {
-        return preShootWeapon();
+        return preShootWeaponCopy();
     }
     return shootWeapon();
 }
@@ -238,7 +242,7 @@ void PerformShootWeapon::CreatePreperform() {
     if (MyGamePlayer::instance() && MyGamePlayer::IsMe(hero())) {
         PerformWeapon::CreatePreperform();
         ResetValue();
-        ListenShots(preShootWeapon());
+        ListenShots(preShootWeaponCopy());
         return;
     }
     ListenShots(shootWeapon());
@@ -390,7 +394,7 @@ void PerformShootWeapon::OnChangeMagazine() {
 
 void PerformShootWeapon::ResetValue() {
     const CSRef<ShootWeapon> w = shootWeapon();
-    const CSRef<ShootWeapon> p = preShootWeapon();
+    const CSRef<ShootWeapon> p = preShootWeaponCopy();
     if (!w || !p) {
         return;
     }
@@ -421,7 +425,7 @@ void PerformShootWeapon::Update() {
 // the reload finished.
 void PerformShootWeapon::StepCheckChangeMagazine(float deltaTime) {
     const CSRef<ShootWeapon> w = shootWeapon();
-    const CSRef<ShootWeapon> p = preShootWeapon();
+    const CSRef<ShootWeapon> p = preShootWeaponCopy();
     if (!w || !p) {
         mCheckPhase = CheckPhase::Idle;
         return;

@@ -16,6 +16,7 @@
 #include "client/EffectCacher.h"
 #include "client/MyGamePlayer.h"
 #include "client/PerformWeapon.h"
+#include "client/PredictedWeaponPerform.h"
 #include "engine/Physics.h"
 #include "engine/SoundSource.h"
 #include "engine/Vector3.h"
@@ -56,7 +57,7 @@ private:
     float mElapsed = 0.0f;
 };
 
-class PerformShootWeapon : public PerformWeapon, public HeroCommandSource {
+class PerformShootWeapon : public PerformWeapon, public HeroCommandSource, public PredictedWeaponPerform {
 public:
     static constexpr float kEffectDistance = 35.0f;
     static constexpr float kChangeMagazineAudioInterval = 0.3f;
@@ -86,7 +87,9 @@ public:
     engine::Handle<EffectCacher> GetShootEffectCacher() const;
 
     CSRef<ShootWeapon> shootWeapon() const;
-    CSRef<ShootWeapon> preShootWeapon() const;
+    // The prediction copy, as the hero presentation asks for it.
+    CSRef<IWeapon> preShootWeapon() const override;
+    CSRef<ShootWeapon> preShootWeaponCopy() const;
     // The weapon whose shots are shown: the prediction copy for the local player's hero.
     CSRef<ShootWeapon> shownWeapon() const;
     // The holder is of the other camp than the local player.
