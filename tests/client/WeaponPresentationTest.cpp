@@ -323,6 +323,65 @@ TEST_F(WeaponPresentationTest, AnArrowInAWallStaysItsTimeThenGoesBack) {
     EXPECT_NEAR(stayed, 5.0f, 0.1f);
 }
 
+// The first bound ammunition presentation of the match, narrowed to T.
+template <class T>
+engine::Handle<T> FirstAmmoView(const CSRef<Combat>& combat) {
+    for (const CSRef<CombatObject>& cobj : combat->combatObjects()) {
+        if (dynamic_cast<Ammo*>(cobj.get()) != nullptr) {
+            if (auto view = PerformOf<T>(*cobj)) {
+                return view;
+            }
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(WeaponPresentationTest, ALaserLineRunsJustBelowTheShotAndThinsToNothingThenGoesBack) {
+    ArmFirst(WeaponType::LaserGun);
+    const auto lasers = Objects("Ammo/LaserOur");
+    // One copy made ahead: the shot takes that one.
+    lasers->AddCache(1, 1);
+    lasers->DoOnceCache();
+    ASSERT_EQ(lasers->freeCount(), 1u);
+    const auto laser = lasers->cacheTransform()->GetChild(0)->GetComponent<PerformLaser>();
+    ASSERT_TRUE(weapon->Shoot(Fix64Vector2(Fix64::One, Fix64::Zero)));
+    ASSERT_EQ(lasers->usedCount(), 1u);
+    ASSERT_TRUE(laser);
+    ASSERT_TRUE(laser->living());
+    ASSERT_TRUE(laser->line());
+    EXPECT_FLOAT_EQ(laser->line()->GetPosition(0).y, -0.01f);
+    EXPECT_FLOAT_EQ(laser->line()->GetPosition(1).y, -0.01f);
+    EXPECT_GT(laser->line()->GetPosition(1).z, 0.0f);
+    float width = laser->line()->GetWidthMultiplier();
+    int frames = 0;
+    while (lasers->usedCount() > 0 && frames < 100) {
+        host.Step();
+        ++frames;
+        if (lasers->usedCount() > 0) {
+            EXPECT_LT(laser->line()->GetWidthMultiplier(), width);
+            width = laser->line()->GetWidthMultiplier();
+        }
+    }
+    EXPECT_EQ(lasers->usedCount(), 0u);
+    EXPECT_FALSE(laser->line()->IsEnabled());
+    const float lived = static_cast<float>(frames) * engine::Engine::Current().GetTime().GetDeltaTime();
+    EXPECT_NEAR(lived, 0.15f, 0.05f);
+}
+
+TEST_F(WeaponPresentationTest, AnAttenuatingPelletShrinksTowardsItsFrontEnd) {
+    ArmFirst(WeaponType::Shotgun);
+    ASSERT_TRUE(weapon->Shoot(Fix64Vector2(Fix64::One, Fix64::Zero)));
+    const auto pellet = FirstAmmoView<PerformShotBullet>(match->combat());
+    ASSERT_TRUE(pellet);
+    pellet->OnAttenuate(Fix64::Half);
+    const engine::Transform& visual = pellet->ammoPerform()->GetTransform();
+    EXPECT_FLOAT_EQ(visual.GetLocalPosition().z, pellet->Z方向一半大小 * 0.5f);
+    EXPECT_FLOAT_EQ(visual.GetLocalScale().x, 0.5f);
+    // A copy taken again from its pool starts whole.
+    pellet->GetFromCache();
+    EXPECT_FLOAT_EQ(visual.GetLocalScale().x, 1.0f);
+}
+
 TEST_F(WeaponPresentationTest, TheContentHasEveryPathAndRefusesBareInstantsAndReloadTimesNotAboveZero) {
     EXPECT_EQ(weapon_templates::CheckWeaponContent(Res()), std::vector<std::string>{});
 
