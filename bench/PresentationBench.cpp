@@ -14,9 +14,14 @@
 #include "client/MatchCamera.h"
 #include "client/OnlyAudioListener.h"
 #include "client/PerformCombat.h"
+#include "client/PerformShootWeapon.h"
+#include "client/PerformWeapon.h"
 #include "client/TestPresentation.h" // the tests' presentation
+#include "client/WeaponTemplates.h"
+#include "combat/Combat.h"
 #include "combat/CombatPlayer.h"
 #include "combat/Hero.h"
+#include "combat/Weapon.h"
 #include "combat/match/CCMatchCommands.h"
 #include "combat/match/GVG.h"
 #include "combat/match/GamePlayer.h"
@@ -62,13 +67,18 @@ std::shared_ptr<CCEnter> Entry() {
 // The running offline match of the sample map: me and nine robots.
 class PresentedMatch {
 public:
-    PresentedMatch(int seed, bool presentation) {
+    PresentedMatch(int seed, bool presentation, bool weapons)
+        : mWeapons(weapons) {
         Msg::ResetRegistry();
         Msg::Init();
         BindLockstepHandlers();
         CSThreadCoroutine::Init();
         CSThreadCoroutine::Drive(sTime, 0.0f);
         TestPerform::Register();
+        if (weapons) {
+            weapon_templates::Register(engine::Engine::Current().GetResources());
+            PerformWeapon::InitResources();
+        }
         for (CSRoutine preload = PerformCombat::PreLoading(); preload.MoveNext();) {
             mHost.Step();
         }
@@ -125,13 +135,45 @@ public:
         sTime += kFrameSeconds;
         mClock->Advance(platform::TimeSpan::FromSeconds(kFrameSeconds));
         CSThreadCoroutine::Drive(sTime, kFrameSeconds);
+        if (mWeapons) {
+            ListenWeapons();
+        }
         mHost.Step(kFrameSeconds);
+    }
+
+    // Gives the heroes every weapon kind in turn (the match's own copy only).
+    void ArmEveryKind() {
+        int kind = static_cast<int>(WeaponType::Revolver);
+        for (const CSRef<CombatObject>& cobj : mMatch->combat()->combatObjects()) {
+            if (const CSRef<Hero> hero = CSDynamicCast<Hero>(cobj)) {
+                hero->SetShootWeapon(
+                    Weapon::CreateWeaponByType(static_cast<WeaponType>(kind), mMatch->combat()),
+                    hero->position());
+                kind = kind % static_cast<int>(WeaponType::GuardShotgun) + 1;
+            }
+        }
     }
 
     int units() const { return mMatch->gamePlayerCount(); }
     std::size_t presentations() const { return CombatObjectCacher::UsedCountOfAll(); }
 
 private:
+    // The tests' hero presentation does not hold weapons: every held weapon's presentation is asked
+    // for its shot listeners (once per binding, whatever the number of asks).
+    void ListenWeapons() {
+        for (const CSRef<CombatObject>& cobj : mMatch->combat()->combatObjects()) {
+            const auto* hero = dynamic_cast<const Hero*>(cobj.get());
+            if (hero == nullptr || !cobj) {
+                continue;
+            }
+            if (const CSRef<IWeapon> weapon = hero->shootWeapon()) {
+                if (const auto shown = PerformOf<PerformShootWeapon>(*weapon)) {
+                    shown->CreatePreperform();
+                }
+            }
+        }
+    }
+
     engine::Handle<engine::GameObject> MyHeroView() const {
         const CSRef<GamePlayer> me = mMatch->GetGamePlayerById(PlayerId(1));
         const CSRef<CombatPlayer> cp = me ? me->combatPlayer() : nullptr;
@@ -153,6 +195,7 @@ private:
     CSRef<GameMode> mRecord;
     CSRef<ClientConnection> mHub;
     CSRef<lockstep_test::HeadlessPlayer> mPlayer;
+    bool mWeapons = false;
 };
 
 void BM_PresentedMatchFrame(benchmark::State& state) {
@@ -167,8 +210,11 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
     double bound = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto match = std::make_unique<PresentedMatch>(seed++, state.range(0) != 0);
+        auto match = std::make_unique<PresentedMatch>(seed++, state.range(0) != 0, state.range(0) == 2);
         for (int i = 0; i < kWarmUpFrames; ++i) {
+            if (state.range(0) == 2 && i == kWarmUpFrames / 2) {
+                match->ArmEveryKind();
+            }
             match->Frame();
         }
         state.ResumeTiming();
@@ -199,10 +245,12 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
     state.counters["players"] = players;
     state.counters["presentations"] = bound;
 }
-// Arg 1: with presentation, the case of the goal; arg 0: the same match without it, for comparison.
+// Arg 1: with presentation, the case of the goal; arg 2: the same with the weapon presentation and
+// every weapon kind in the heroes' hands; arg 0: the same match without it, for comparison.
 BENCHMARK(BM_PresentedMatchFrame)
     ->ArgName("presentation")
     ->Arg(1)
+    ->Arg(2)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -3,8 +3,6 @@
 #include "engine/Transform.h"
 #include "foundation/OrbUtil.h"
 
-#include <memory>
-
 void SceneObjectFollow::Start(const CSRef<SceneObject>& target,
                               const engine::Handle<engine::GameObject>& object) {
     Stop();
@@ -12,44 +10,53 @@ void SceneObjectFollow::Start(const CSRef<SceneObject>& target,
         return;
     }
     mTarget = target;
-    SceneObject* sobj = target.get();
-    const std::weak_ptr<engine::GameObject> weak = object.Shared();
-    mListenPos = target->onPositionChanged.Add([weak, sobj] {
-        if (const auto go = weak.lock()) {
-            go->GetTransform().SetPosition(OrbUtil::Convert(sobj->position()));
-        }
-    });
-    mListenRot = target->onRotationChanged.Add([weak, sobj] {
-        if (const auto go = weak.lock()) {
-            go->GetTransform().SetRotation(OrbUtil::Convert(sobj->rotation()));
-        }
-    });
-    mListenSca = target->onScaleChanged.Add([weak, sobj] {
-        if (const auto go = weak.lock()) {
-            go->GetTransform().SetLocalScale(OrbUtil::Convert(sobj->scale()));
-        }
-    });
-    engine::Transform& transform = object->GetTransform();
-    transform.SetPosition(OrbUtil::Convert(sobj->position()));
-    transform.SetRotation(OrbUtil::Convert(sobj->rotation()));
-    transform.SetLocalScale(OrbUtil::Convert(sobj->scale()));
+    mObject = object.Shared();
+    mPosition = true;
+    target->onPositionChanged.Add({this, &SceneObjectFollow::OnPosition});
+    target->onRotationChanged.Add({this, &SceneObjectFollow::OnRotation});
+    target->onScaleChanged.Add({this, &SceneObjectFollow::OnScale});
+    OnPosition();
+    OnRotation();
+    OnScale();
 }
 
 void SceneObjectFollow::Stop() {
     if (SceneObject* sobj = mTarget.get()) {
-        sobj->onPositionChanged.Remove(mListenPos);
-        sobj->onRotationChanged.Remove(mListenRot);
-        sobj->onScaleChanged.Remove(mListenSca);
+        if (mPosition) {
+            sobj->onPositionChanged.Remove({this, &SceneObjectFollow::OnPosition});
+        }
+        sobj->onRotationChanged.Remove({this, &SceneObjectFollow::OnRotation});
+        sobj->onScaleChanged.Remove({this, &SceneObjectFollow::OnScale});
     }
     mTarget = nullptr;
-    mListenPos = nullptr;
-    mListenRot = nullptr;
-    mListenSca = nullptr;
+    mObject.reset();
+    mPosition = false;
 }
 
 void SceneObjectFollow::StopPosition() {
-    if (SceneObject* sobj = mTarget.get()) {
-        sobj->onPositionChanged.Remove(mListenPos);
+    if (SceneObject* sobj = mTarget.get(); sobj != nullptr && mPosition) {
+        sobj->onPositionChanged.Remove({this, &SceneObjectFollow::OnPosition});
     }
-    mListenPos = nullptr;
+    mPosition = false;
+}
+
+void SceneObjectFollow::OnPosition() {
+    const auto object = mObject.lock();
+    if (SceneObject* sobj = mTarget.get(); sobj != nullptr && object) {
+        object->GetTransform().SetPosition(OrbUtil::Convert(sobj->position()));
+    }
+}
+
+void SceneObjectFollow::OnRotation() {
+    const auto object = mObject.lock();
+    if (SceneObject* sobj = mTarget.get(); sobj != nullptr && object) {
+        object->GetTransform().SetRotation(OrbUtil::Convert(sobj->rotation()));
+    }
+}
+
+void SceneObjectFollow::OnScale() {
+    const auto object = mObject.lock();
+    if (SceneObject* sobj = mTarget.get(); sobj != nullptr && object) {
+        object->GetTransform().SetLocalScale(OrbUtil::Convert(sobj->scale()));
+    }
 }
