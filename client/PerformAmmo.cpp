@@ -26,6 +26,8 @@ PerformAmmo::~PerformAmmo() = default;
 void PerformAmmo::Awake() {
     if (弹药表现) {
         mAmmoPerform = engine::GameObject::Instantiate(弹药表现, GetGameObject());
+        // The template keeps its visual hidden; this instance's copy shows.
+        mAmmoPerform->SetActive(true);
         mAmmoPerform->GetTransform().SetLocalPose(engine::Vector3::Zero(), engine::Quaternion::Identity(),
                                                   engine::Vector3::One());
     }

@@ -128,7 +128,11 @@ void PerformSniperBullet::Update() {
 }
 
 void PerformSniperBullet::SetAlpha(float alpha) {
-    const engine::Handle<engine::Renderer> renderer = GetComponentInChildren<engine::Renderer>(true);
+    if (!mAmmoPerform) {
+        return;
+    }
+    const engine::Handle<engine::Renderer> renderer =
+        mAmmoPerform->GetComponentInChildren<engine::Renderer>(true);
     if (!renderer) {
         return;
     }

@@ -101,6 +101,9 @@ TEST_F(WeaponPresentationTest, AShotShowsItsMuzzleEffectAndAmmunitionWhichWalksT
     ASSERT_TRUE(bullet);
     const auto view = PerformOf<PerformSingleFly>(*bullet);
     ASSERT_TRUE(view);
+    // Its own copy of the visual shows.
+    ASSERT_TRUE(view->ammoPerform());
+    EXPECT_TRUE(view->ammoPerform()->IsActiveInHierarchy());
     const engine::Vector3 start = view->GetTransform().GetPosition();
     Drive(3);
     // The view moved forward along x, never beyond what the simulation reported.
