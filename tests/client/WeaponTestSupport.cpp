@@ -13,6 +13,8 @@
 #include "engine/AnimationController.h"
 #include "engine/AnimatorSetup.h"
 #include "engine/Engine.h"
+#include "engine/Layers.h"
+#include "engine/Physics.h"
 #include "foundation/OrbUtil.h"
 
 #include <memory>
@@ -48,6 +50,10 @@ void TestWeaponHolder::Register() {
         root->AddComponent<engine::AnimationController>()->SetSetup(WeaponSetup());
         engine::GameObject::Create("单手武器挂点", root);
         engine::GameObject::Create("双手武器挂点", root);
+        // The hit volume the sniper's line of sight finds.
+        const auto hit = engine::GameObject::Create("Hit", root);
+        hit->AddComponent<engine::SphereCollider>()->SetRadius(1.0f);
+        hit->SetLayer(kHeroLayer);
     });
     PerformCombat::RegisterCreateCombatObject([](const CSRef<CombatObject>& cobj) {
         const CSRef<Hero> hero = CSDynamicCast<Hero>(cobj);
@@ -114,6 +120,10 @@ engine::Handle<engine::GameObject> TestWeaponHolder::twoHandsMount() const {
 
 void WeaponFixture::SetUp() {
     MatchFixture::SetUp();
+    engine::Layers& layers = engine::Engine::Current().GetLayers();
+    if (layers.NameToLayer(TestWeaponHolder::kHeroLayerName) < 0) {
+        layers.SetName(TestWeaponHolder::kHeroLayer, std::string(TestWeaponHolder::kHeroLayerName));
+    }
     weapon_templates::Register(Res());
     PerformCombat::ClearCreateCombatObject();
     PerformCombat::ClearCreateCache();
@@ -136,13 +146,14 @@ void WeaponFixture::TearDown() {
     MatchFixture::TearDown();
 }
 
-void WeaponFixture::StartMatch(int count) {
+void WeaponFixture::StartMatch(int count, bool bothCamps) {
     NewMatch();
     perform->Init();
     match->Init(3);
     auto frame = std::make_shared<Frame>();
     for (int i = 0; i < count; ++i) {
-        frame->AddCommand(std::make_shared<CCAddRobot>(HeroRobotDifficulty::中等, CampId::CampA));
+        frame->AddCommand(std::make_shared<CCAddRobot>(
+            HeroRobotDifficulty::中等, bothCamps && i % 2 == 1 ? CampId::CampB : CampId::CampA));
     }
     match->DriveFrame(frame);
     host.Step();

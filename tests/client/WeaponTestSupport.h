@@ -24,6 +24,8 @@ class TestWeaponHolder final : public PerformCombatObject, public WeaponHolderPe
 public:
     static constexpr const char* kTemplatePath = "Test/WeaponHolder";
     static constexpr int kCopies = 10;
+    static constexpr int kHeroLayer = 8;
+    static constexpr const char* kHeroLayerName = "Hero";
 
     // Registers the template and a factory that claims heroes.
     static void Register();
@@ -53,9 +55,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A started match with `count` robots of camp A (no enemy, so nobody fires on their own) and the
-    // presentation bound.
-    void StartMatch(int count);
+    // A started match with `count` robots of camp A (no enemy, so nobody fires on their own), or of
+    // both camps in turn, and the presentation bound.
+    void StartMatch(int count, bool bothCamps = false);
     std::vector<CSRef<Hero>> Heroes() const;
     // Gives `hero` a new weapon of `type` (its old one is dropped at its feet).
     CSRef<ShootWeapon> Arm(const CSRef<Hero>& hero, WeaponType type);
