@@ -4,19 +4,27 @@
 // its effects and sounds, the match camera and the audio listener. The frames are measured after the
 // match's first five seconds (every robot has joined and presentations are bound). Goal: a median and
 // 99th percentile under 1 ms, and no allocation in a frame beyond the local player's two frames and
-// their commands. Reported: median, 99th percentile and slowest frame, allocations per frame.
+// their commands. Reported: median, 99th percentile and slowest frame, allocations per frame. The
+// presentation is the tests' plain one, or the game's own: heroes with their prediction copies, motion
+// smoothing, turning, sounds and flashes, players and health packs, from their templates. With the
+// heroes' own presentation the engine's draw list allocates too: it names every drawn item (its path,
+// materials and picture) in strings, frame by frame, so that count grows with what is on screen.
 
 #include "AllocationCount.h"
 #include "MatchContent.h"
 #include "client/AudioCacher.h"
 #include "client/CombatObjectCacher.h"
 #include "client/FollowTransform.h"
+#include "client/HeroTemplates.h"
 #include "client/MatchCamera.h"
 #include "client/OnlyAudioListener.h"
 #include "client/PerformCombat.h"
-#include "client/PerformShootWeapon.h"
+#include "client/PerformCombatPlayer.h"
+#include "client/PerformHPBag.h"
+#include "client/PerformHero.h"
 #include "client/PerformWeapon.h"
 #include "client/TestPresentation.h" // the tests' presentation
+#include "client/UnitPresentationTemplates.h"
 #include "client/WeaponTemplates.h"
 #include "combat/Combat.h"
 #include "combat/CombatPlayer.h"
@@ -25,6 +33,7 @@
 #include "combat/match/CCMatchCommands.h"
 #include "combat/match/GVG.h"
 #include "combat/match/GamePlayer.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "foundation/CSThreadCoroutine.h"
@@ -64,20 +73,37 @@ std::shared_ptr<CCEnter> Entry() {
     return std::make_shared<CCEnter>("me", "me", CampId::CampA, heroes, weapons);
 }
 
+enum class Shown { Nothing = 0, TestPresentation = 1, Heroes = 2, HeroesAndWeapons = 3 };
+
+// The game's own presentation: the templates in the running engine, then the factories.
+void RegisterHeroPresentation(engine::Engine& engine) {
+    RegisterUnitPresentationTemplates(engine.GetResources());
+    HeroTemplates::Register(engine.GetResources(), engine.GetLayers());
+    PerformCombat::ClearCreateCombatObject();
+    PerformCombat::ClearCreateCache();
+    PerformCombatPlayer::InitResources();
+    PerformHero::InitResources();
+    PerformHPBag::InitResources();
+}
+
 // The running offline match of the sample map: me and nine robots.
 class PresentedMatch {
 public:
-    PresentedMatch(int seed, bool presentation, bool weapons)
-        : mWeapons(weapons) {
+    PresentedMatch(int seed, Shown shown) {
+        const bool presentation = shown != Shown::Nothing;
         Msg::ResetRegistry();
         Msg::Init();
         BindLockstepHandlers();
         CSThreadCoroutine::Init();
         CSThreadCoroutine::Drive(sTime, 0.0f);
-        TestPerform::Register();
-        if (weapons) {
-            weapon_templates::Register(engine::Engine::Current().GetResources());
-            PerformWeapon::InitResources();
+        if (shown == Shown::Heroes || shown == Shown::HeroesAndWeapons) {
+            RegisterHeroPresentation(mHost.GetEngine());
+            if (shown == Shown::HeroesAndWeapons) {
+                weapon_templates::Register(mHost.GetEngine().GetResources());
+                PerformWeapon::InitResources();
+            }
+        } else {
+            TestPerform::Register();
         }
         for (CSRoutine preload = PerformCombat::PreLoading(); preload.MoveNext();) {
             mHost.Step();
@@ -135,13 +161,11 @@ public:
         sTime += kFrameSeconds;
         mClock->Advance(platform::TimeSpan::FromSeconds(kFrameSeconds));
         CSThreadCoroutine::Drive(sTime, kFrameSeconds);
-        if (mWeapons) {
-            ListenWeapons();
-        }
         mHost.Step(kFrameSeconds);
     }
 
-    // Gives the heroes every weapon kind in turn (the match's own copy only).
+    // Gives the heroes every weapon kind in turn (the match's own copy only: the server's record keeps
+    // its weapons, which changes nothing that is measured).
     void ArmEveryKind() {
         int kind = static_cast<int>(WeaponType::Revolver);
         for (const CSRef<CombatObject>& cobj : mMatch->combat()->combatObjects()) {
@@ -158,22 +182,6 @@ public:
     std::size_t presentations() const { return CombatObjectCacher::UsedCountOfAll(); }
 
 private:
-    // The tests' hero presentation does not hold weapons: every held weapon's presentation is asked
-    // for its shot listeners (once per binding, whatever the number of asks).
-    void ListenWeapons() {
-        for (const CSRef<CombatObject>& cobj : mMatch->combat()->combatObjects()) {
-            const auto* hero = dynamic_cast<const Hero*>(cobj.get());
-            if (hero == nullptr || !cobj) {
-                continue;
-            }
-            if (const CSRef<IWeapon> weapon = hero->shootWeapon()) {
-                if (const auto shown = PerformOf<PerformShootWeapon>(*weapon)) {
-                    shown->CreatePreperform();
-                }
-            }
-        }
-    }
-
     engine::Handle<engine::GameObject> MyHeroView() const {
         const CSRef<GamePlayer> me = mMatch->GetGamePlayerById(PlayerId(1));
         const CSRef<CombatPlayer> cp = me ? me->combatPlayer() : nullptr;
@@ -195,7 +203,6 @@ private:
     CSRef<GameMode> mRecord;
     CSRef<ClientConnection> mHub;
     CSRef<lockstep_test::HeadlessPlayer> mPlayer;
-    bool mWeapons = false;
 };
 
 void BM_PresentedMatchFrame(benchmark::State& state) {
@@ -210,9 +217,9 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
     double bound = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto match = std::make_unique<PresentedMatch>(seed++, state.range(0) != 0, state.range(0) == 2);
+        auto match = std::make_unique<PresentedMatch>(seed++, static_cast<Shown>(state.range(0)));
         for (int i = 0; i < kWarmUpFrames; ++i) {
-            if (state.range(0) == 2 && i == kWarmUpFrames / 2) {
+            if (static_cast<Shown>(state.range(0)) == Shown::HeroesAndWeapons && i == kWarmUpFrames / 2) {
                 match->ArmEveryKind();
             }
             match->Frame();
@@ -245,12 +252,14 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
     state.counters["players"] = players;
     state.counters["presentations"] = bound;
 }
-// Arg 1: with presentation, the case of the goal; arg 2: the same with the weapon presentation and
-// every weapon kind in the heroes' hands; arg 0: the same match without it, for comparison.
+// Arg 3: the heroes' own presentation with the weapon presentation and every weapon kind in the
+// heroes' hands; arg 2: the heroes' own presentation, the case of the goal; arg 1: the tests' plain
+// presentation; arg 0: the same match without any, for comparison.
 BENCHMARK(BM_PresentedMatchFrame)
     ->ArgName("presentation")
-    ->Arg(1)
+    ->Arg(3)
     ->Arg(2)
+    ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -10,6 +10,7 @@
 #include "engine/Quaternion.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
+#include "engine/Sprite.h"
 #include "engine/Vector3.h"
 
 #include <string>
@@ -80,7 +81,13 @@ void BuildHero(const engine::Handle<engine::GameObject>& root, const KindLook& l
 
     hero->oneHandAttach(Child(root, "单手武器挂点", kOneHandAttach));
     hero->twoHandsAttach(Child(root, "双手武器挂点", kTwoHandsAttach));
-    hero->icon(marker);
+    // The icon is the interface's picture of the hero: a sprite on a child that the world never draws.
+    const auto icon = Child(root, "图标", {});
+    const auto picture = icon->AddComponent<engine::SpriteRenderer>();
+    picture->SetSprite(sResources->Load<engine::Sprite>(std::string(HeroTemplates::kIconFolder) +
+                                                        std::string(HeroTypeName(look.type))));
+    picture->SetEnabled(false);
+    hero->icon(icon);
 
     const auto hit = Child(root, "受击体积", {0.0f, kHitHeight * 0.5f, 0.0f});
     hit->SetLayer(HeroTemplates::kHeroLayer);

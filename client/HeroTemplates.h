@@ -10,6 +10,7 @@
 
 #include "gamedata/HeroType.h"
 
+#include <array>
 #include <string_view>
 
 namespace engine {
@@ -25,7 +26,11 @@ inline constexpr int kHeroLayer = 8;
 
 inline constexpr std::string_view kCampMaterialA = "Materials/HeroCampA";
 inline constexpr std::string_view kCampMaterialB = "Materials/HeroCampB";
+// What the hero presentation loads by path at binding, beside what its templates hold.
+inline constexpr std::array<std::string_view, 2> kCampMaterials{kCampMaterialA, kCampMaterialB};
 inline constexpr std::string_view kFacingMaterial = "Materials/HeroFacing";
+// "Sprites/HeroIcon{HeroType}": the hero's icon, in the colour of its kind.
+inline constexpr std::string_view kIconFolder = "Sprites/HeroIcon";
 // "Materials/HeroKind{HeroType}".
 inline constexpr std::string_view kKindMaterialFolder = "Materials/HeroKind";
 

@@ -76,6 +76,7 @@ public:
     CSRef<Hero> hero() const;
     const CSRef<Hero>& preHero() const { return mPreHero; }
     bool isMe() const { return mIsMe; }
+    // The object whose (disabled) sprite renderer holds the hero's icon.
     const engine::Handle<engine::GameObject>& icon() const { return m图标; }
     const engine::Handle<engine::GameObject>& twoHandsAttach() const { return m双手武器挂点; }
     const engine::Handle<engine::GameObject>& oneHandAttach() const { return m单手武器挂点; }

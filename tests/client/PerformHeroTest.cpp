@@ -28,6 +28,8 @@
 #include "combat/match/MatchStateHash.h"
 #include "engine/Engine.h"
 #include "engine/Material.h"
+#include "engine/Physics.h"
+#include "engine/Ray.h"
 #include "engine/Renderer.h"
 #include "engine/TestHost.h"
 #include "foundation/CSThreadCoroutine.h"
@@ -368,12 +370,54 @@ TEST_F(PerformHeroTest, APooledHeroReboundToAnotherHeroShowsNoneOfTheFirst) {
     EXPECT_EQ(body->GetSharedMaterial(), res.Load<engine::Material>(HeroTemplates::kCampMaterialA));
 }
 
+TEST_F(PerformHeroTest, RefusedBindingsAndMissingCopiesAreLoggedAndSkipped) {
+    Enter(CampId::CampA, HeroType::KillerX);
+    const CSRef<Hero> hero = me->hero();
+    const CSRef<CombatPlayer> cplayer = hero->combatPlayer();
+    const auto playerView = PerformOf<PerformCombatPlayer>(*cplayer);
+    const std::size_t used = CombatObjectCacher::UsedCountOfAll();
+    LogCapture log;
+    // A second presentation of a bound player or hero is refused, and its copy goes back to the pool.
+    EXPECT_FALSE(PerformCombatPlayer::CreatePerformCombatPlayer(cplayer));
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "已经被关联"), 1);
+    EXPECT_FALSE(PerformHero::CreatePerformHero(hero));
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "已经被关联"), 2);
+    EXPECT_EQ(CombatObjectCacher::UsedCountOfAll(), used);
+    EXPECT_EQ(PerformOf<PerformCombatPlayer>(*cplayer), playerView);
+
+    // A hero whose presentation is not a hero's: the player's copy keeps its hero.
+    const CSRef<Hero> heroCopy = playerView->preCombatPlayer()->hero();
+    const std::any kept = hero->userData();
+    hero->userData(PerformHandle(playerView));
+    cplayer->onCreateHero.Fire();
+    hero->userData(kept);
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "不是英雄表现"), 1);
+    EXPECT_EQ(playerView->preCombatPlayer()->hero(), heroCopy);
+
+    // A hero without a player presentation gets no copy: it is shown from the match alone.
+    const CSRef<Hero> stray =
+        Hero::CreateHeroByType(HeroType::PinkHairLoli, match->combat(), nullptr, CampId::CampB, "stray",
+                               Fix64Vector3::zero, Fix64Quaternion::identity);
+    ASSERT_TRUE(stray);
+    const auto strayView = PerformOf<PerformHero>(*stray);
+    ASSERT_TRUE(strayView);
+    EXPECT_FALSE(strayView->preHero());
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "没有预测副本"), 1);
+    stray->Destroy();
+    EXPECT_FALSE(strayView->combatUnit());
+}
+
 TEST_F(PerformHeroTest, APlayerWhoLeavesMidMatchTakesItsPresentationsBackToThePools) {
     Enter(CampId::CampA, HeroType::KillerX);
     const CSRef<CombatPlayer> cplayer = me->hero()->combatPlayer();
     const auto shown = PerformOf<PerformCombatPlayer>(*cplayer);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->GetName(), "me_战斗玩家");
+    // The hero texts come from the term families "Hero/{0}", "Hero/{0}介绍", "Hero/{0}特殊", "Hero/{0}{1}".
+    EXPECT_EQ(PerformHero::GetHeroName(HeroType::KillerX), "杀手X");
+    EXPECT_EQ(PerformHero::GetHeroIntroduction("KillerX"), "行动迅速的突击型英雄。");
+    EXPECT_EQ(PerformHero::GetHeroSpecial("GhostSword"), "擅长近身作战。");
+    EXPECT_EQ(PerformHero::GetHeroValueName(HeroType::FireWaterfall, "移动速度"), "移动速度");
     const CSRef<CombatPlayer> copy = shown->preCombatPlayer();
     const CSRef<Hero> heroCopy = copy->hero();
     ASSERT_TRUE(heroCopy);
@@ -463,6 +507,78 @@ TEST_F(HeroReplayTest, TheHeroPresentationChangesNothingInTheMatch) {
     EXPECT_EQ(CombatObjectCacher::UsedCountOfAll(), 0u);
     const std::vector<std::uint64_t> plain = Play(false);
     EXPECT_EQ(shown, plain);
+}
+
+// The four hero templates: each kind's own component, a body with the hero set-up, the kind's
+// marker and icon, the facing nose, both attach points, and a hit volume that a ray cast against the
+// layer "Hero" finds.
+TEST(HeroTemplatesTest, EveryKindHasACompleteTemplate) {
+    engine::TestHost host;
+    engine::Engine& engine = host.GetEngine();
+    RegisterUnitPresentationTemplates(engine.GetResources());
+    HeroTemplates::Register(engine.GetResources(), engine.GetLayers());
+    const int heroLayer = engine.GetLayers().NameToLayer(HeroTemplates::kHeroLayerName);
+    ASSERT_EQ(heroLayer, HeroTemplates::kHeroLayer);
+    struct Kind {
+        HeroType type;
+        bool (*isKind)(const PerformHero&);
+    };
+    const std::vector<Kind> kinds = {
+        {HeroType::FireWaterfall,
+         [](const PerformHero& h) {
+             return dynamic_cast<const PerformFireWaterfall*>(&h) != nullptr;
+         }},
+        {HeroType::KillerX,
+         [](const PerformHero& h) {
+             return dynamic_cast<const PerformKillerX*>(&h) != nullptr;
+         }},
+        {HeroType::PinkHairLoli,
+         [](const PerformHero& h) {
+             return dynamic_cast<const PerformPinkHairLoli*>(&h) != nullptr;
+         }},
+        {HeroType::GhostSword,
+         [](const PerformHero& h) {
+             return dynamic_cast<const PerformGhostSword*>(&h) != nullptr;
+         }},
+    };
+    float x = 0.0f;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(std::string(HeroTypeName(kind.type)));
+        const auto tmpl = PerformHero::LoadPerformHeroByHeroType(kind.type);
+        ASSERT_TRUE(tmpl);
+        EXPECT_TRUE(kind.isKind(*tmpl));
+        ASSERT_TRUE(tmpl->body());
+        const auto animator = tmpl->body()->GetComponent<engine::AnimationController>();
+        ASSERT_TRUE(animator && animator->GetSetup());
+        EXPECT_GE(animator->GetLayerIndex(PerformHero::kStandBy), 0);
+        EXPECT_GE(animator->GetLayerIndex(PerformHero::kPrepareAttack), 0);
+        ASSERT_TRUE(tmpl->icon());
+        const auto icon = tmpl->icon()->GetComponent<engine::SpriteRenderer>();
+        ASSERT_TRUE(icon);
+        EXPECT_TRUE(icon->GetSprite());
+        EXPECT_FALSE(icon->IsEnabled()) << "the icon is for the interface, not drawn in the world";
+        EXPECT_TRUE(tmpl->oneHandAttach());
+        EXPECT_TRUE(tmpl->twoHandsAttach());
+        EXPECT_TRUE(tmpl->beAttackedAudio() && tmpl->deadAudio() && tmpl->walkAudio());
+        for (const char* part : {"种类标记", "图标", "受击体积"}) {
+            EXPECT_TRUE(tmpl->GetGameObject()->FindChild(part)) << part;
+        }
+        const auto marker =
+            tmpl->GetGameObject()->FindChild("种类标记")->GetComponent<engine::ShapeRenderer>();
+        ASSERT_TRUE(marker);
+        EXPECT_TRUE(marker->GetSharedMaterial());
+        // A copy in the world is found by a ray cast against the heroes' layer only.
+        const auto copy = engine::GameObject::Instantiate(tmpl->GetGameObject());
+        copy->GetTransform().SetPosition({x, 0.0f, 0.0f});
+        const auto hit = engine::Physics::Raycast(engine::Ray({x, 1.0f, -10.0f}, {0.0f, 0.0f, 1.0f}), 20.0f,
+                                                  engine::Layers::MaskOf(heroLayer));
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider->GetGameObject()->GetParent(), copy);
+        x += 10.0f;
+    }
+    LogCapture log;
+    EXPECT_FALSE(PerformHero::LoadPerformHeroByHeroType("Nobody"));
+    EXPECT_EQ(log.Count(Util::LogLevel::错误, "非法resPath Heros/Nobody"), 1);
 }
 
 } // namespace
