@@ -3,6 +3,7 @@
 #include "client/CombatInput.h"
 #include "client/MatchCamera.h"
 #include "client/PerformCombat.h"
+#include "client/UISniperMirror.h"
 #include "client/UnitPresentationTemplates.h"
 #include "combat/CampBase.h"
 #include "combat/Combat.h"
@@ -42,6 +43,7 @@ void BuildGVG(engine::Scene&) {
     BuildMatchCamera(cameraObject);
     perform->combatCamera(cameraObject->GetComponent<engine::Camera>());
     CreateTargetCircle();
+    SniperTarget::Create();
     if (!CombatInput::instance()) {
         CombatInput::AddDefaultSource(engine::GameObject::Create(MatchScenes::kCombatInputObject));
     }

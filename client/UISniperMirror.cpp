@@ -4,7 +4,9 @@
 #include "client/PerformCombatObject.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
 #include "engine/ReferenceVisitor.h"
+#include "engine/Renderer.h"
 #include "engine/Transform.h"
 #include "foundation/DestroyDontDestroy.h"
 
@@ -43,6 +45,23 @@ void UISniperMirror::Show() {
 
 engine::Handle<SniperTarget> SniperTarget::instance() {
     return engine::Handle<SniperTarget>(TargetInstance().lock());
+}
+
+engine::Handle<SniperTarget> SniperTarget::Create() {
+    constexpr engine::Color kCircleColor{0.25f, 0.55f, 1.0f, 0.4f};
+    constexpr float kCircleThickness = 0.01f;
+    const auto root = engine::GameObject::Create("SniperTarget");
+    const auto circle = engine::GameObject::Create("瞄准范围", root);
+    const auto disc = engine::GameObject::Create("Disc", circle);
+    disc->GetTransform().SetLocalScale(engine::Vector3{1.0f, kCircleThickness, 1.0f});
+    const auto renderer = disc->AddComponent<engine::ShapeRenderer>(engine::ShapeRenderer::Shape::Cylinder);
+    auto material = std::make_shared<engine::Material>("SniperTarget");
+    material->SetColor(kCircleColor);
+    renderer->SetSharedMaterial(std::move(material));
+    const auto target = root->AddComponent<SniperTarget>();
+    target->瞄准范围 = circle;
+    circle->SetActive(false);
+    return target;
 }
 
 void SniperTarget::Awake() {

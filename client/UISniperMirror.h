@@ -30,6 +30,8 @@ private:
 class SniperTarget final : public engine::Component {
 public:
     static engine::Handle<SniperTarget> instance();
+    // The match scene's circle: a flat disc one unit across in the local player's colour, hidden.
+    static engine::Handle<SniperTarget> Create();
 
     // Around the local hero's presentation at height 0.1, (2 × radius) across, shown.
     void Show(float radius);

@@ -64,6 +64,7 @@ protected:
         cameraObject->GetTransform().SetPosition(OrbUtil::Convert(hero->position()) +
                                                  engine::Vector3{0.0f, 30.0f, -5.0f});
         perform->combatCamera(cameraObject->AddComponent<engine::Camera>());
+        target = SniperTarget::Create();
     }
     void TearDown() override {
         CombatInput::SetInstance(nullptr);
@@ -89,6 +90,7 @@ protected:
     CSRef<ShootWeapon> weapon;
     engine::Handle<PerformSniperGun> gun;
     engine::Handle<FireInput> input;
+    engine::Handle<SniperTarget> target;
     Frame frame;
     Frame preFrame;
 };
@@ -100,6 +102,12 @@ TEST_F(SniperGunTest, TheFirstPressOpensTheScopeAndShotsFollowOnlyAfterHalfASeco
     ASSERT_TRUE(UISniperMirror::existing());
     EXPECT_TRUE(UISniperMirror::existing()->IsShow());
     EXPECT_TRUE(me->enableAnyMove());
+    // The aim circle shows the gun's radius.
+    ASSERT_EQ(SniperTarget::instance(), target);
+    EXPECT_TRUE(target->瞄准范围->IsActiveSelf());
+    EXPECT_FLOAT_EQ(target->瞄准范围->GetTransform().GetLocalScale().x,
+                    2.0f * CSDynamicCast<SniperGun>(weapon)->aimRadius().AsFloat());
+    EXPECT_FLOAT_EQ(target->瞄准范围->GetTransform().GetPosition().y, 0.1f);
     const float opened = UISniperMirror::existing()->开镜时间;
     int shots = 0;
     float firstShotAt = -1.0f;
@@ -162,16 +170,16 @@ TEST_F(SniperGunTest, AShotSnapsToAnEnemyUnderTheLineOfSightAndLooksThroughAllie
     const auto enemyView = PerformOf<TestWeaponHolder>(*enemy);
     const auto allyView = PerformOf<TestWeaponHolder>(*hero);
     // The enemy stands a little before the aim point, seen from the camera.
-    const engine::Vector3 target = OrbUtil::Convert(hero->position()) + engine::Vector3{4.0f, 0.0f, 0.0f};
-    enemyView->GetTransform().SetPosition(target + engine::Vector3{0.0f, 0.0f, 0.0f});
-    aim->GetTransform().SetPosition(target + engine::Vector3{0.0f, 0.0f, 0.5f});
+    const engine::Vector3 spot = OrbUtil::Convert(hero->position()) + engine::Vector3{4.0f, 0.0f, 0.0f};
+    enemyView->GetTransform().SetPosition(spot + engine::Vector3{0.0f, 0.0f, 0.0f});
+    aim->GetTransform().SetPosition(spot + engine::Vector3{0.0f, 0.0f, 0.5f});
     const engine::Vector3 snapped = gun->GetAttackPosition();
-    EXPECT_FLOAT_EQ(snapped.x, target.x);
-    EXPECT_FLOAT_EQ(snapped.z, target.z);
+    EXPECT_FLOAT_EQ(snapped.x, spot.x);
+    EXPECT_FLOAT_EQ(snapped.z, spot.z);
     EXPECT_FLOAT_EQ(snapped.y, 0.0f);
     // Only the ally under the line: the aim point itself.
-    enemyView->GetTransform().SetPosition(target + engine::Vector3{100.0f, 0.0f, 0.0f});
-    allyView->GetTransform().SetPosition(target);
+    enemyView->GetTransform().SetPosition(spot + engine::Vector3{100.0f, 0.0f, 0.0f});
+    allyView->GetTransform().SetPosition(spot);
     const engine::Vector3 through = gun->GetAttackPosition();
     EXPECT_FLOAT_EQ(through.x, aim->GetTransform().GetPosition().x);
     EXPECT_FLOAT_EQ(through.z, aim->GetTransform().GetPosition().z);
@@ -185,6 +193,7 @@ TEST_F(SniperGunTest, HidingTheOverlayEndsTheAimingMode) {
     host.Step();
     EXPECT_FALSE(me->enableAnyMove());
     EXPECT_FALSE(gun->aiming());
+    EXPECT_FALSE(target->瞄准范围->IsActiveSelf());
 }
 
 } // namespace
