@@ -93,10 +93,12 @@ void PerformCombatPlayer::OnCreateHero() {
 }
 
 void PerformCombatPlayer::ClearCombatPlayer() {
-    const CSRef<CombatPlayer>& cplayer = mCombatPlayer;
-    if (cplayer) {
-        cplayer->onCreateHero.Remove({this, &PerformCombatPlayer::OnCreateHero});
-        cplayer->onDestroyed.Remove({this, &PerformCombatPlayer::OnDestroyed});
+    if (CombatPlayer* cplayer = mCombatPlayer.get()) {
+        if (mCombatPlayer) {
+            cplayer->onCreateHero.Remove({this, &PerformCombatPlayer::OnCreateHero});
+            cplayer->onDestroyed.Remove({this, &PerformCombatPlayer::OnDestroyed});
+        }
+        // Also a destroyed player lets go of this object.
         UnbindPerform(*cplayer,
                       PerformHandle(std::static_pointer_cast<PerformCombatObject>(shared_from_this())));
     }
@@ -104,8 +106,11 @@ void PerformCombatPlayer::ClearCombatPlayer() {
 }
 
 void PerformCombatPlayer::DestroyCopy() {
-    if (mPreCombatPlayer && mPreCombatPlayer.live()) {
+    if (mPreCombatPlayer) {
         mPreCombatPlayer->Destroy();
+    }
+    if (CombatPlayer* copy = mPreCombatPlayer.get()) {
+        copy->userData({});
     }
     mPreCombatPlayer = nullptr;
 }

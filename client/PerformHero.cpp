@@ -168,11 +168,12 @@ void PerformHero::RemoveListeners(const CSRef<Hero>& h) {
 }
 
 void PerformHero::ClearCombatUnit() {
-    const CSRef<Hero> h = hero();
-    if (!h) {
-        return;
+    if (const CSRef<Hero> h = hero()) {
+        RemoveListeners(h);
+    } else if (CombatUnit* gone = combatUnit().get()) {
+        // A destroyed hero keeps no listeners worth removing, but lets go of this object.
+        UnbindPerform(*gone, SelfHandle());
     }
-    RemoveListeners(h);
     PerformCombatUnit::ClearCombatUnit();
 }
 
@@ -192,13 +193,16 @@ void PerformHero::SetToCache() {
     ShowDead(false);
     mIsMe = false;
     mAttackOnCopy = false;
-    lastPickUpTime = -1.0e9;
-    lastChangeMagazineTime = -1.0e9;
+    lastPickUpTime = 0.0;
+    lastChangeMagazineTime = 0.0;
 }
 
 void PerformHero::DestroyPreHero() {
     if (mPreHero) {
         mPreHero->Destroy();
+    }
+    if (Hero* copy = mPreHero.get()) {
+        copy->userData({});
     }
     mPreHero = nullptr;
 }

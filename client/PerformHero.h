@@ -124,8 +124,8 @@ private:
     engine::Handle<engine::GameObject> m双手武器挂点;
     engine::Handle<engine::GameObject> m单手武器挂点;
     engine::Handle<PerformCombatObject> mPerformShootWeapon;
-    double lastPickUpTime = -1.0e9;
-    double lastChangeMagazineTime = -1.0e9;
+    double lastPickUpTime = 0.0;
+    double lastChangeMagazineTime = 0.0;
     bool mIsMe = false;
     bool mAttackOnCopy = false;
 };
