@@ -482,7 +482,7 @@ void PerformShootWeapon::CheckInput(Frame& frame, Frame& preFrame, double /*time
     }
     WeaponHolderPerform* holder = performHero();
     const CSRef<Hero> real = hero();
-    const CSRef<Hero> pre = holder != nullptr ? holder->preHero() : nullptr;
+    const CSRef<Hero> pre = holder != nullptr ? holder->holderPreHero() : nullptr;
     if (!pre || !real) {
         return;
     }

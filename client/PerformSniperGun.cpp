@@ -58,7 +58,7 @@ void PerformSniperGun::CheckInput(Frame& frame, Frame& preFrame, double /*time*/
         if (open) {
             WeaponHolderPerform* holder = performHero();
             const CSRef<Hero> real = hero();
-            const CSRef<Hero> pre = holder != nullptr ? holder->preHero() : nullptr;
+            const CSRef<Hero> pre = holder != nullptr ? holder->holderPreHero() : nullptr;
             if (now - mirror->开镜时间 > kOpenDelaySeconds && pre && real && pre->IsCouldShoot() &&
                 real->IsCouldShoot()) {
                 const engine::Vector3 p = GetAttackPosition();

@@ -23,7 +23,7 @@ public:
     // 双手武器挂点
     virtual engine::Handle<engine::GameObject> twoHandsMount() const = 0;
     // The hero's copy in the prediction match; null when there is none.
-    virtual CSRef<Hero> preHero() const = 0;
+    virtual CSRef<Hero> holderPreHero() const = 0;
     // The camp of the hero shown (the sniper gun snaps only to other camps).
     virtual CampId holderCampId() const = 0;
 

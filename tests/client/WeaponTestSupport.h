@@ -37,7 +37,7 @@ public:
     engine::Handle<engine::AnimationController> weaponAnimator() const override;
     engine::Handle<engine::GameObject> oneHandMount() const override;
     engine::Handle<engine::GameObject> twoHandsMount() const override;
-    CSRef<Hero> preHero() const override { return mPreHero; }
+    CSRef<Hero> holderPreHero() const override { return mPreHero; }
     CampId holderCampId() const override { return mHero ? mHero->campId() : CampId::None; }
 
     const CSRef<Hero>& bound() const { return mHero; }
