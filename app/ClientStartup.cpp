@@ -7,7 +7,9 @@
 #include "client/PerformCombatPlayer.h"
 #include "client/PerformHPBag.h"
 #include "client/PerformHero.h"
+#include "client/PerformWeapon.h"
 #include "client/UnitPresentationTemplates.h"
+#include "client/WeaponTemplates.h"
 #include "engine/Engine.h"
 #include "foundation/StartupHooks.h"
 #include "ui/combat/CombatInputSources.h"
@@ -34,6 +36,13 @@ void WireClientStartupHooks() {
             RegisterUnitPresentationTemplates(running->GetResources());
         }
         PerformHPBag::InitResources();
+    });
+    // The weapon, ammunition and effect templates of the running engine, then the weapons' factory.
+    StartupHooks::Set(StartupStep::PerformWeaponInitResources, [] {
+        if (engine::Engine* running = engine::Engine::TryCurrent()) {
+            weapon_templates::Register(running->GetResources());
+        }
+        PerformWeapon::InitResources();
     });
     InstallDefaultCombatInputSource();
     // The player record's calls into the match (leaving it when the main-server link drops), and the

@@ -23,10 +23,14 @@
 #include "client/PerformCombatPlayer.h"
 #include "client/PerformHPBag.h"
 #include "client/PerformHero.h"
+#include "client/PerformWeapon.h"
 #include "client/TestPresentation.h" // the tests' presentation
 #include "client/UnitPresentationTemplates.h"
+#include "client/WeaponTemplates.h"
+#include "combat/Combat.h"
 #include "combat/CombatPlayer.h"
 #include "combat/Hero.h"
+#include "combat/Weapon.h"
 #include "combat/match/CCMatchCommands.h"
 #include "combat/match/GVG.h"
 #include "combat/match/GamePlayer.h"
@@ -67,7 +71,7 @@ std::shared_ptr<CCEnter> Entry() {
     return std::make_shared<CCEnter>("me", "me", CampId::CampA, heroes, weapons);
 }
 
-enum class Shown { Nothing = 0, TestPresentation = 1, Heroes = 2 };
+enum class Shown { Nothing = 0, TestPresentation = 1, Heroes = 2, HeroesAndWeapons = 3 };
 
 // The game's own presentation: the templates in the running engine, then the factories.
 void RegisterHeroPresentation(engine::Engine& engine) {
@@ -90,8 +94,12 @@ public:
         BindLockstepHandlers();
         CSThreadCoroutine::Init();
         CSThreadCoroutine::Drive(sTime, 0.0f);
-        if (shown == Shown::Heroes) {
+        if (shown == Shown::Heroes || shown == Shown::HeroesAndWeapons) {
             RegisterHeroPresentation(mHost.GetEngine());
+            if (shown == Shown::HeroesAndWeapons) {
+                weapon_templates::Register(mHost.GetEngine().GetResources());
+                PerformWeapon::InitResources();
+            }
         } else {
             TestPerform::Register();
         }
@@ -148,6 +156,20 @@ public:
     // Allocations made in the engine's frames so far (the presentation's share of a frame).
     std::int64_t engineAllocations() const { return mEngineAllocations; }
 
+    // Gives the heroes every weapon kind in turn (the match's own copy only: the server's record keeps
+    // its weapons, which changes nothing that is measured).
+    void ArmEveryKind() {
+        int kind = static_cast<int>(WeaponType::Revolver);
+        for (const CSRef<CombatObject>& cobj : mMatch->combat()->combatObjects()) {
+            if (const CSRef<Hero> hero = CSDynamicCast<Hero>(cobj)) {
+                hero->SetShootWeapon(
+                    Weapon::CreateWeaponByType(static_cast<WeaponType>(kind), mMatch->combat()),
+                    hero->position());
+                kind = kind % static_cast<int>(WeaponType::GuardShotgun) + 1;
+            }
+        }
+    }
+
     int units() const { return mMatch->gamePlayerCount(); }
     std::size_t presentations() const { return CombatObjectCacher::UsedCountOfAll(); }
 
@@ -179,6 +201,9 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
         state.PauseTiming();
         auto match = std::make_unique<PresentedMatch>(seed++, static_cast<Shown>(state.range(0)));
         for (int i = 0; i < kWarmUpFrames; ++i) {
+            if (static_cast<Shown>(state.range(0)) == Shown::HeroesAndWeapons && i == kWarmUpFrames / 2) {
+                match->ArmEveryKind();
+            }
             match->Frame();
         }
         state.ResumeTiming();
@@ -214,10 +239,12 @@ void BM_PresentedMatchFrame(benchmark::State& state) {
     state.counters["players"] = players;
     state.counters["presentations"] = bound;
 }
-// Arg 2: the heroes' own presentation, the case of the goal; arg 1: the tests' plain presentation;
-// arg 0: the same match without any, for comparison.
+// Arg 3: the heroes' own presentation with the weapon presentation and every weapon kind in the
+// heroes' hands; arg 2: the heroes' own presentation, the case of the goal; arg 1: the tests' plain
+// presentation; arg 0: the same match without any, for comparison.
 BENCHMARK(BM_PresentedMatchFrame)
     ->ArgName("presentation")
+    ->Arg(3)
     ->Arg(2)
     ->Arg(1)
     ->Arg(0)

@@ -3,6 +3,7 @@
 #include "client/CombatInput.h"
 #include "client/MatchCamera.h"
 #include "client/PerformCombat.h"
+#include "client/UISniperMirror.h"
 #include "client/UnitPresentationTemplates.h"
 #include "combat/CampBase.h"
 #include "combat/Combat.h"
@@ -45,6 +46,7 @@ void BuildMatchScene(const std::string& scene) {
     BuildMatchCamera(cameraObject);
     perform->combatCamera(cameraObject->GetComponent<engine::Camera>());
     CreateTargetCircle();
+    SniperTarget::Create();
     if (!CombatInput::instance()) {
         CombatInput::AddDefaultSource(engine::GameObject::Create(MatchScenes::kCombatInputObject));
     }

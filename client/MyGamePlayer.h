@@ -9,8 +9,8 @@
 // Made by the match controllers once the match exists; destroyed with the player's GamePlayer, with
 // the match holder, or by Leave. Main thread only.
 #include "combat/CampId.h"
-#include "combat/match/HeroRobotDifficulty.h"
 #include "combat/match/GamePlayer.h"
+#include "combat/match/HeroRobotDifficulty.h"
 #include "combat/match/IMatchRules.h"
 #include "combat/match/PlayerId.h"
 #include "engine/GameObject.h"

@@ -539,3 +539,8 @@ std::string PerformHero::GetHeroValueName(std::string_view type, std::string_vie
 std::string PerformHero::GetHeroValueName(HeroType type, std::string_view valueName) {
     return GetHeroValueName(HeroTypeName(type), valueName);
 }
+
+CampId PerformHero::holderCampId() const {
+    const CSRef<Hero> h = hero();
+    return h ? h->campId() : CampId::None;
+}

@@ -13,6 +13,7 @@
 #include "client/HeroMotion.h"
 #include "client/MyGamePlayer.h"
 #include "client/PerformCombatUnit.h"
+#include "client/WeaponHolderPerform.h"
 #include "engine/Handle.h"
 #include "foundation/CSRef.h"
 #include "gamedata/HeroType.h"
@@ -24,7 +25,7 @@
 
 class Hero;
 
-class PerformHero : public PerformCombatUnit, public HeroCommandSource {
+class PerformHero : public PerformCombatUnit, public HeroCommandSource, public WeaponHolderPerform {
 public:
     static constexpr std::string_view kTemplateFolder = "Heros/";
     static constexpr int MaxSampleCount = HeroMoveSamples::MaxSampleCount;
@@ -74,6 +75,14 @@ public:
     void CheckInput(Frame& frame, Frame& preFrame, double time, float deltaTime) override;
 
     CSRef<Hero> hero() const;
+
+    // What the held weapon's presentation needs: the controller, the two mounts, the prediction hero and
+    // the camp.
+    engine::Handle<engine::AnimationController> weaponAnimator() const override { return animator(); }
+    engine::Handle<engine::GameObject> oneHandMount() const override { return oneHandAttach(); }
+    engine::Handle<engine::GameObject> twoHandsMount() const override { return twoHandsAttach(); }
+    CSRef<Hero> holderPreHero() const override { return preHero(); }
+    CampId holderCampId() const override;
     const CSRef<Hero>& preHero() const { return mPreHero; }
     bool isMe() const { return mIsMe; }
     // The object whose (disabled) sprite renderer holds the hero's icon.
