@@ -18,10 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 using engine::Color;
@@ -261,6 +263,28 @@ TEST(ScreenshotTest, TheMixerRefusingAPlayIsLoggedAndCounted) {
     events[1].source = 2;
     backend->Submit(events);
     EXPECT_EQ(backend->GetRefusedPlays(), 1) << "one channel: the second play finds none free";
+}
+
+TEST(ScreenshotTest, WorldPointsOffScreenOrAtInfinityAreNotMarked) {
+    auto backend = Offscreen({64, 64});
+    engine::DrawList frame;
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const engine::Vector3 screen :
+         {engine::Vector3{inf, 10.0f, 1.0f}, engine::Vector3{-3.0e9f, 10.0f, 1.0f},
+          engine::Vector3{10.0f, std::nanf(""), 1.0f}, engine::Vector3{32.0f, 32.0f, 1.0f}}) {
+        engine::DrawItem item;
+        item.screen = screen;
+        item.color = engine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+        frame.items.push_back(item);
+    }
+    backend->Submit(frame); // under the sanitizers, a cast of such a point to pixels was undefined
+    const auto shot = backend->CaptureScreenshot();
+    ASSERT_TRUE(shot.has_value());
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i + 3 < shot->rgba.size(); i += 4) {
+        lit += shot->rgba[i] == 255 && shot->rgba[i + 1] == 255 && shot->rgba[i + 2] == 255 ? 1 : 0;
+    }
+    EXPECT_EQ(lit, 36u) << "only the point on screen is marked, 6 by 6 pixels";
 }
 
 } // namespace
