@@ -72,6 +72,22 @@ public:
 // Text that may be null (an absent field) or empty (written with length 0).
 using Text = std::optional<std::string>;
 
+// The member types a field table encodes inline, without calling the entry's functions (every other
+// type goes through them).
+enum class ScalarKind : std::uint8_t { None, Int32, UInt32, Int64, Bool, String, OptionalText };
+
+// The member of an inline kind, by the kind's type.
+template <typename T>
+union ScalarMember {
+    std::nullptr_t none;
+    std::int32_t T::*int32;
+    std::uint32_t T::*uint32;
+    std::int64_t T::*int64;
+    bool T::*boolean;
+    std::string T::*string;
+    Text T::*text;
+};
+
 template <typename T>
 struct FieldEntry {
     int tag;
@@ -81,6 +97,10 @@ struct FieldEntry {
     // Writes what size counted; only called after size, on the same object.
     void (*write)(bodycodec::Writer& out, const T& object, int tag);
     void (*read)(bodycodec::Input& in, T& object, bodycodec::WireType wire);
+    // For the inline kinds, the member and the bytes of the field's key.
+    ScalarKind kind = ScalarKind::None;
+    std::uint8_t keySize = 0;
+    ScalarMember<T> member = {nullptr};
 };
 
 // The field table of a class: T::Fields() unless specialised (records of lower layers).
@@ -230,11 +250,100 @@ private:
     const std::uint32_t* mSizes;
 };
 
+inline std::uint64_t SignExtended(std::int32_t value) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+}
+
+inline std::size_t TextSize(int tag, std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
+        Fail("field too long");
+    }
+    return DelimitedSize(tag, text.size());
+}
+
+// GCC follows the cases of kinds a small class has no member of, and warns of reads past its end that
+// never run.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+
+// The bytes of a field of an inline kind (by the same rules as its WireValue below).
+template <typename T>
+[[gnu::always_inline]] inline std::size_t SizeScalar(const FieldEntry<T>& field, const T& object) {
+    switch (field.kind) {
+    case ScalarKind::Int32: {
+        const std::int32_t value = object.*field.member.int32;
+        return value != 0 ? field.keySize + VarintSize(SignExtended(value)) : 0;
+    }
+    case ScalarKind::UInt32: {
+        const std::uint32_t value = object.*field.member.uint32;
+        return value != 0 ? field.keySize + VarintSize(value) : 0;
+    }
+    case ScalarKind::Int64: {
+        const std::int64_t value = object.*field.member.int64;
+        return value != 0 ? field.keySize + VarintSize(static_cast<std::uint64_t>(value)) : 0;
+    }
+    case ScalarKind::Bool:
+        return object.*field.member.boolean ? field.keySize + 1u : 0u;
+    case ScalarKind::String:
+        return TextSize(field.tag, object.*field.member.string);
+    case ScalarKind::OptionalText: {
+        const Text& value = object.*field.member.text;
+        return value ? TextSize(field.tag, *value) : 0;
+    }
+    case ScalarKind::None:
+        break;
+    }
+    return 0;
+}
+
+template <typename T>
+[[gnu::always_inline]] inline void WriteScalar(Writer& out, const FieldEntry<T>& field, const T& object) {
+    switch (field.kind) {
+    case ScalarKind::Int32:
+        if (const std::int32_t value = object.*field.member.int32; value != 0) {
+            out.Key(field.tag, Wire::WIRETYPE_VARINT);
+            out.Varint(SignExtended(value));
+        }
+        return;
+    case ScalarKind::UInt32:
+        if (const std::uint32_t value = object.*field.member.uint32; value != 0) {
+            out.Key(field.tag, Wire::WIRETYPE_VARINT);
+            out.Varint(value);
+        }
+        return;
+    case ScalarKind::Int64:
+        if (const std::int64_t value = object.*field.member.int64; value != 0) {
+            out.Key(field.tag, Wire::WIRETYPE_VARINT);
+            out.Varint(static_cast<std::uint64_t>(value));
+        }
+        return;
+    case ScalarKind::Bool:
+        if (object.*field.member.boolean) {
+            out.Key(field.tag, Wire::WIRETYPE_VARINT);
+            out.Varint(1);
+        }
+        return;
+    case ScalarKind::String:
+        out.Delimited(field.tag, object.*field.member.string);
+        return;
+    case ScalarKind::OptionalText:
+        if (const Text& value = object.*field.member.text; value) {
+            out.Delimited(field.tag, *value);
+        }
+        return;
+    case ScalarKind::None:
+        return;
+    }
+}
+
+#pragma GCC diagnostic pop
+
 template <typename T>
 std::size_t SizeFields(Sizer& sizer, const T& object) {
     std::size_t size = 0;
     for (const FieldEntry<T>& field : BodyTable<T>::Fields()) {
-        size += field.size(sizer, object, field.tag);
+        size +=
+            field.kind != ScalarKind::None ? SizeScalar(field, object) : field.size(sizer, object, field.tag);
     }
     return size;
 }
@@ -242,7 +351,11 @@ std::size_t SizeFields(Sizer& sizer, const T& object) {
 template <typename T>
 void WriteFields(Writer& out, const T& object) {
     for (const FieldEntry<T>& field : BodyTable<T>::Fields()) {
-        field.write(out, object, field.tag);
+        if (field.kind != ScalarKind::None) {
+            WriteScalar(out, field, object);
+        } else {
+            field.write(out, object, field.tag);
+        }
     }
 }
 
@@ -436,17 +549,6 @@ struct VarintField {
         out.Varint(value);
     }
 };
-
-inline std::uint64_t SignExtended(std::int32_t value) {
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
-}
-
-inline std::size_t TextSize(int tag, std::string_view text) {
-    if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
-        Fail("field too long");
-    }
-    return DelimitedSize(tag, text.size());
-}
 
 } // namespace bodycodec
 
@@ -825,7 +927,29 @@ template <auto Member>
 constexpr FieldEntry<typename MemberTraits<decltype(Member)>::Owner> Field(int tag, std::string_view name) {
     using Owner = typename MemberTraits<decltype(Member)>::Owner;
     using Value = typename MemberTraits<decltype(Member)>::Value;
-    return FieldEntry<Owner>{tag, name,
+    ScalarKind kind = ScalarKind::None;
+    ScalarMember<Owner> member = {nullptr};
+    if constexpr (std::is_same_v<Value, std::int32_t>) {
+        kind = ScalarKind::Int32;
+        member = {.int32 = Member};
+    } else if constexpr (std::is_same_v<Value, std::uint32_t>) {
+        kind = ScalarKind::UInt32;
+        member = {.uint32 = Member};
+    } else if constexpr (std::is_same_v<Value, std::int64_t>) {
+        kind = ScalarKind::Int64;
+        member = {.int64 = Member};
+    } else if constexpr (std::is_same_v<Value, bool>) {
+        kind = ScalarKind::Bool;
+        member = {.boolean = Member};
+    } else if constexpr (std::is_same_v<Value, std::string>) {
+        kind = ScalarKind::String;
+        member = {.string = Member};
+    } else if constexpr (std::is_same_v<Value, Text>) {
+        kind = ScalarKind::OptionalText;
+        member = {.text = Member};
+    }
+    return FieldEntry<Owner>{tag,
+                             name,
                              [](bodycodec::Sizer& sizer, const Owner& object, int t) {
                                  return WireValue<Value>::Size(sizer, t, object.*Member);
                              },
@@ -834,5 +958,8 @@ constexpr FieldEntry<typename MemberTraits<decltype(Member)>::Owner> Field(int t
                              },
                              [](bodycodec::Input& in, Owner& object, bodycodec::WireType wire) {
                                  WireValue<Value>::Read(in, wire, object.*Member);
-                             }};
+                             },
+                             kind,
+                             static_cast<std::uint8_t>(bodycodec::KeySize(tag)),
+                             member};
 }
