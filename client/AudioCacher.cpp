@@ -27,37 +27,19 @@ constexpr float kInaudible = 0.05f + 1e-6f;
 AudioCacher::~AudioCacher() = default;
 
 engine::Handle<AudioCacher> AudioCacher::GetCacher(const Template& tmpl) {
-    engine::Handle<AudioCacher> pool = Table().Get(tmpl);
-    if (tmpl && pool->mTemplate != tmpl) {
-        pool->SetTemplate(tmpl);
-    }
-    return pool;
+    return Table().GetBound(tmpl);
 }
 
 std::vector<engine::Handle<AudioCacher>> AudioCacher::cachers() {
-    std::vector<engine::Handle<AudioCacher>> pools;
-    for (const auto& entry : Table().Entries()) {
-        pools.push_back(entry.pool);
-    }
-    return pools;
+    return Table().Pools();
 }
 
 void AudioCacher::CacheAll() {
-    for (const auto& entry : Table().Entries()) {
-        if (entry.pool) {
-            entry.pool->CacheAllUsed();
-        }
-    }
+    Table().CacheAll();
 }
 
 std::size_t AudioCacher::UsedCountOfAll() {
-    std::size_t count = 0;
-    for (const auto& entry : Table().Entries()) {
-        if (entry.pool) {
-            count += entry.pool->usedCount();
-        }
-    }
-    return count;
+    return Table().UsedCount();
 }
 
 void AudioCacher::listenerPoint(ListenerPointHook hook) {
@@ -141,17 +123,10 @@ engine::Handle<engine::SoundSource> AudioCacher::GetCache() {
     if (!mTemplate) {
         return nullptr;
     }
-    std::erase_if(mCaches, [](const engine::Handle<engine::SoundSource>& copy) { return !copy; });
-    engine::Handle<engine::SoundSource> copy;
-    if (mCaches.empty()) {
-        Util::LogWarning(mTemplate->GetName() + " Audio Cache 不足");
-        copy = MakeCopy();
-        if (!copy) {
-            return nullptr;
-        }
-    } else {
-        copy = mCaches.front();
-        mCaches.erase(mCaches.begin());
+    engine::Handle<engine::SoundSource> copy =
+        TakeFreeCopy(mCaches, mTemplate->GetName(), " Audio Cache 不足", [this] { return MakeCopy(); });
+    if (!copy) {
+        return nullptr;
     }
     mUseds.push_back(copy);
     copy->GetGameObject()->SetParent(nullptr, false);

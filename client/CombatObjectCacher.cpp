@@ -24,37 +24,19 @@ void DropDestroyed(std::vector<engine::Handle<T>>& list) {
 CombatObjectCacher::~CombatObjectCacher() = default;
 
 engine::Handle<CombatObjectCacher> CombatObjectCacher::GetCacher(const Template& tmpl) {
-    engine::Handle<CombatObjectCacher> pool = Table().Get(tmpl);
-    if (tmpl && pool->mTemplate != tmpl) {
-        pool->SetTemplate(tmpl);
-    }
-    return pool;
+    return Table().GetBound(tmpl);
 }
 
 std::vector<engine::Handle<CombatObjectCacher>> CombatObjectCacher::cachers() {
-    std::vector<engine::Handle<CombatObjectCacher>> pools;
-    for (const auto& entry : Table().Entries()) {
-        pools.push_back(entry.pool);
-    }
-    return pools;
+    return Table().Pools();
 }
 
 void CombatObjectCacher::CacheAll() {
-    for (const auto& entry : Table().Entries()) {
-        if (entry.pool) {
-            entry.pool->CacheAllUsed();
-        }
-    }
+    Table().CacheAll();
 }
 
 std::size_t CombatObjectCacher::UsedCountOfAll() {
-    std::size_t count = 0;
-    for (const auto& entry : Table().Entries()) {
-        if (entry.pool) {
-            count += entry.pool->usedCount();
-        }
-    }
-    return count;
+    return Table().UsedCount();
 }
 
 void CombatObjectCacher::AddCache(int n, int max) {
@@ -77,17 +59,10 @@ engine::Handle<PerformCombatObject> CombatObjectCacher::GetFromCache() {
     if (!mTemplate) {
         return nullptr;
     }
-    DropDestroyed(mCaches);
-    engine::Handle<PerformCombatObject> copy;
-    if (mCaches.empty()) {
-        Util::LogWarning(mTemplate->GetName() + " Perform Cache 不足");
-        copy = MakeCopy();
-        if (!copy) {
-            return nullptr;
-        }
-    } else {
-        copy = mCaches.front();
-        mCaches.erase(mCaches.begin());
+    engine::Handle<PerformCombatObject> copy =
+        TakeFreeCopy(mCaches, mTemplate->GetName(), " Perform Cache 不足", [this] { return MakeCopy(); });
+    if (!copy) {
+        return nullptr;
     }
     mUseds.push_back(copy);
     copy->GetGameObject()->SetParent(nullptr, false);

@@ -31,29 +31,15 @@ engine::Handle<EffectCacher> EffectCacher::GetCacher(const Template& tmpl, float
 }
 
 std::vector<engine::Handle<EffectCacher>> EffectCacher::cachers() {
-    std::vector<engine::Handle<EffectCacher>> pools;
-    for (const auto& entry : Table().Entries()) {
-        pools.push_back(entry.pool);
-    }
-    return pools;
+    return Table().Pools();
 }
 
 void EffectCacher::CacheAll() {
-    for (const auto& entry : Table().Entries()) {
-        if (entry.pool) {
-            entry.pool->CacheAllUsed();
-        }
-    }
+    Table().CacheAll();
 }
 
 std::size_t EffectCacher::UsedCountOfAll() {
-    std::size_t count = 0;
-    for (const auto& entry : Table().Entries()) {
-        if (entry.pool) {
-            count += entry.pool->usedCount();
-        }
-    }
-    return count;
+    return Table().UsedCount();
 }
 
 void EffectCacher::AddCache(int n, int max) {
@@ -76,17 +62,10 @@ engine::Handle<engine::GameObject> EffectCacher::Play(engine::Vector3 position, 
     if (!mTemplate) {
         return nullptr;
     }
-    std::erase_if(mCaches, [](const engine::Handle<engine::GameObject>& copy) { return !copy; });
-    engine::Handle<engine::GameObject> copy;
-    if (mCaches.empty()) {
-        Util::LogWarning(mTemplate->GetName() + " Effect Cache 不足");
-        copy = MakeCopy();
-        if (!copy) {
-            return nullptr;
-        }
-    } else {
-        copy = mCaches.front();
-        mCaches.erase(mCaches.begin());
+    engine::Handle<engine::GameObject> copy =
+        TakeFreeCopy(mCaches, mTemplate->GetName(), " Effect Cache 不足", [this] { return MakeCopy(); });
+    if (!copy) {
+        return nullptr;
     }
     mUseds.emplace_back(copy, EngineTime() + mPlayTime);
     copy->SetParent(parent, false);
