@@ -1,6 +1,5 @@
 #include "client/AudioCacher.h"
 
-#include "client/CacherTable.h"
 #include "client/FollowTransform.h"
 #include "foundation/Util.h"
 
@@ -11,11 +10,6 @@
 
 namespace {
 
-CacherTable<AudioCacher, AudioCacher::Template>& Table() {
-    static CacherTable<AudioCacher, AudioCacher::Template> sTable("CombatAudioCacher");
-    return sTable;
-}
-
 AudioCacher::ListenerPointHook sListenerPoint;
 
 // Sounds that would play this quietly or less are left out; the margin keeps a sound at exactly 95 % of
@@ -25,22 +19,6 @@ constexpr float kInaudible = 0.05f + 1e-6f;
 } // namespace
 
 AudioCacher::~AudioCacher() = default;
-
-engine::Handle<AudioCacher> AudioCacher::GetCacher(const Template& tmpl) {
-    return Table().GetBound(tmpl);
-}
-
-std::vector<engine::Handle<AudioCacher>> AudioCacher::cachers() {
-    return Table().Pools();
-}
-
-void AudioCacher::CacheAll() {
-    Table().CacheAll();
-}
-
-std::size_t AudioCacher::UsedCountOfAll() {
-    return Table().UsedCount();
-}
 
 void AudioCacher::listenerPoint(ListenerPointHook hook) {
     sListenerPoint = std::move(hook);
@@ -79,21 +57,6 @@ std::optional<float> AudioCacher::Attenuation(float sqrDistance, float min, floa
         return std::nullopt;
     }
     return f;
-}
-
-void AudioCacher::AddCache(int n, int max) {
-    mAddCount = std::min(max, mAddCount + n);
-}
-
-bool AudioCacher::DoOnceCache() {
-    if (!mTemplate || mAddCount <= 0) {
-        return false;
-    }
-    if (const engine::Handle<engine::SoundSource> copy = MakeCopy()) {
-        mCaches.push_back(copy);
-    }
-    --mAddCount;
-    return mAddCount > 0;
 }
 
 engine::Handle<engine::SoundSource> AudioCacher::Play(engine::Vector3 position) {
@@ -142,11 +105,6 @@ void AudioCacher::CacheAllUsed() {
     mUseds.clear();
 }
 
-void AudioCacher::Awake() {
-    mCacheTransform = engine::GameObject::Create("Caches", GetGameObject());
-    mCacheTransform->SetActive(false);
-}
-
 void AudioCacher::Update() {
     if (mUseds.empty()) {
         return;
@@ -165,11 +123,8 @@ void AudioCacher::Update() {
 }
 
 void AudioCacher::VisitReferences(engine::ReferenceVisitor& visit) {
-    visit(mCacheTransform);
+    VisitPool(visit);
     visit(mTemplate);
-    for (auto& copy : mCaches) {
-        visit(copy);
-    }
     for (auto& copy : mUseds) {
         visit(copy);
     }

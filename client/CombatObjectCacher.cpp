@@ -1,6 +1,5 @@
 #include "client/CombatObjectCacher.h"
 
-#include "client/CacherTable.h"
 #include "client/FollowTransform.h"
 #include "client/PerformCombatObject.h"
 #include "foundation/Util.h"
@@ -8,11 +7,6 @@
 #include <algorithm>
 
 namespace {
-
-CacherTable<CombatObjectCacher, CombatObjectCacher::Template>& Table() {
-    static CacherTable<CombatObjectCacher, CombatObjectCacher::Template> sTable("CombatObjectCacher");
-    return sTable;
-}
 
 template <class T>
 void DropDestroyed(std::vector<engine::Handle<T>>& list) {
@@ -22,38 +16,6 @@ void DropDestroyed(std::vector<engine::Handle<T>>& list) {
 } // namespace
 
 CombatObjectCacher::~CombatObjectCacher() = default;
-
-engine::Handle<CombatObjectCacher> CombatObjectCacher::GetCacher(const Template& tmpl) {
-    return Table().GetBound(tmpl);
-}
-
-std::vector<engine::Handle<CombatObjectCacher>> CombatObjectCacher::cachers() {
-    return Table().Pools();
-}
-
-void CombatObjectCacher::CacheAll() {
-    Table().CacheAll();
-}
-
-std::size_t CombatObjectCacher::UsedCountOfAll() {
-    return Table().UsedCount();
-}
-
-void CombatObjectCacher::AddCache(int n, int max) {
-    mAddCount = std::min(max, mAddCount + n);
-}
-
-bool CombatObjectCacher::DoOnceCache() {
-    if (!mTemplate || mAddCount <= 0) {
-        return false;
-    }
-    if (const engine::Handle<PerformCombatObject> copy = MakeCopy()) {
-        // The copy is born in the container, which is where parking it would put it.
-        mCaches.push_back(copy);
-    }
-    --mAddCount;
-    return mAddCount > 0;
-}
 
 engine::Handle<PerformCombatObject> CombatObjectCacher::GetFromCache() {
     if (!mTemplate) {
@@ -110,21 +72,13 @@ void CombatObjectCacher::CacheAllUsed() {
     mReturning.clear();
 }
 
-void CombatObjectCacher::Awake() {
-    mCacheTransform = engine::GameObject::Create("Caches", GetGameObject());
-    mCacheTransform->SetActive(false);
-}
-
 void CombatObjectCacher::Update() {
     DropDestroyed(mUseds);
 }
 
 void CombatObjectCacher::VisitReferences(engine::ReferenceVisitor& visit) {
-    visit(mCacheTransform);
+    VisitPool(visit);
     visit(mTemplate);
-    for (auto& copy : mCaches) {
-        visit(copy);
-    }
     for (auto& copy : mUseds) {
         visit(copy);
     }

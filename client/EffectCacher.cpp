@@ -1,6 +1,5 @@
 #include "client/EffectCacher.h"
 
-#include "client/CacherTable.h"
 #include "client/FollowTransform.h"
 #include "engine/Engine.h"
 #include "foundation/Util.h"
@@ -8,11 +7,6 @@
 #include <algorithm>
 
 namespace {
-
-CacherTable<EffectCacher, EffectCacher::Template>& Table() {
-    static CacherTable<EffectCacher, EffectCacher::Template> sTable("CombatEffectCacher");
-    return sTable;
-}
 
 float EngineTime() {
     return engine::Engine::Current().GetTime().GetTime();
@@ -28,33 +22,6 @@ engine::Handle<EffectCacher> EffectCacher::GetCacher(const Template& tmpl, float
         pool->SetTemplate(tmpl, playTime);
     }
     return pool;
-}
-
-std::vector<engine::Handle<EffectCacher>> EffectCacher::cachers() {
-    return Table().Pools();
-}
-
-void EffectCacher::CacheAll() {
-    Table().CacheAll();
-}
-
-std::size_t EffectCacher::UsedCountOfAll() {
-    return Table().UsedCount();
-}
-
-void EffectCacher::AddCache(int n, int max) {
-    mAddCount = std::min(max, mAddCount + n);
-}
-
-bool EffectCacher::DoOnceCache() {
-    if (!mTemplate || mAddCount <= 0) {
-        return false;
-    }
-    if (const engine::Handle<engine::GameObject> copy = MakeCopy()) {
-        mCaches.push_back(copy);
-    }
-    --mAddCount;
-    return mAddCount > 0;
 }
 
 engine::Handle<engine::GameObject> EffectCacher::Play(engine::Vector3 position, engine::Quaternion rotation,
@@ -111,11 +78,6 @@ void EffectCacher::CacheAllUsed() {
     mUseds.clear();
 }
 
-void EffectCacher::Awake() {
-    mCacheTransform = engine::GameObject::Create("Caches", GetGameObject());
-    mCacheTransform->SetActive(false);
-}
-
 void EffectCacher::Update() {
     if (mUseds.empty()) {
         return;
@@ -134,11 +96,8 @@ void EffectCacher::Update() {
 }
 
 void EffectCacher::VisitReferences(engine::ReferenceVisitor& visit) {
-    visit(mCacheTransform);
+    VisitPool(visit);
     visit(mTemplate);
-    for (auto& copy : mCaches) {
-        visit(copy);
-    }
     for (auto& entry : mUseds) {
         visit(entry.first);
     }
