@@ -1,6 +1,5 @@
 #include "client/AudioCacher.h"
 
-#include "client/CacherTable.h"
 #include "client/FollowTransform.h"
 #include "foundation/Util.h"
 
@@ -11,11 +10,6 @@
 
 namespace {
 
-CacherTable<AudioCacher, AudioCacher::Template>& Table() {
-    static CacherTable<AudioCacher, AudioCacher::Template> sTable("CombatAudioCacher");
-    return sTable;
-}
-
 AudioCacher::ListenerPointHook sListenerPoint;
 
 // Sounds that would play this quietly or less are left out; the margin keeps a sound at exactly 95 % of
@@ -25,40 +19,6 @@ constexpr float kInaudible = 0.05f + 1e-6f;
 } // namespace
 
 AudioCacher::~AudioCacher() = default;
-
-engine::Handle<AudioCacher> AudioCacher::GetCacher(const Template& tmpl) {
-    engine::Handle<AudioCacher> pool = Table().Get(tmpl);
-    if (tmpl && pool->mTemplate != tmpl) {
-        pool->SetTemplate(tmpl);
-    }
-    return pool;
-}
-
-std::vector<engine::Handle<AudioCacher>> AudioCacher::cachers() {
-    std::vector<engine::Handle<AudioCacher>> pools;
-    for (const auto& entry : Table().Entries()) {
-        pools.push_back(entry.pool);
-    }
-    return pools;
-}
-
-void AudioCacher::CacheAll() {
-    for (const auto& entry : Table().Entries()) {
-        if (entry.pool) {
-            entry.pool->CacheAllUsed();
-        }
-    }
-}
-
-std::size_t AudioCacher::UsedCountOfAll() {
-    std::size_t count = 0;
-    for (const auto& entry : Table().Entries()) {
-        if (entry.pool) {
-            count += entry.pool->usedCount();
-        }
-    }
-    return count;
-}
 
 void AudioCacher::listenerPoint(ListenerPointHook hook) {
     sListenerPoint = std::move(hook);
@@ -99,21 +59,6 @@ std::optional<float> AudioCacher::Attenuation(float sqrDistance, float min, floa
     return f;
 }
 
-void AudioCacher::AddCache(int n, int max) {
-    mAddCount = std::min(max, mAddCount + n);
-}
-
-bool AudioCacher::DoOnceCache() {
-    if (!mTemplate || mAddCount <= 0) {
-        return false;
-    }
-    if (const engine::Handle<engine::SoundSource> copy = MakeCopy()) {
-        mCaches.push_back(copy);
-    }
-    --mAddCount;
-    return mAddCount > 0;
-}
-
 engine::Handle<engine::SoundSource> AudioCacher::Play(engine::Vector3 position) {
     if (!mTemplate) {
         return nullptr;
@@ -141,17 +86,10 @@ engine::Handle<engine::SoundSource> AudioCacher::GetCache() {
     if (!mTemplate) {
         return nullptr;
     }
-    std::erase_if(mCaches, [](const engine::Handle<engine::SoundSource>& copy) { return !copy; });
-    engine::Handle<engine::SoundSource> copy;
-    if (mCaches.empty()) {
-        Util::LogWarning(mTemplate->GetName() + " Audio Cache 不足");
-        copy = MakeCopy();
-        if (!copy) {
-            return nullptr;
-        }
-    } else {
-        copy = mCaches.front();
-        mCaches.erase(mCaches.begin());
+    engine::Handle<engine::SoundSource> copy =
+        TakeFreeCopy(mCaches, mTemplate->GetName(), " Audio Cache 不足", [this] { return MakeCopy(); });
+    if (!copy) {
+        return nullptr;
     }
     mUseds.push_back(copy);
     copy->GetGameObject()->SetParent(nullptr, false);
@@ -165,11 +103,6 @@ void AudioCacher::CacheAllUsed() {
         }
     }
     mUseds.clear();
-}
-
-void AudioCacher::Awake() {
-    mCacheTransform = engine::GameObject::Create("Caches", GetGameObject());
-    mCacheTransform->SetActive(false);
 }
 
 void AudioCacher::Update() {
@@ -190,11 +123,8 @@ void AudioCacher::Update() {
 }
 
 void AudioCacher::VisitReferences(engine::ReferenceVisitor& visit) {
-    visit(mCacheTransform);
+    VisitPool(visit);
     visit(mTemplate);
-    for (auto& copy : mCaches) {
-        visit(copy);
-    }
     for (auto& copy : mUseds) {
         visit(copy);
     }

@@ -10,7 +10,7 @@
 // volume or less is not played. With the maximum equal to the minimum there is no between: full
 // volume up to that distance, nothing past it.
 
-#include "engine/Component.h"
+#include "client/CacherPool.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/SoundSource.h"
@@ -19,20 +19,16 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
-class AudioCacher : public engine::Component {
+class AudioCacher : public CacherPool<AudioCacher, engine::Handle<engine::SoundSource>, engine::SoundSource> {
 public:
     using Template = engine::Handle<engine::SoundSource>;
     // Where sounds are heard from; nothing when there is no local player agent.
     using ListenerPointHook = std::function<std::optional<engine::Vector3>()>;
 
     ~AudioCacher() override;
-
-    static engine::Handle<AudioCacher> GetCacher(const Template& tmpl);
-    static std::vector<engine::Handle<AudioCacher>> cachers();
-    static void CacheAll();
-    static std::size_t UsedCountOfAll();
 
     // Where sounds are heard from: the hook when one is set, else the followed object (FollowTransform),
     // else nowhere, and nothing plays.
@@ -45,13 +41,7 @@ public:
 
     void SetTemplate(const Template& tmpl) { mTemplate = tmpl; }
     const Template& GetTemplate() const { return mTemplate; }
-    const engine::Handle<engine::GameObject>& cacheTransform() const { return mCacheTransform; }
-    std::size_t freeCount() const { return mCaches.size(); }
     std::size_t usedCount() const { return mUseds.size(); }
-    int addCount() const { return mAddCount; }
-
-    void AddCache(int n, int max);
-    bool DoOnceCache();
 
     // The source that plays, or null when nothing is played (no template, no listener point, too far).
     engine::Handle<engine::SoundSource> Play(engine::Vector3 position);
@@ -61,17 +51,16 @@ public:
     void CacheAllUsed();
 
 protected:
-    void Awake() override;
     void Update() override;
     void VisitReferences(engine::ReferenceVisitor& visit) override;
 
 private:
+    friend CacherPool;
+    static constexpr std::string_view kRootName = "CombatAudioCacher";
+
     engine::Handle<engine::SoundSource> MakeCopy();
     void Park(const engine::Handle<engine::SoundSource>& copy);
 
-    engine::Handle<engine::GameObject> mCacheTransform;
     Template mTemplate;
-    std::vector<engine::Handle<engine::SoundSource>> mCaches;
     std::vector<engine::Handle<engine::SoundSource>> mUseds;
-    int mAddCount = 0;
 };

@@ -11,11 +11,29 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "foundation/DestroyDontDestroy.h"
+#include "foundation/Util.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+// Takes the first live free copy out of a pool's `caches`; when none is free, warns that the pool
+// named `name` is short of copies (`shortage` names the kind) and gives `make()`, which may be null.
+template <class Copy, class Make>
+Copy TakeFreeCopy(std::vector<Copy>& caches, const std::string& name, std::string_view shortage,
+                  Make&& make) {
+    std::erase_if(caches, [](const Copy& copy) { return !copy; });
+    if (caches.empty()) {
+        Util::LogWarning(name + std::string(shortage));
+        return make();
+    }
+    Copy copy = caches.front();
+    caches.erase(caches.begin());
+    return copy;
+}
 
 template <class Pool, class Template>
 class CacherTable {
@@ -73,6 +91,44 @@ public:
             mNull = nullptr;
         }
         return mEntries;
+    }
+
+    // As Get, and a pool of a live template is (re)bound to it when it holds another one.
+    engine::Handle<Pool> GetBound(const Template& tmpl) {
+        engine::Handle<Pool> pool = Get(tmpl);
+        if (tmpl && pool->GetTemplate() != tmpl) {
+            pool->SetTemplate(tmpl);
+        }
+        return pool;
+    }
+
+    // Every pool of the running engine, in the order they were made.
+    std::vector<engine::Handle<Pool>> Pools() {
+        std::vector<engine::Handle<Pool>> pools;
+        for (const Entry& entry : Entries()) {
+            pools.push_back(entry.pool);
+        }
+        return pools;
+    }
+
+    // Every live pool parks its handed-out copies (its CacheAllUsed), in table order.
+    void CacheAll() {
+        for (const Entry& entry : Entries()) {
+            if (entry.pool) {
+                entry.pool->CacheAllUsed();
+            }
+        }
+    }
+
+    // Copies handed out and not yet returned, over every live pool.
+    std::size_t UsedCount() {
+        std::size_t count = 0;
+        for (const Entry& entry : Entries()) {
+            if (entry.pool) {
+                count += entry.pool->usedCount();
+            }
+        }
+        return count;
     }
 
 private:

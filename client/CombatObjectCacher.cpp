@@ -1,6 +1,5 @@
 #include "client/CombatObjectCacher.h"
 
-#include "client/CacherTable.h"
 #include "client/FollowTransform.h"
 #include "client/PerformCombatObject.h"
 #include "foundation/Util.h"
@@ -8,11 +7,6 @@
 #include <algorithm>
 
 namespace {
-
-CacherTable<CombatObjectCacher, CombatObjectCacher::Template>& Table() {
-    static CacherTable<CombatObjectCacher, CombatObjectCacher::Template> sTable("CombatObjectCacher");
-    return sTable;
-}
 
 template <class T>
 void DropDestroyed(std::vector<engine::Handle<T>>& list) {
@@ -23,71 +17,14 @@ void DropDestroyed(std::vector<engine::Handle<T>>& list) {
 
 CombatObjectCacher::~CombatObjectCacher() = default;
 
-engine::Handle<CombatObjectCacher> CombatObjectCacher::GetCacher(const Template& tmpl) {
-    engine::Handle<CombatObjectCacher> pool = Table().Get(tmpl);
-    if (tmpl && pool->mTemplate != tmpl) {
-        pool->SetTemplate(tmpl);
-    }
-    return pool;
-}
-
-std::vector<engine::Handle<CombatObjectCacher>> CombatObjectCacher::cachers() {
-    std::vector<engine::Handle<CombatObjectCacher>> pools;
-    for (const auto& entry : Table().Entries()) {
-        pools.push_back(entry.pool);
-    }
-    return pools;
-}
-
-void CombatObjectCacher::CacheAll() {
-    for (const auto& entry : Table().Entries()) {
-        if (entry.pool) {
-            entry.pool->CacheAllUsed();
-        }
-    }
-}
-
-std::size_t CombatObjectCacher::UsedCountOfAll() {
-    std::size_t count = 0;
-    for (const auto& entry : Table().Entries()) {
-        if (entry.pool) {
-            count += entry.pool->usedCount();
-        }
-    }
-    return count;
-}
-
-void CombatObjectCacher::AddCache(int n, int max) {
-    mAddCount = std::min(max, mAddCount + n);
-}
-
-bool CombatObjectCacher::DoOnceCache() {
-    if (!mTemplate || mAddCount <= 0) {
-        return false;
-    }
-    if (const engine::Handle<PerformCombatObject> copy = MakeCopy()) {
-        // The copy is born in the container, which is where parking it would put it.
-        mCaches.push_back(copy);
-    }
-    --mAddCount;
-    return mAddCount > 0;
-}
-
 engine::Handle<PerformCombatObject> CombatObjectCacher::GetFromCache() {
     if (!mTemplate) {
         return nullptr;
     }
-    DropDestroyed(mCaches);
-    engine::Handle<PerformCombatObject> copy;
-    if (mCaches.empty()) {
-        Util::LogWarning(mTemplate->GetName() + " Perform Cache 不足");
-        copy = MakeCopy();
-        if (!copy) {
-            return nullptr;
-        }
-    } else {
-        copy = mCaches.front();
-        mCaches.erase(mCaches.begin());
+    engine::Handle<PerformCombatObject> copy =
+        TakeFreeCopy(mCaches, mTemplate->GetName(), " Perform Cache 不足", [this] { return MakeCopy(); });
+    if (!copy) {
+        return nullptr;
     }
     mUseds.push_back(copy);
     copy->GetGameObject()->SetParent(nullptr, false);
@@ -135,21 +72,13 @@ void CombatObjectCacher::CacheAllUsed() {
     mReturning.clear();
 }
 
-void CombatObjectCacher::Awake() {
-    mCacheTransform = engine::GameObject::Create("Caches", GetGameObject());
-    mCacheTransform->SetActive(false);
-}
-
 void CombatObjectCacher::Update() {
     DropDestroyed(mUseds);
 }
 
 void CombatObjectCacher::VisitReferences(engine::ReferenceVisitor& visit) {
-    visit(mCacheTransform);
+    VisitPool(visit);
     visit(mTemplate);
-    for (auto& copy : mCaches) {
-        visit(copy);
-    }
     for (auto& copy : mUseds) {
         visit(copy);
     }

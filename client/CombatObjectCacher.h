@@ -6,44 +6,27 @@
 // by SetToCache; a pool that runs empty makes one more copy on the spot and warns. A parked copy sits in
 // the pool's inactive container "Caches", hidden.
 
-#include "engine/Component.h"
+#include "client/CacherPool.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Vector3.h"
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 class PerformCombatObject;
 
-class CombatObjectCacher : public engine::Component {
+class CombatObjectCacher
+    : public CacherPool<CombatObjectCacher, engine::Handle<PerformCombatObject>, PerformCombatObject> {
 public:
     using Template = engine::Handle<PerformCombatObject>;
 
     ~CombatObjectCacher() override;
 
-    // The pool of `tmpl`, made when there is none; the pool "Null" for a missing template. First
-    // removes the pools whose template has been destroyed.
-    static engine::Handle<CombatObjectCacher> GetCacher(const Template& tmpl);
-    // Every pool, in the order they were made.
-    static std::vector<engine::Handle<CombatObjectCacher>> cachers();
-    // Returns the handed-out copies of every pool, in table order.
-    static void CacheAll();
-    // Copies handed out and not yet returned, over every pool.
-    static std::size_t UsedCountOfAll();
-
     void SetTemplate(const Template& tmpl) { mTemplate = tmpl; }
     const Template& GetTemplate() const { return mTemplate; }
-    const engine::Handle<engine::GameObject>& cacheTransform() const { return mCacheTransform; }
-    std::size_t freeCount() const { return mCaches.size(); }
     std::size_t usedCount() const { return mUseds.size(); }
-    int addCount() const { return mAddCount; }
-
-    // Planned copies become the smaller of `max` and planned + n.
-    void AddCache(int n, int max);
-    // Makes one planned copy: false when there is no template or nothing is planned; else whether
-    // copies are still planned afterwards.
-    bool DoOnceCache();
 
     // A free copy (one made now, with a warning, when none is free), moved to the top of the scene
     // and marked used; null when the pool has no template. The caller places and binds it.
@@ -57,18 +40,17 @@ public:
     void CacheAllUsed();
 
 protected:
-    void Awake() override;
     void Update() override;
     void VisitReferences(engine::ReferenceVisitor& visit) override;
 
 private:
+    friend CacherPool;
+    static constexpr std::string_view kRootName = "CombatObjectCacher";
+
     engine::Handle<PerformCombatObject> MakeCopy();
     void Park(const engine::Handle<PerformCombatObject>& copy);
 
-    engine::Handle<engine::GameObject> mCacheTransform;
     Template mTemplate;
-    std::vector<engine::Handle<PerformCombatObject>> mCaches;
     std::vector<engine::Handle<PerformCombatObject>> mUseds;
     std::vector<engine::Handle<PerformCombatObject>> mReturning; // scratch of CacheAllUsed
-    int mAddCount = 0;
 };

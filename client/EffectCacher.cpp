@@ -1,6 +1,5 @@
 #include "client/EffectCacher.h"
 
-#include "client/CacherTable.h"
 #include "client/FollowTransform.h"
 #include "engine/Engine.h"
 #include "foundation/Util.h"
@@ -8,11 +7,6 @@
 #include <algorithm>
 
 namespace {
-
-CacherTable<EffectCacher, EffectCacher::Template>& Table() {
-    static CacherTable<EffectCacher, EffectCacher::Template> sTable("CombatEffectCacher");
-    return sTable;
-}
 
 float EngineTime() {
     return engine::Engine::Current().GetTime().GetTime();
@@ -30,63 +24,15 @@ engine::Handle<EffectCacher> EffectCacher::GetCacher(const Template& tmpl, float
     return pool;
 }
 
-std::vector<engine::Handle<EffectCacher>> EffectCacher::cachers() {
-    std::vector<engine::Handle<EffectCacher>> pools;
-    for (const auto& entry : Table().Entries()) {
-        pools.push_back(entry.pool);
-    }
-    return pools;
-}
-
-void EffectCacher::CacheAll() {
-    for (const auto& entry : Table().Entries()) {
-        if (entry.pool) {
-            entry.pool->CacheAllUsed();
-        }
-    }
-}
-
-std::size_t EffectCacher::UsedCountOfAll() {
-    std::size_t count = 0;
-    for (const auto& entry : Table().Entries()) {
-        if (entry.pool) {
-            count += entry.pool->usedCount();
-        }
-    }
-    return count;
-}
-
-void EffectCacher::AddCache(int n, int max) {
-    mAddCount = std::min(max, mAddCount + n);
-}
-
-bool EffectCacher::DoOnceCache() {
-    if (!mTemplate || mAddCount <= 0) {
-        return false;
-    }
-    if (const engine::Handle<engine::GameObject> copy = MakeCopy()) {
-        mCaches.push_back(copy);
-    }
-    --mAddCount;
-    return mAddCount > 0;
-}
-
 engine::Handle<engine::GameObject> EffectCacher::Play(engine::Vector3 position, engine::Quaternion rotation,
                                                       const engine::Handle<engine::GameObject>& parent) {
     if (!mTemplate) {
         return nullptr;
     }
-    std::erase_if(mCaches, [](const engine::Handle<engine::GameObject>& copy) { return !copy; });
-    engine::Handle<engine::GameObject> copy;
-    if (mCaches.empty()) {
-        Util::LogWarning(mTemplate->GetName() + " Effect Cache 不足");
-        copy = MakeCopy();
-        if (!copy) {
-            return nullptr;
-        }
-    } else {
-        copy = mCaches.front();
-        mCaches.erase(mCaches.begin());
+    engine::Handle<engine::GameObject> copy =
+        TakeFreeCopy(mCaches, mTemplate->GetName(), " Effect Cache 不足", [this] { return MakeCopy(); });
+    if (!copy) {
+        return nullptr;
     }
     mUseds.emplace_back(copy, EngineTime() + mPlayTime);
     copy->SetParent(parent, false);
@@ -132,11 +78,6 @@ void EffectCacher::CacheAllUsed() {
     mUseds.clear();
 }
 
-void EffectCacher::Awake() {
-    mCacheTransform = engine::GameObject::Create("Caches", GetGameObject());
-    mCacheTransform->SetActive(false);
-}
-
 void EffectCacher::Update() {
     if (mUseds.empty()) {
         return;
@@ -155,11 +96,8 @@ void EffectCacher::Update() {
 }
 
 void EffectCacher::VisitReferences(engine::ReferenceVisitor& visit) {
-    visit(mCacheTransform);
+    VisitPool(visit);
     visit(mTemplate);
-    for (auto& copy : mCaches) {
-        visit(copy);
-    }
     for (auto& entry : mUseds) {
         visit(entry.first);
     }

@@ -4,17 +4,18 @@
 // pool lives under the persistent root "CombatEffectCacher". Play hands a copy out at a pose for the
 // pool's play time; in the first frame after that time the copy is parked again by itself.
 
-#include "engine/Component.h"
+#include "client/CacherPool.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector3.h"
 
 #include <cstddef>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-class EffectCacher : public engine::Component {
+class EffectCacher : public CacherPool<EffectCacher, engine::Handle<engine::GameObject>, engine::GameObject> {
 public:
     using Template = engine::Handle<engine::GameObject>;
 
@@ -22,9 +23,6 @@ public:
 
     // The pool of `tmpl` (an existing pool keeps its first play time); "Null" for a missing template.
     static engine::Handle<EffectCacher> GetCacher(const Template& tmpl, float playTime);
-    static std::vector<engine::Handle<EffectCacher>> cachers();
-    static void CacheAll();
-    static std::size_t UsedCountOfAll();
 
     void SetTemplate(const Template& tmpl, float playTime) {
         mTemplate = tmpl;
@@ -32,13 +30,7 @@ public:
     }
     const Template& GetTemplate() const { return mTemplate; }
     float playTime() const { return mPlayTime; }
-    const engine::Handle<engine::GameObject>& cacheTransform() const { return mCacheTransform; }
-    std::size_t freeCount() const { return mCaches.size(); }
     std::size_t usedCount() const { return mUseds.size(); }
-    int addCount() const { return mAddCount; }
-
-    void AddCache(int n, int max);
-    bool DoOnceCache();
 
     // A copy at the world `position` and `rotation` under `parent` (the top of the scene when null),
     // restarted; null when the pool has no template.
@@ -54,18 +46,17 @@ public:
     void CacheAllUsed();
 
 protected:
-    void Awake() override;
     void Update() override;
     void VisitReferences(engine::ReferenceVisitor& visit) override;
 
 private:
+    friend CacherPool;
+    static constexpr std::string_view kRootName = "CombatEffectCacher";
+
     engine::Handle<engine::GameObject> MakeCopy();
     void Park(const engine::Handle<engine::GameObject>& copy);
 
-    engine::Handle<engine::GameObject> mCacheTransform;
     Template mTemplate;
     float mPlayTime = 0.0f;
-    std::vector<engine::Handle<engine::GameObject>> mCaches;
     std::vector<std::pair<engine::Handle<engine::GameObject>, float>> mUseds; // copy, end time
-    int mAddCount = 0;
 };
