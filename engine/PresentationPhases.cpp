@@ -93,6 +93,7 @@ struct DrawScratch {
     DrawList list;
     std::vector<Candidate> candidates;
     std::vector<Candidate*> order;
+    std::vector<const Camera*> cameras; // by depth, then creation (as Camera::GetAllCameras)
     std::vector<SoundEvent> sounds;
 };
 
@@ -144,9 +145,15 @@ void RunDrawPhase(Engine& engine) {
                                                                            b->hierarchy);
     });
 
+    scratch.cameras.clear();
+    world.GetSystem<CameraSystem>().ForEach(
+        [&scratch](const Camera& camera) { scratch.cameras.push_back(&camera); });
+    std::stable_sort(scratch.cameras.begin(), scratch.cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->GetDepth() < b->GetDepth(); });
+
     std::size_t cameras = 0;
     std::size_t items = 0;
-    for (const Camera* camera : Camera::GetAllCameras()) {
+    for (const Camera* camera : scratch.cameras) {
         const std::size_t index = cameras;
         Record(*camera, NextRecord(list.cameras, cameras));
         for (const Candidate* candidate : scratch.order) {
