@@ -128,9 +128,19 @@ Handle<GameObject> GameObject::Create(std::string name, const Handle<GameObject>
 }
 
 std::string GameObject::GetPath() const {
-    std::string path = mName;
+    // Measured first, then written from the end: one allocation whatever the depth.
+    std::size_t length = mName.size();
     for (const GameObject* at = GetParentObject(); at != nullptr; at = at->GetParentObject()) {
-        path = at->mName + "/" + path;
+        length += at->mName.size() + 1;
+    }
+    std::string path(length, '/');
+    std::size_t end = length;
+    for (const GameObject* at = this; at != nullptr; at = at->GetParentObject()) {
+        end -= at->mName.size();
+        path.replace(end, at->mName.size(), at->mName);
+        if (end > 0) {
+            --end; // the separator, already in place
+        }
     }
     return path;
 }

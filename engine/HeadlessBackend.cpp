@@ -1,5 +1,6 @@
 #include "engine/HeadlessBackend.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -30,10 +31,14 @@ std::vector<SoundEvent> HeadlessBackend::TakeSoundEvents() {
 }
 
 void HeadlessBackend::Submit(const DrawList& frame) {
-    mFrames.push_back(frame);
-    while (mFrames.size() > kKeptFrames) {
-        mFrames.pop_front();
+    if (mFrames.size() < kKeptFrames) {
+        mFrames.push_back(frame);
+        return;
     }
+    // Full: the oldest record becomes the newest and is overwritten in place, so that its items and
+    // their strings keep their storage (a steady frame allocates nothing here).
+    std::rotate(mFrames.begin(), mFrames.begin() + 1, mFrames.end());
+    mFrames.back() = frame;
 }
 
 void HeadlessBackend::Submit(std::span<const SoundEvent> events) {

@@ -26,7 +26,16 @@ std::vector<Vector3> LineRenderer::GetWorldPoints() const {
 }
 
 void LineRenderer::Describe(DrawItem& item) const {
-    item.points = GetWorldPoints();
+    // In place: the item keeps its points' storage from the last frame.
+    item.points.clear();
+    if (mUseWorldSpace) {
+        item.points.assign(mPoints.begin(), mPoints.end());
+        return;
+    }
+    const Transform& transform = GetTransform();
+    for (const Vector3& point : mPoints) {
+        item.points.push_back(transform.TransformPoint(point));
+    }
 }
 
 std::vector<Vector3> TrailRenderer::GetPoints() const {
@@ -39,7 +48,10 @@ std::vector<Vector3> TrailRenderer::GetPoints() const {
 }
 
 void TrailRenderer::Describe(DrawItem& item) const {
-    item.points = GetPoints();
+    item.points.clear();
+    for (const Point& point : mPoints) {
+        item.points.push_back(point.position);
+    }
 }
 
 void TrailRenderer::Advance(double now) {

@@ -44,7 +44,7 @@ void ParticleEffect::Advance(float deltaSeconds) {
 }
 
 void ParticleEffect::Describe(DrawItem& item) const {
-    item.picture = mPlaying ? "playing" : "stopped";
+    item.picture.assign(mPlaying ? "playing" : "stopped");
 }
 
 } // namespace engine

@@ -53,13 +53,17 @@ std::shared_ptr<Material> Renderer::GetMaterial(int index) {
 }
 
 void SpriteRenderer::Describe(DrawItem& item) const {
-    item.picture = mSprite ? mSprite->GetName() : std::string();
+    if (mSprite) {
+        item.picture = mSprite->GetName();
+    } else {
+        item.picture.clear();
+    }
     item.color = item.color * mColor;
 }
 
 void ShapeRenderer::Describe(DrawItem& item) const {
     static constexpr const char* kNames[] = {"Quad", "Cube", "Sphere", "Capsule", "Cylinder"};
-    item.picture = kNames[static_cast<int>(mShape)];
+    item.picture.assign(kNames[static_cast<int>(mShape)]);
 }
 
 } // namespace engine
