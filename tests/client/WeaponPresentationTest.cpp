@@ -2,6 +2,7 @@
 // (only near the followed object), hits, reloads, weapons on the ground, the fire input, the content
 // check and preloading; the sniper scope's input; and that none of it changes the simulation.
 
+#include "../engine/ConsoleCapture.h"
 #include "../foundation/LogCapture.h"
 #include "WeaponTestSupport.h"
 #include "client/AudioCacher.h"
@@ -13,6 +14,7 @@
 #include "client/PerformSingleFly.h"
 #include "client/PerformSingleInstant.h"
 #include "client/PerformWeapon.h"
+#include "client/UnitPresentationTemplates.h"
 #include "client/WeaponTemplates.h"
 #include "combat/Ammo.h"
 #include "combat/Combat.h"
@@ -23,7 +25,9 @@
 #include "combat/match/Frame.h"
 #include "combat/match/MatchStateHash.h"
 #include "engine/AnimationController.h"
+#include "engine/AnimatorSetup.h"
 #include "engine/Engine.h"
+#include "engine/Resources.h"
 #include "foundation/OrbUtil.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +195,32 @@ TEST_F(WeaponPresentationTest, EquippingHangsTheWeaponAndSetsTheReloadSpeed) {
     const auto rifleShown = PerformOf<PerformShootWeapon>(*rifle);
     EXPECT_EQ(rifleShown->GetGameObject()->GetParent(), heroView->twoHandsMount());
     EXPECT_FALSE(heroView->weaponAnimator()->GetBool("OneOrTowHands"));
+}
+
+TEST_F(WeaponPresentationTest, TheHeroAnimatorSetUpHasEveryParameterThatEquippingAndReloadingSet) {
+    ArmFirst(WeaponType::Revolver);
+    const auto heroView = PerformOf<TestWeaponHolder>(*hero);
+    ASSERT_TRUE(heroView);
+    const auto animator = heroView->weaponAnimator();
+    const auto setup = engine::Engine::Current().GetResources().Load<engine::AnimatorSetup>(
+        UnitPresentationAssets::kHeroAnimator);
+    ASSERT_TRUE(setup);
+    animator->SetSetup(setup);
+    animator->Play("Aim");
+    ConsoleCapture console;
+    const CSRef<ShootWeapon> rifle = Arm(hero, WeaponType::Rifle); // two hands, then back to one
+    const CSRef<ShootWeapon> revolver = Arm(hero, WeaponType::Revolver);
+    const auto revolverShown = PerformOf<PerformShootWeapon>(*revolver);
+    ASSERT_TRUE(revolverShown);
+    EXPECT_TRUE(animator->GetBool("OneOrTowHands"));
+    EXPECT_EQ(animator->GetInteger("ChangeMagazineSpeed"),
+              revolverShown->ChangeMagazineSpeed(revolver->changeMagazineCD()));
+    host.Step();
+    revolverShown->OnChangeMagazine();
+    EXPECT_TRUE(animator->IsTriggerSet("ChangeMagazine"));
+    host.Step();
+    EXPECT_EQ(animator->GetCurrentClip(animator->GetLayerIndex("PrepareAttack")), "ChangeMagazine");
+    EXPECT_EQ(console.Warnings("AnimationController"), 0);
 }
 
 TEST_F(WeaponPresentationTest, TheReloadSpeedRoundsHalvesUpAndAReloadTimeNotAboveZeroTakesTheMaximum) {
