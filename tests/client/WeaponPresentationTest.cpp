@@ -27,6 +27,8 @@
 #include "engine/AnimationController.h"
 #include "engine/AnimatorSetup.h"
 #include "engine/Engine.h"
+#include "engine/Material.h"
+#include "engine/Renderer.h"
 #include "engine/Resources.h"
 #include "foundation/OrbUtil.h"
 
@@ -399,6 +401,42 @@ TEST_F(WeaponPresentationTest, ALaserLineRunsJustBelowTheShotAndThinsToNothingTh
     EXPECT_FALSE(laser->line()->IsEnabled());
     const float lived = static_cast<float>(frames) * engine::Engine::Current().GetTime().GetDeltaTime();
     EXPECT_NEAR(lived, 0.15f, 0.05f);
+}
+
+TEST_F(WeaponPresentationTest, ASniperLineFadesOutOverItsStayThenGoesBack) {
+    ArmFirst(WeaponType::SniperGun);
+    const auto lines = Objects("Ammo/SniperBulletOur");
+    // One copy made ahead: the shot takes that one.
+    lines->AddCache(1, 1);
+    lines->DoOnceCache();
+    ASSERT_EQ(lines->freeCount(), 1u);
+    const auto line = lines->cacheTransform()->GetChild(0)->GetComponent<PerformSniperBullet>();
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(weapon->Shoot(Fix64Vector2(Fix64::One, Fix64::Zero)));
+    ASSERT_EQ(lines->usedCount(), 1u);
+    ASSERT_TRUE(line->living());
+    ASSERT_TRUE(line->ammoPerform());
+    const auto renderer = line->ammoPerform()->GetComponentInChildren<engine::Renderer>(true);
+    ASSERT_TRUE(renderer);
+    ASSERT_TRUE(renderer->GetMaterial());
+    float alpha = renderer->GetMaterial()->GetColor().a;
+    EXPECT_FLOAT_EQ(alpha, 1.0f);
+    int frames = 0;
+    while (lines->usedCount() > 0 && frames < 100) {
+        host.Step();
+        ++frames;
+        if (lines->usedCount() > 0) {
+            const float now = renderer->GetMaterial()->GetColor().a;
+            EXPECT_LT(now, alpha);
+            EXPECT_GT(now, 0.0f);
+            alpha = now;
+        }
+    }
+    EXPECT_EQ(lines->usedCount(), 0u);
+    EXPECT_FALSE(line->living());
+    EXPECT_LT(alpha, 0.1f);
+    const float lived = static_cast<float>(frames) * engine::Engine::Current().GetTime().GetDeltaTime();
+    EXPECT_NEAR(lived, line->弹线停留时间, 0.05f);
 }
 
 TEST_F(WeaponPresentationTest, AnAttenuatingPelletShrinksTowardsItsFrontEnd) {
