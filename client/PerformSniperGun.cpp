@@ -2,6 +2,7 @@
 
 #include "client/CombatInput.h"
 #include "client/PerformCombat.h"
+#include "client/SmoothRotate.h"
 #include "client/UISniperMirror.h"
 #include "client/WeaponHolderPerform.h"
 #include "combat/GameUtil.h"
@@ -23,6 +24,9 @@
 #include <utility>
 
 namespace {
+
+// Degrees per second at which the hero's view follows the scope's aim.
+constexpr float kAimTurnSpeed = 1800.0f;
 
 float Now() {
     return engine::Engine::Current().GetTime().GetTime();
@@ -128,6 +132,14 @@ void PerformSniperGun::PlayerRotate() {
     const engine::Vector3 from = heroView ? heroView->GetTransform().GetPosition() : mAimCenter;
     const engine::Vector3 dir = (point - from).Normalized();
     朝向 = Util::V3ConvertV2(OrbUtil::ConvertFix64(dir));
+    // The holder's view turns with the aim at once; the simulation hears of it through the paced look
+    // command. Only the local hero's gun polls the input, so the holder is the local hero.
+    const CSRef<Hero> holder = hero();
+    if (const auto holderView = holder ? PerformOf<PerformCombatObject>(*holder) : nullptr) {
+        if (const auto rotate = holderView->GetGameObject()->GetComponent<SmoothRotate>()) {
+            rotate->RotateBySpeed(OrbUtil::Convert(朝向), kAimTurnSpeed);
+        }
+    }
 }
 
 void PerformSniperGun::CheckCloseSniperMirror() {

@@ -10,6 +10,7 @@
 #include "client/MyGamePlayer.h"
 #include "client/PerformCombat.h"
 #include "client/PerformSniperGun.h"
+#include "client/SmoothRotate.h"
 #include "client/UISniperMirror.h"
 #include "combat/ShootWeapon.h"
 #include "combat/match/CCHeroCommands.h"
@@ -161,6 +162,39 @@ TEST_F(SniperGunTest, TheAimStaysInsideItsRadiusAndItsDirectionGoesOutAtMostEver
         Poll();
         EXPECT_EQ(CountOf<CCLookAt>(frame), 0);
     }
+}
+
+TEST_F(SniperGunTest, TheHeroViewTurnsWithTheAimWhileTheScopeIsOpen) {
+    const auto rotate = PerformOf<TestWeaponHolder>(*hero)->GetGameObject()->AddComponent<SmoothRotate>();
+    input->fire = true;
+    Poll();
+    input->fire = false;
+    const auto aim = me->anyMove();
+    ASSERT_TRUE(aim);
+    const engine::Vector3 center = OrbUtil::Convert(hero->position());
+    const float reach = 0.5f * CSDynamicCast<SniperGun>(weapon)->aimRadius().AsFloat();
+    // Aim points on the ground and the yaw they turn the view to, the short way round.
+    const struct {
+        engine::Vector3 offset;
+        float yaw;
+    } cases[] = {
+        {{0.0f, 0.0f, reach}, 90.0f}, {{-reach, 0.0f, 0.0f}, 180.0f}, {{0.0f, 0.0f, -reach}, 270.0f}};
+    for (const auto& c : cases) {
+        aim->GetTransform().SetPosition(center + c.offset);
+        for (int i = 0; i < 30; ++i) { // half a second: more than a half turn at the aim's speed
+            host.Step();
+        }
+        EXPECT_NEAR(rotate->CurrentAngle(), c.yaw, 1.0f) << "aim towards " << c.yaw;
+        EXPECT_NEAR(rotate->lastToAngle(), c.yaw, 1.0f);
+    }
+    // The view turns only while aiming: with the scope closed the aim point no longer leads it.
+    UISniperMirror::existing()->Hide();
+    host.Step();
+    aim->GetTransform().SetPosition(center + engine::Vector3{reach, 0.0f, 0.0f});
+    for (int i = 0; i < 30; ++i) {
+        host.Step();
+    }
+    EXPECT_NEAR(rotate->CurrentAngle(), 270.0f, 1.0f);
 }
 
 TEST_F(SniperGunTest, AShotSnapsToAnEnemyUnderTheLineOfSightAndLooksThroughAllies) {

@@ -2,6 +2,7 @@
 // (only near the followed object), hits, reloads, weapons on the ground, the fire input, the content
 // check and preloading; the sniper scope's input; and that none of it changes the simulation.
 
+#include "../engine/ConsoleCapture.h"
 #include "../foundation/LogCapture.h"
 #include "WeaponTestSupport.h"
 #include "client/AudioCacher.h"
@@ -13,6 +14,7 @@
 #include "client/PerformSingleFly.h"
 #include "client/PerformSingleInstant.h"
 #include "client/PerformWeapon.h"
+#include "client/UnitPresentationTemplates.h"
 #include "client/WeaponTemplates.h"
 #include "combat/Ammo.h"
 #include "combat/Combat.h"
@@ -23,7 +25,11 @@
 #include "combat/match/Frame.h"
 #include "combat/match/MatchStateHash.h"
 #include "engine/AnimationController.h"
+#include "engine/AnimatorSetup.h"
 #include "engine/Engine.h"
+#include "engine/Material.h"
+#include "engine/Renderer.h"
+#include "engine/Resources.h"
 #include "foundation/OrbUtil.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +197,32 @@ TEST_F(WeaponPresentationTest, EquippingHangsTheWeaponAndSetsTheReloadSpeed) {
     const auto rifleShown = PerformOf<PerformShootWeapon>(*rifle);
     EXPECT_EQ(rifleShown->GetGameObject()->GetParent(), heroView->twoHandsMount());
     EXPECT_FALSE(heroView->weaponAnimator()->GetBool("OneOrTowHands"));
+}
+
+TEST_F(WeaponPresentationTest, TheHeroAnimatorSetUpHasEveryParameterThatEquippingAndReloadingSet) {
+    ArmFirst(WeaponType::Revolver);
+    const auto heroView = PerformOf<TestWeaponHolder>(*hero);
+    ASSERT_TRUE(heroView);
+    const auto animator = heroView->weaponAnimator();
+    const auto setup = engine::Engine::Current().GetResources().Load<engine::AnimatorSetup>(
+        UnitPresentationAssets::kHeroAnimator);
+    ASSERT_TRUE(setup);
+    animator->SetSetup(setup);
+    animator->Play("Aim");
+    ConsoleCapture console;
+    const CSRef<ShootWeapon> rifle = Arm(hero, WeaponType::Rifle); // two hands, then back to one
+    const CSRef<ShootWeapon> revolver = Arm(hero, WeaponType::Revolver);
+    const auto revolverShown = PerformOf<PerformShootWeapon>(*revolver);
+    ASSERT_TRUE(revolverShown);
+    EXPECT_TRUE(animator->GetBool("OneOrTowHands"));
+    EXPECT_EQ(animator->GetInteger("ChangeMagazineSpeed"),
+              revolverShown->ChangeMagazineSpeed(revolver->changeMagazineCD()));
+    host.Step();
+    revolverShown->OnChangeMagazine();
+    EXPECT_TRUE(animator->IsTriggerSet("ChangeMagazine"));
+    host.Step();
+    EXPECT_EQ(animator->GetCurrentClip(animator->GetLayerIndex("PrepareAttack")), "ChangeMagazine");
+    EXPECT_EQ(console.Warnings("AnimationController"), 0);
 }
 
 TEST_F(WeaponPresentationTest, TheReloadSpeedRoundsHalvesUpAndAReloadTimeNotAboveZeroTakesTheMaximum) {
@@ -369,6 +401,42 @@ TEST_F(WeaponPresentationTest, ALaserLineRunsJustBelowTheShotAndThinsToNothingTh
     EXPECT_FALSE(laser->line()->IsEnabled());
     const float lived = static_cast<float>(frames) * engine::Engine::Current().GetTime().GetDeltaTime();
     EXPECT_NEAR(lived, 0.15f, 0.05f);
+}
+
+TEST_F(WeaponPresentationTest, ASniperLineFadesOutOverItsStayThenGoesBack) {
+    ArmFirst(WeaponType::SniperGun);
+    const auto lines = Objects("Ammo/SniperBulletOur");
+    // One copy made ahead: the shot takes that one.
+    lines->AddCache(1, 1);
+    lines->DoOnceCache();
+    ASSERT_EQ(lines->freeCount(), 1u);
+    const auto line = lines->cacheTransform()->GetChild(0)->GetComponent<PerformSniperBullet>();
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(weapon->Shoot(Fix64Vector2(Fix64::One, Fix64::Zero)));
+    ASSERT_EQ(lines->usedCount(), 1u);
+    ASSERT_TRUE(line->living());
+    ASSERT_TRUE(line->ammoPerform());
+    const auto renderer = line->ammoPerform()->GetComponentInChildren<engine::Renderer>(true);
+    ASSERT_TRUE(renderer);
+    ASSERT_TRUE(renderer->GetMaterial());
+    float alpha = renderer->GetMaterial()->GetColor().a;
+    EXPECT_FLOAT_EQ(alpha, 1.0f);
+    int frames = 0;
+    while (lines->usedCount() > 0 && frames < 100) {
+        host.Step();
+        ++frames;
+        if (lines->usedCount() > 0) {
+            const float now = renderer->GetMaterial()->GetColor().a;
+            EXPECT_LT(now, alpha);
+            EXPECT_GT(now, 0.0f);
+            alpha = now;
+        }
+    }
+    EXPECT_EQ(lines->usedCount(), 0u);
+    EXPECT_FALSE(line->living());
+    EXPECT_LT(alpha, 0.1f);
+    const float lived = static_cast<float>(frames) * engine::Engine::Current().GetTime().GetDeltaTime();
+    EXPECT_NEAR(lived, line->弹线停留时间, 0.05f);
 }
 
 TEST_F(WeaponPresentationTest, AnAttenuatingPelletShrinksTowardsItsFrontEnd) {
