@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,37 @@ TEST_F(MainServerPlayerTest, AnExchangeChargesTheTablesPriceAndPushesTheBalances
     EXPECT_EQ(MyPlayer::instance()->diamond(), 8) << "2.5 diamonds round to the even 2";
     EXPECT_EQ(player->diamond(), 8);
     EXPECT_EQ(player->gameCurrency(), 280);
+}
+
+TEST_F(MainServerPlayerTest, RepeatedTapsSendOneRequestPerItemUntilTheServersPushArrives) {
+    SignIn(100000, 0, {{kWeapon, 1}, {kWeaponFragment, 500}, {kHeroFragment, 25}});
+    // The server keeps silent on both requests at first.
+    screen.GetServer().On(MsgNoNS::Game::ReqUpgradeWeapon, nullptr);
+    screen.GetServer().On(MsgNoNS::Game::ReqUnlockHero, nullptr);
+    for (int tap = 0; tap < 3; ++tap) {
+        PlayerPackageData::LevelUpWeapon(kWeapon);
+        PlayerPackageData::UnlockHero(kHero);
+    }
+    // A marker sent after the taps: when it has arrived, every request of the taps has too. Its answer
+    // is an inventory push.
+    screen.GetServer().On(MsgNoNS::Game::ReqHeartbeat, [](const auto&) {
+        return testpeers::MainServerPeer::Reply(std::make_shared<Msgs::CmdPackageItems>(
+            std::vector<std::pair<std::int32_t, std::int32_t>>{{kWeapon, 1}, {kWeaponFragment, 499}}));
+    });
+    NetworkClient::Send(std::make_shared<Msgs::ReqHeartbeat>());
+    ASSERT_TRUE(screen.GetServer().WaitReceived(MsgNoNS::Game::ReqHeartbeat, 1));
+    EXPECT_EQ(screen.GetServer().Received(MsgNoNS::Game::ReqUpgradeWeapon).size(), 1u);
+    EXPECT_EQ(screen.GetServer().Received(MsgNoNS::Game::ReqUnlockHero).size(), 1u);
+
+    // Once the push has come, the next tap sends again.
+    ASSERT_TRUE(
+        screen.WaitUntil([] { return PlayerPackageData::GetFragmentNumber(kWeaponFragment) == 499; }));
+    player->Serve(screen.GetServer());
+    int upgrades = 0;
+    PlayerPackageData::weaponUpgradeEventEvent().Add([&](const int&, const int&, const int&) { ++upgrades; });
+    PlayerPackageData::LevelUpWeapon(kWeapon);
+    ASSERT_TRUE(screen.WaitUntil([&] { return upgrades == 1; }));
+    EXPECT_EQ(screen.GetServer().Received(MsgNoNS::Game::ReqUpgradeWeapon).size(), 2u);
 }
 
 } // namespace
