@@ -16,6 +16,7 @@
 #include <charconv>
 #include <exception>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -42,6 +43,22 @@ struct Events {
 Events& TheEvents() {
     static Events events;
     return events;
+}
+
+// The heroes and weapons with an unlock or level-up request waiting for the server.
+std::set<int>& InFlight() {
+    static std::set<int> items;
+    return items;
+}
+
+// Whether a request for the item may go out now; a second one while the first waits is dropped.
+bool BeginRequest(int itemId, std::string_view what) {
+    if (!InFlight().insert(itemId).second) {
+        Util::Log("PlayerPackageData." + std::string(what) + ": 物品" + std::to_string(itemId) +
+                  "的请求还在等待服务器答复，不再发送");
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<Inventory>& Slot() {
@@ -317,18 +334,30 @@ ListenEvent<int, int, int>& PlayerPackageData::weaponUpgradeEventEvent() {
 // ---- requests --------------------------------------------------------------------------------------
 
 void PlayerPackageData::UnlockHero(int heroItemId) {
+    if (!BeginRequest(heroItemId, "UnlockHero")) {
+        return;
+    }
     NetworkClient::Send(std::make_shared<Msgs::ReqUnlockHero>(heroItemId));
 }
 
 void PlayerPackageData::LevelUpHero(int heroItemId) {
+    if (!BeginRequest(heroItemId, "LevelUpHero")) {
+        return;
+    }
     NetworkClient::Send(std::make_shared<Msgs::ReqUpgradeHero>(heroItemId, 1));
 }
 
 void PlayerPackageData::UnlockWeapon(int weaponItemId) {
+    if (!BeginRequest(weaponItemId, "UnlockWeapon")) {
+        return;
+    }
     NetworkClient::Send(std::make_shared<Msgs::ReqUnlockWeapon>(weaponItemId));
 }
 
 void PlayerPackageData::LevelUpWeapon(int weaponItemId) {
+    if (!BeginRequest(weaponItemId, "LevelUpWeapon")) {
+        return;
+    }
     NetworkClient::Send(std::make_shared<Msgs::ReqUpgradeWeapon>(weaponItemId));
 }
 
@@ -399,6 +428,8 @@ void PlayerPackageData::BindHandlers() {
 
 void PlayerPackageData::HandleCmdPackageItems(const std::shared_ptr<Msg>& msg) {
     const auto cmd = HandlerMessage<Msgs::CmdPackageItems>(msg, "PlayerPackageData.HandleCmdPackageItems");
+    // The server's push of the inventory answers every waiting request.
+    InFlight().clear();
     if (!cmd || !cmd->items || cmd->items->empty()) {
         return;
     }
@@ -415,6 +446,7 @@ void PlayerPackageData::HandleCmdPackageItems(const std::shared_ptr<Msg>& msg) {
 
 void PlayerPackageData::HandleResUnlockHero(const std::shared_ptr<Msg>& msg) {
     if (const auto res = HandlerMessage<Msgs::ResUnlockHero>(msg, "PlayerPackageData.HandleResUnlockHero")) {
+        InFlight().erase(res->heroItemId);
         unlockEvent().Fire(res->heroItemId, true);
     }
 }
@@ -422,6 +454,7 @@ void PlayerPackageData::HandleResUnlockHero(const std::shared_ptr<Msg>& msg) {
 void PlayerPackageData::HandleResUnlockWeapon(const std::shared_ptr<Msg>& msg) {
     if (const auto res =
             HandlerMessage<Msgs::ResUnlockWeapon>(msg, "PlayerPackageData.HandleResUnlockWeapon")) {
+        InFlight().erase(res->weaponItemId);
         unlockEvent().Fire(res->weaponItemId, true);
     }
 }
@@ -429,6 +462,7 @@ void PlayerPackageData::HandleResUnlockWeapon(const std::shared_ptr<Msg>& msg) {
 void PlayerPackageData::HandleResUpgradeHero(const std::shared_ptr<Msg>& msg) {
     if (const auto res =
             HandlerMessage<Msgs::ResUpgradeHero>(msg, "PlayerPackageData.HandleResUpgradeHero")) {
+        InFlight().erase(res->heroItemId);
         upgradeEvent().Fire(res->heroItemId, res->oldLevel, res->currentLevel);
     }
 }
@@ -436,6 +470,7 @@ void PlayerPackageData::HandleResUpgradeHero(const std::shared_ptr<Msg>& msg) {
 void PlayerPackageData::HandleResUpgradeWeapon(const std::shared_ptr<Msg>& msg) {
     if (const auto res =
             HandlerMessage<Msgs::ResUpgradeWeapon>(msg, "PlayerPackageData.HandleResUpgradeWeapon")) {
+        InFlight().erase(res->weaponItemId);
         upgradeEvent().Fire(res->weaponItemId, res->oldLevel, res->currentLevel);
     }
 }
@@ -459,6 +494,7 @@ void PlayerPackageData::HandleResBuyStoreCommodity(const std::shared_ptr<Msg>& m
 
 void PlayerPackageData::ResetForTests() {
     Slot().reset();
+    InFlight().clear();
     Events& events = TheEvents();
     events.unlock.Clear();
     events.heroUnlock.Clear();

@@ -119,7 +119,9 @@ public:
     static ListenEvent<int, int, int>& heroUpgradeEventEvent();
     static ListenEvent<int, int, int>& weaponUpgradeEventEvent();
 
-    // Requests: each sends one message and changes nothing here.
+    // Requests: each sends one message and changes nothing here. One request per item is in flight: a
+    // request for an item whose previous one waits (until its reply or the next inventory push) is
+    // dropped, logged.
     static void UnlockHero(int heroItemId);
     static void LevelUpHero(int heroItemId);
     static void UnlockWeapon(int weaponItemId);

@@ -8,6 +8,8 @@
 #include "ui/common/CommonWindowTemplates.h"
 #include "ui/common/WindowParts.h"
 #include "ui/menus/MenuParts.h"
+#include "ui/menus/UICurrencyColor.h"
+#include "ui/menus/UICurrencyCounter.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
 #include "ui/menus/UIHeroUpgrade.h"
 #include "ui/menus/UIHeroWeaponProperty.h"
@@ -206,6 +208,56 @@ void BuildHeroUpgrade() {
     popup->界面->SetActive(false);
 }
 
+constexpr Vector2 kCounterSize{210.0f, 56.0f};
+constexpr Vector2 kFlyIconSize{28.0f, 28.0f};
+
+// A fly effect over the whole screen, ending at `end` (screen position), with icons of `color`.
+Handle<UIGetItemFly> FlyLayer(const std::string& name, const Handle<GameObject>& root, Vector2 end,
+                              engine::Color color) {
+    const auto layer = Fill(name, root);
+    auto fly = layer->AddComponent<UIGetItemFly>();
+    fly->图标模板 = Panel("图标", layer, end, kFlyIconSize, color);
+    fly->图标模板->SetRaycastTarget(false);
+    fly->图标模板->GetGameObject()->SetActive(false);
+    fly->结束位置Transform = Box("终点", layer, end, {4, 4})->GetComponent<engine::ui::RectTransform>();
+    return fly;
+}
+
+// The game-currency and diamond counters at the right of the top bar; tapping one opens the store.
+void BuildCounters(const Handle<GameObject>& root, const Handle<GameObject>& top) {
+    const Vector2 gameAt{kScreen.x - 380, kTopBarHeight / 2};
+    const Vector2 diamondAt{kScreen.x - 140, kTopBarHeight / 2};
+    Handle<engine::ui::Text> caption;
+    auto gameButton = CaptionButton("游戏币", top, gameAt, kCounterSize, kTabColor, kTabFont, caption);
+    caption->SetColor(UICurrencyColor::GetGameCurrencyColor());
+    Panel("图标", gameButton->GetGameObject(), {30, kCounterSize.y / 2}, kFlyIconSize,
+          UICurrencyColor::GetGameCurrencyColor())
+        ->SetRaycastTarget(false);
+    auto game = gameButton->GetGameObject()->AddComponent<UIGameCurrency>();
+    game->游戏币数量 = caption;
+    game->获取游戏币 = FlyLayer("获取游戏币", root, {gameAt.x, kScreen.y - kTopBarHeight / 2},
+                                UICurrencyColor::GetGameCurrencyColor());
+    gameButton->onClick.AddListener([game] {
+        if (game) {
+            game->ShowStore();
+        }
+    });
+    auto diamondButton = CaptionButton("钻石", top, diamondAt, kCounterSize, kTabColor, kTabFont, caption);
+    caption->SetColor(UICurrencyColor::GetDiamondColor());
+    Panel("图标", diamondButton->GetGameObject(), {30, kCounterSize.y / 2}, kFlyIconSize,
+          UICurrencyColor::GetDiamondColor())
+        ->SetRaycastTarget(false);
+    auto diamond = diamondButton->GetGameObject()->AddComponent<UIDiamond>();
+    diamond->钻石数量 = caption;
+    diamond->获取钻石 = FlyLayer("获取钻石", root, {diamondAt.x, kScreen.y - kTopBarHeight / 2},
+                                 UICurrencyColor::GetDiamondColor());
+    diamondButton->onClick.AddListener([diamond] {
+        if (diamond) {
+            diamond->ShowStore();
+        }
+    });
+}
+
 } // namespace
 
 void Build(engine::Scene&) {
@@ -236,6 +288,7 @@ void Build(engine::Scene&) {
     TabButton<UIMainStore>("商店", bar, 3)->页面 = Page("商店界面", root, "商店");
     TabButton<UIMainDailyTask>("任务", bar, 4)->页面 = Page("任务界面", root, "每日任务");
     TabButton<UIMainPlayer>("玩家", bar, 5)->页面 = Page("玩家界面", root, "玩家");
+    BuildCounters(root, top);
     root->AddComponent<UIMain>();
     BuildDiamondDialogs();
     BuildHeroUpgrade();

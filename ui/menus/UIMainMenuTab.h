@@ -75,7 +75,13 @@ protected:
 
 class UIMainHeroes final : public UIMainPageTab {};
 class UIMainWeapons final : public UIMainPageTab {};
-class UIMainStore final : public UIMainPageTab {};
+class UIMainStore final : public UIMainPageTab {
+public:
+    static engine::Handle<UIMainStore> instance();
+
+protected:
+    void Awake() override;
+};
 class UIMainPlayer final : public UIMainPageTab {};
 
 class UIMainDailyTask final : public UIMainPageTab {
