@@ -27,6 +27,7 @@
 #include "ui/combat/UICombatMoney.h"
 #include "ui/combat/UIGuideCombat.h"
 #include "ui/combat/UIRTT.h"
+#include "ui/combat/UISelectInitialWeapon.h"
 #include "ui/combat/UISlider.h"
 #include "ui/combat/UITeammateMark.h"
 #include "ui/combat/UITopState.h"
@@ -67,6 +68,7 @@ constexpr Vector2 kBarSize{96.0f, 12.0f};
 constexpr float kBarBorder = 2.0f;
 constexpr Vector2 kMarkSize{36.0f, 36.0f};
 constexpr Vector2 kCellSize{150.0f, 170.0f};
+constexpr Vector2 kWeaponCellSize{110.0f, 170.0f};
 
 // A rectangle anchored at `anchor` of its parent, its pivot at its centre.
 Handle<GameObject> Rect(const std::string& name, const Handle<GameObject>& parent, Vector2 position,
@@ -271,25 +273,45 @@ void BuildBuyWeapon(const Handle<GameObject>& root) {
         }
     });
     auto list = Rect("武器列表", panel, {500, 140}, {960, 190});
-    auto cellObject = Rect("模板", list, {90, 95}, kCellSize);
+    auto cellObject = Rect("模板", list, {60, 95}, kWeaponCellSize);
     auto cell = cellObject->AddComponent<UICombatBuyWeaponItem>();
-    Picture("背景", cellObject, {0, 0}, kCellSize, kCell, {0.5f, 0.5f});
+    Picture("背景", cellObject, {0, 0}, kWeaponCellSize, kCell, {0.5f, 0.5f});
     cell->武器图标 =
-        Picture("武器图标", cellObject, {0, 25}, {110, 70}, {0.9f, 0.9f, 0.9f, 1.0f}, {0.5f, 0.5f});
+        Picture("武器图标", cellObject, {0, 25}, {90, 60}, {0.9f, 0.9f, 0.9f, 1.0f}, {0.5f, 0.5f});
     cell->武器灰度图标 =
-        Picture("武器灰度图标", cellObject, {0, 25}, {110, 70}, {0.5f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f});
+        Picture("武器灰度图标", cellObject, {0, 25}, {90, 60}, {0.5f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f});
     cell->武器名字 = Label("武器名字", cellObject, {0, -35}, {140, 28}, 20, TextAnchor::MiddleCenter, kText,
                            "", {0.5f, 0.5f});
     cell->武器价格图标 = Label("武器价格图标", cellObject, {-40, -65}, {50, 26}, 18, TextAnchor::MiddleRight,
                                kMoney, "金币", {0.5f, 0.5f});
     cell->武器价格 = Label("武器价格", cellObject, {20, -65}, {70, 26}, 20, TextAnchor::MiddleLeft, kMoney,
                            "0", {0.5f, 0.5f});
-    const auto hint = Picture("未解锁", cellObject, {0, 25}, {140, 40}, {0, 0, 0, 0.8f}, {0.5f, 0.5f});
-    Label("未解锁Text", hint->GetGameObject(), {0, 0}, {140, 40}, 20, TextAnchor::MiddleCenter, kText,
+    const auto hint = Picture("未解锁", cellObject, {0, 25}, {110, 40}, {0, 0, 0, 0.8f}, {0.5f, 0.5f});
+    Label("未解锁Text", hint->GetGameObject(), {0, 0}, {110, 40}, 20, TextAnchor::MiddleCenter, kText,
           "未解锁", {0.5f, 0.5f});
     cell->未解锁 = hint->GetGameObject();
     cellObject->AddComponent<engine::ui::Button>();
     shop->模板 = cell;
+    panelRoot->SetActive(false);
+}
+
+// The starting-weapon panel: a row of icon cells, no close (a choice closes it).
+void BuildInitialWeapon(const Handle<GameObject>& root) {
+    auto panelObject = Rect("UISelectInitialWeapon", root, {0, 0}, {0, 0});
+    auto select = panelObject->AddComponent<UISelectInitialWeapon>();
+    auto panelRoot = Fill("界面", root);
+    panelRoot->AddComponent<Image>()->SetColor(kDim);
+    select->界面 = panelRoot;
+    const auto panel = Picture("面板", panelRoot, {640, 380}, {1000, 280}, kPanel)->GetGameObject();
+    Label("标题", panel, {500, 250}, {400, 40}, 26, TextAnchor::MiddleCenter, kText, "选择初始武器");
+    auto list = Rect("武器列表", panel, {500, 110}, {960, 150});
+    auto cellObject = Rect("模板", list, {60, 75}, {110, 110});
+    auto cell = cellObject->AddComponent<UISelectInitialWeaponItem>();
+    Picture("背景", cellObject, {0, 0}, {110, 110}, kCell, {0.5f, 0.5f});
+    cell->武器图标 =
+        Picture("武器图标", cellObject, {0, 0}, {90, 60}, {0.9f, 0.9f, 0.9f, 1.0f}, {0.5f, 0.5f});
+    cellObject->AddComponent<engine::ui::Button>();
+    select->模板 = cell;
     panelRoot->SetActive(false);
 }
 
@@ -400,6 +422,7 @@ void Build(const Handle<GameObject>& root) {
     BuildHeroPicker(root);
     BuildMenu(root);
     BuildBuyWeapon(root);
+    BuildInitialWeapon(root);
     auto gd = Rect("UICombatGD", root, {640, 360}, {400, 100});
     gd->AddComponent<UICombatGD>();
     LeaveDecorationOutOfHitTests(root);
@@ -474,4 +497,5 @@ void InstallCombatScreen() {
     InstallHeroPickerHooks();
     InstallGuideCombatWindows();
     InstallBuyWeaponHooks();
+    InstallInitialWeaponHooks();
 }

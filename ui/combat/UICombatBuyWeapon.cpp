@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/OrbUtil.h"
 #include "net/lockstep/MyGameMode.h"
@@ -40,6 +41,18 @@ std::string WeaponIcon(WeaponType type) {
 void SetTextColor(const engine::Handle<engine::ui::Text>& text, const engine::Color& color) {
     if (text) {
         text->SetColor(color);
+    }
+}
+
+// The copies follow the template left to right at its width and a small gap.
+void PlaceInRow(const engine::GameObject& model, engine::GameObject& copy, std::size_t index) {
+    const auto from = model.GetComponent<engine::ui::RectTransform>();
+    const auto to = copy.GetComponent<engine::ui::RectTransform>();
+    copy.SetName("武器" + std::to_string(index));
+    if (from && to) {
+        const float pitch = from->GetSizeDelta().x + 10.0f;
+        const auto at = from->GetAnchoredPosition();
+        to->SetAnchoredPosition({at.x + pitch * static_cast<float>(index), at.y});
     }
 }
 
@@ -224,6 +237,7 @@ void UICombatBuyWeapon::Show() {
             const auto parent = 模板->GetGameObject()->GetParent();
             const auto copy = engine::GameObject::Instantiate(模板->GetGameObject(), parent);
             武器些.push_back(copy->GetComponent<UICombatBuyWeaponItem>());
+            PlaceInRow(*模板->GetGameObject(), *copy, 武器些.size() - 1);
         }
         for (std::size_t i = 0; i < 武器些.size(); ++i) {
             const auto& cell = 武器些[i];

@@ -16,6 +16,7 @@
 #include "client/WeaponTemplates.h"
 #include "combat/CombatPlayer.h"
 #include "combat/Hero.h"
+#include "combat/Weapon.h"
 #include "combat/WeaponInterface.h"
 #include "combat/match/GVG.h"
 #include "combat/match/GameMode.h"
@@ -34,6 +35,7 @@
 #include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIChangeHero.h"
 #include "ui/combat/UICombatBuyWeapon.h"
+#include "ui/combat/UISelectInitialWeapon.h"
 #include "ui/common/CommonWindows.h"
 #include "ui/common/UILoading.h"
 #include "ui/menus/UICurrencyColor.h"
@@ -118,6 +120,24 @@ protected:
                                 60 * 30);
     }
 
+    // After the hero: the starting-weapon panel; takes its cheapest weapon and waits for the match.
+    bool TakeStartingWeapon() {
+        ScreenHost& screen = *mScreen;
+        const auto panel = UISelectInitialWeapon::instance();
+        if (!panel || !screen.WaitUntil([&] { return panel->界面->IsActiveSelf(); }, 60 * 5)) {
+            return false;
+        }
+        if (panel->武器些.empty() ||
+            !screen.Tap(panel->武器些.front()->GetGameObject()->GetPath() + "/背景")) {
+            return false;
+        }
+        return screen.WaitUntil(
+            [this, panel] {
+                return Records().front()->isSelectInitialWeapon && !panel->界面->IsActiveSelf();
+            },
+            60 * 5);
+    }
+
     // The local player's match records: the authoritative one and the local copy when they differ.
     std::vector<CSRef<PlayerRTData>> Records() const {
         std::vector<CSRef<PlayerRTData>> records;
@@ -164,6 +184,8 @@ protected:
         return shop && shop->买武器按钮 && shop->买武器按钮->IsActiveSelf();
     }
 
+    bool EnterWithWeapon() { return EnterWithHero() && TakeStartingWeapon(); }
+
     std::string CellPath(const engine::Handle<UICombatBuyWeaponItem>& cell) const {
         return cell->GetGameObject()->GetPath() + "/背景";
     }
@@ -171,8 +193,55 @@ protected:
     std::unique_ptr<ScreenHost> mScreen;
 };
 
-TEST_F(WeaponPanelsMatchTest, BuyingInTheBaseTakesThePriceAndEquipsTheWeapon) {
+TEST_F(WeaponPanelsMatchTest, TheStartingWeaponIsChosenOnceAfterTheHeroAmongTheUnlockedCheapestFirst) {
     ASSERT_TRUE(EnterWithHero());
+    ScreenHost& screen = *mScreen;
+    const auto panel = UISelectInitialWeapon::instance();
+    ASSERT_TRUE(screen.WaitUntil([&] { return panel->界面->IsActiveSelf(); }, 60 * 5));
+    int last = -1;
+    std::size_t offered = 0;
+    for (const auto& cell : panel->武器些) {
+        if (cell->GetGameObject()->IsActiveSelf()) {
+            const int price = Weapon::GetWeaponTemplateByType(cell->武器类型)->price();
+            EXPECT_GE(price, last);
+            last = price;
+            ++offered;
+        }
+    }
+    std::size_t unlocked = 0;
+    for (const auto& [type, level] : MyGamePlayer::instance()->gamePlayer()->weaponDatas()) {
+        unlocked += level != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(offered, unlocked);
+    // The dearest one, so that it differs from the weapon the hero starts with.
+    engine::Handle<UISelectInitialWeaponItem> dearest;
+    for (const auto& cell : panel->武器些) {
+        if (cell->GetGameObject()->IsActiveSelf()) {
+            dearest = cell;
+        }
+    }
+    ASSERT_TRUE(dearest);
+    const WeaponType chosen = dearest->武器类型;
+    ASSERT_TRUE(screen.Tap(dearest->GetGameObject()->GetPath() + "/背景"));
+    ASSERT_TRUE(screen.WaitUntil(
+        [&] {
+            const auto w = MyGamePlayer::instance()->hero()->shootWeapon();
+            return w && w->weaponType() == chosen;
+        },
+        60 * 5));
+    EXPECT_TRUE(Records().front()->isSelectInitialWeapon);
+    EXPECT_FALSE(UISelectInitialWeapon::IsCouldShow());
+    ASSERT_TRUE(screen.WaitUntil([&] { return !panel->界面->IsActiveSelf(); }));
+    // Closing the hero picker again does not bring the panel back.
+    UIChangeHero::instance()->Show();
+    screen.Step(2);
+    UIChangeHero::instance()->Hide();
+    screen.Step(10);
+    EXPECT_FALSE(panel->界面->IsActiveSelf());
+}
+
+TEST_F(WeaponPanelsMatchTest, BuyingInTheBaseTakesThePriceAndEquipsTheWeapon) {
+    ASSERT_TRUE(EnterWithWeapon());
     ScreenHost& screen = *mScreen;
     const auto cell = OpenShop();
     ASSERT_TRUE(cell) << "an unlocked weapon with a price that the hero does not hold";
@@ -203,7 +272,7 @@ TEST_F(WeaponPanelsMatchTest, BuyingInTheBaseTakesThePriceAndEquipsTheWeapon) {
 }
 
 TEST_F(WeaponPanelsMatchTest, APriceBeyondTheMoneyShowsTheShortageAndATapBuysNothing) {
-    ASSERT_TRUE(EnterWithHero());
+    ASSERT_TRUE(EnterWithWeapon());
     ScreenHost& screen = *mScreen;
     const auto cell = OpenShop();
     ASSERT_TRUE(cell);
@@ -223,7 +292,7 @@ TEST_F(WeaponPanelsMatchTest, APriceBeyondTheMoneyShowsTheShortageAndATapBuysNot
 }
 
 TEST_F(WeaponPanelsMatchTest, ADoubleTapOnTheClosingShopBuysOnce) {
-    ASSERT_TRUE(EnterWithHero());
+    ASSERT_TRUE(EnterWithWeapon());
     ScreenHost& screen = *mScreen;
     const auto cell = OpenShop();
     ASSERT_TRUE(cell);
