@@ -21,11 +21,13 @@
 #include "ui/combat/UIBuckleHP.h"
 #include "ui/combat/UIChangeHero.h"
 #include "ui/combat/UICombat.h"
+#include "ui/combat/UICombatBuyWeapon.h"
 #include "ui/combat/UICombatGD.h"
 #include "ui/combat/UICombatMenu.h"
 #include "ui/combat/UICombatMoney.h"
 #include "ui/combat/UIGuideCombat.h"
 #include "ui/combat/UIRTT.h"
+#include "ui/combat/UISelectInitialWeapon.h"
 #include "ui/combat/UISlider.h"
 #include "ui/combat/UITeammateMark.h"
 #include "ui/combat/UITopState.h"
@@ -66,6 +68,7 @@ constexpr Vector2 kBarSize{96.0f, 12.0f};
 constexpr float kBarBorder = 2.0f;
 constexpr Vector2 kMarkSize{36.0f, 36.0f};
 constexpr Vector2 kCellSize{150.0f, 170.0f};
+constexpr Vector2 kWeaponCellSize{110.0f, 170.0f};
 
 // A rectangle anchored at `anchor` of its parent, its pivot at its centre.
 Handle<GameObject> Rect(const std::string& name, const Handle<GameObject>& parent, Vector2 position,
@@ -246,6 +249,72 @@ void BuildHeroPicker(const Handle<GameObject>& root) {
     panelRoot->SetActive(false);
 }
 
+// The buy button beside the change-hero button and the shop with its cells in a row, cheapest first.
+void BuildBuyWeapon(const Handle<GameObject>& root) {
+    auto shopObject = Rect("UICombatBuyWeapon", root, {0, 0}, {0, 0});
+    auto shop = shopObject->AddComponent<UICombatBuyWeapon>();
+    auto buy = CaptionButton("买武器按钮", shopObject, {1225, 570}, {90, 44}, kControl, "买武器");
+    shop->买武器按钮 = buy->GetGameObject();
+    buy->onClick.AddListener([] {
+        if (const auto s = UICombatBuyWeapon::instance()) {
+            s->Show();
+        }
+    });
+    shop->买武器按钮->SetActive(false);
+
+    auto panelRoot = Fill("界面", root);
+    panelRoot->AddComponent<Image>()->SetColor(kDim);
+    shop->界面 = panelRoot;
+    const auto panel = Picture("面板", panelRoot, {640, 380}, {1000, 330}, kPanel)->GetGameObject();
+    Label("标题", panel, {500, 300}, {400, 40}, 26, TextAnchor::MiddleCenter, kText, "购买武器");
+    CaptionButton("关闭按钮", panel, {955, 300}, {60, 44}, kExit, "X")->onClick.AddListener([] {
+        if (const auto s = UICombatBuyWeapon::instance()) {
+            s->Hide();
+        }
+    });
+    auto list = Rect("武器列表", panel, {500, 140}, {960, 190});
+    auto cellObject = Rect("模板", list, {60, 95}, kWeaponCellSize);
+    auto cell = cellObject->AddComponent<UICombatBuyWeaponItem>();
+    Picture("背景", cellObject, {0, 0}, kWeaponCellSize, kCell, {0.5f, 0.5f});
+    cell->武器图标 =
+        Picture("武器图标", cellObject, {0, 25}, {90, 60}, {0.9f, 0.9f, 0.9f, 1.0f}, {0.5f, 0.5f});
+    cell->武器灰度图标 =
+        Picture("武器灰度图标", cellObject, {0, 25}, {90, 60}, {0.5f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f});
+    cell->武器名字 = Label("武器名字", cellObject, {0, -35}, {140, 28}, 20, TextAnchor::MiddleCenter, kText,
+                           "", {0.5f, 0.5f});
+    cell->武器价格图标 = Label("武器价格图标", cellObject, {-40, -65}, {50, 26}, 18, TextAnchor::MiddleRight,
+                               kMoney, "金币", {0.5f, 0.5f});
+    cell->武器价格 = Label("武器价格", cellObject, {20, -65}, {70, 26}, 20, TextAnchor::MiddleLeft, kMoney,
+                           "0", {0.5f, 0.5f});
+    const auto hint = Picture("未解锁", cellObject, {0, 25}, {110, 40}, {0, 0, 0, 0.8f}, {0.5f, 0.5f});
+    Label("未解锁Text", hint->GetGameObject(), {0, 0}, {110, 40}, 20, TextAnchor::MiddleCenter, kText,
+          "未解锁", {0.5f, 0.5f});
+    cell->未解锁 = hint->GetGameObject();
+    cellObject->AddComponent<engine::ui::Button>();
+    shop->模板 = cell;
+    panelRoot->SetActive(false);
+}
+
+// The starting-weapon panel: a row of icon cells, no close (a choice closes it).
+void BuildInitialWeapon(const Handle<GameObject>& root) {
+    auto panelObject = Rect("UISelectInitialWeapon", root, {0, 0}, {0, 0});
+    auto select = panelObject->AddComponent<UISelectInitialWeapon>();
+    auto panelRoot = Fill("界面", root);
+    panelRoot->AddComponent<Image>()->SetColor(kDim);
+    select->界面 = panelRoot;
+    const auto panel = Picture("面板", panelRoot, {640, 380}, {1000, 280}, kPanel)->GetGameObject();
+    Label("标题", panel, {500, 250}, {400, 40}, 26, TextAnchor::MiddleCenter, kText, "选择初始武器");
+    auto list = Rect("武器列表", panel, {500, 110}, {960, 150});
+    auto cellObject = Rect("模板", list, {60, 75}, {110, 110});
+    auto cell = cellObject->AddComponent<UISelectInitialWeaponItem>();
+    Picture("背景", cellObject, {0, 0}, {110, 110}, kCell, {0.5f, 0.5f});
+    cell->武器图标 =
+        Picture("武器图标", cellObject, {0, 0}, {90, 60}, {0.9f, 0.9f, 0.9f, 1.0f}, {0.5f, 0.5f});
+    cellObject->AddComponent<engine::ui::Button>();
+    select->模板 = cell;
+    panelRoot->SetActive(false);
+}
+
 // One overhead widget: the name over a bar with ticks, the trailing bar behind the fill.
 void BuildTopState(const Handle<GameObject>& root) {
     auto poolObject = Fill("UITopState", root);
@@ -352,6 +421,8 @@ void Build(const Handle<GameObject>& root) {
     BuildMoneyAndLatency(root);
     BuildHeroPicker(root);
     BuildMenu(root);
+    BuildBuyWeapon(root);
+    BuildInitialWeapon(root);
     auto gd = Rect("UICombatGD", root, {640, 360}, {400, 100});
     gd->AddComponent<UICombatGD>();
     LeaveDecorationOutOfHitTests(root);
@@ -425,4 +496,6 @@ void InstallCombatScreen() {
     };
     InstallHeroPickerHooks();
     InstallGuideCombatWindows();
+    InstallBuyWeaponHooks();
+    InstallInitialWeaponHooks();
 }

@@ -42,6 +42,7 @@
 #include "ui/combat/UIChangeHero.h"
 #include "ui/combat/UICombatMenu.h"
 #include "ui/combat/UIRTT.h"
+#include "ui/combat/UISelectInitialWeapon.h"
 #include "ui/combat/UISlider.h"
 #include "ui/combat/UITeammateMark.h"
 #include "ui/combat/UITopState.h"
@@ -326,6 +327,11 @@ TEST_F(CombatScreenMatchTest, ScreenshotOfTheCombatScreenOfARunningOfflineMatchM
     }
     ASSERT_TRUE(screen.WaitUntil([] { return MyGamePlayer::instance() && MyGamePlayer::instance()->hero(); },
                                  60 * 30));
+    // Then the first starting weapon.
+    const auto weapons = UISelectInitialWeapon::instance();
+    ASSERT_TRUE(screen.WaitUntil([&] { return weapons->界面->IsActiveSelf(); }));
+    ASSERT_FALSE(weapons->武器些.empty());
+    weapons->武器些.front()->Select();
     const auto gvg = MyGVG::instance()->gvg();
     ASSERT_TRUE(screen.WaitUntil([&] { return gvg->robots().size() >= 3; }, 60 * 20));
     screen.Step(60);

@@ -1,0 +1,314 @@
+// The weapon shop over a running offline match with robots, headless on the manual clock: buying in the
+// base with enough match money equips the weapon and takes its price, a price beyond the money shows
+// the shortage colour and a tap on it buys nothing, and a double tap on a closing shop buys once.
+
+#include "app/AppTestSupport.h"
+#include "client/CombatInput.h"
+#include "client/CombatWindows.h"
+#include "client/HeroTemplates.h"
+#include "client/HeroWidgets.h"
+#include "client/MatchScenes.h"
+#include "client/MyGVG.h"
+#include "client/MyGamePlayer.h"
+#include "client/PerformCombat.h"
+#include "client/PerformCombatPlayer.h"
+#include "client/PerformHero.h"
+#include "client/WeaponTemplates.h"
+#include "combat/CombatPlayer.h"
+#include "combat/Hero.h"
+#include "combat/Weapon.h"
+#include "combat/WeaponInterface.h"
+#include "combat/match/GVG.h"
+#include "combat/match/GameMode.h"
+#include "combat/match/GamePlayer.h"
+#include "combat/match/PlayerRTData.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Widgets.h"
+#include "net/lockstep/LockstepHandlers.h"
+#include "net/lockstep/MyGameMode.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "services/PlayerPackageData.h"
+#include "support/ScreenHost.h"
+#include "ui/combat/CombatScreen.h"
+#include "ui/combat/UIChangeHero.h"
+#include "ui/combat/UICombatBuyWeapon.h"
+#include "ui/combat/UISelectInitialWeapon.h"
+#include "ui/common/CommonWindows.h"
+#include "ui/common/UILoading.h"
+#include "ui/menus/UICurrencyColor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::int64_t kPinnedTicks =
+    platform::DateTime(2026, 12, 27, 8, 0, 0, 0, platform::DateTimeKind::Utc).Ticks();
+const std::string kShop = std::string(CombatScreen::kRootName) + "/UICombatBuyWeapon";
+
+class WeaponPanelsMatchTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (mScreen) {
+            MyGamePlayer::LeaveWithoutScene();
+            MyGVG::EndResultRoutine();
+            CombatWindows::hooks() = {};
+            HeroWidgets::hooks() = {};
+            MatchScenes::hooks() = {};
+            PerformCombat::ClearCreateCombatObject();
+            PerformCombat::ClearCreateCache();
+            mScreen.reset();
+        }
+    }
+
+    // Signs in, enters an offline match, picks the first unlocked hero and waits for it in the match.
+    bool EnterWithHero() {
+        mScreen = std::make_unique<ScreenHost>();
+        ScreenHost& screen = *mScreen;
+        app_test::LoadRepositoryContent();
+        BindLockstepHandlers();
+        MyGVG::BindHandlers();
+        MyGVG::FillPlayerHooks();
+        MatchScenes::Register(screen.GetEngine().GetSceneManager());
+        InstallCommonWindows();
+        InstallCombatScreen();
+        HeroTemplates::Register(screen.GetEngine().GetResources(), screen.GetEngine().GetLayers());
+        PerformCombatPlayer::InitResources();
+        PerformHero::InitResources();
+        weapon_templates::Register(screen.GetEngine().GetResources());
+        if (!screen.SignIn("离线玩家")) {
+            return false;
+        }
+        // Every weapon unlocked, so the shop has weapons with a price.
+        for (const auto& weapon : PlayerPackageData::weaponDatas()) {
+            if (weapon->isLock()) {
+                weapon->number = 1;
+                weapon->level(1);
+            }
+        }
+        {
+            platform::ScopedClock pinned(std::make_shared<platform::ManualClock>(kPinnedTicks));
+            MyGVG::OfflineGame();
+        }
+        const bool picker = screen.WaitUntil([] {
+            const auto p = UIChangeHero::instance();
+            const auto loading = UILoading::instance();
+            if (loading && loading->加载 && loading->加载->IsActiveInHierarchy()) {
+                return false;
+            }
+            return MyGamePlayer::instance() && MyGamePlayer::instance()->gamePlayer() && p && p->界面 &&
+                   p->界面->IsActiveSelf();
+        });
+        if (!picker) {
+            return false;
+        }
+        for (const auto& cell : UIChangeHero::instance()->英雄些) {
+            if (cell && cell->GetGameObject()->IsActiveSelf() && cell->解锁) {
+                if (!screen.Tap(cell->GetGameObject()->GetPath() + "/背景")) {
+                    return false;
+                }
+                break;
+            }
+        }
+        return screen.WaitUntil([] { return MyGamePlayer::instance() && MyGamePlayer::instance()->hero(); },
+                                60 * 30);
+    }
+
+    // After the hero: the starting-weapon panel; takes its cheapest weapon and waits for the match.
+    bool TakeStartingWeapon() {
+        ScreenHost& screen = *mScreen;
+        const auto panel = UISelectInitialWeapon::instance();
+        if (!panel || !screen.WaitUntil([&] { return panel->界面->IsActiveSelf(); }, 60 * 5)) {
+            return false;
+        }
+        if (panel->武器些.empty() ||
+            !screen.Tap(panel->武器些.front()->GetGameObject()->GetPath() + "/背景")) {
+            return false;
+        }
+        return screen.WaitUntil(
+            [this, panel] {
+                return Records().front()->isSelectInitialWeapon && !panel->界面->IsActiveSelf();
+            },
+            60 * 5);
+    }
+
+    // The local player's match records: the authoritative one and the local copy when they differ.
+    std::vector<CSRef<PlayerRTData>> Records() const {
+        std::vector<CSRef<PlayerRTData>> records;
+        const auto me = MyGamePlayer::instance()->gamePlayer();
+        if (const auto gvg = MyGVG::instance()->gvg()) {
+            records.push_back(gvg->GetPlayerRTData(me));
+        }
+        if (MyGameMode::instance() && MyGameMode::instance()->gameMode()) {
+            const auto copy = MyGameMode::instance()->gameMode()->GetPlayerRTData(me);
+            if (copy && (records.empty() || copy != records.front())) {
+                records.push_back(copy);
+            }
+        }
+        return records;
+    }
+
+    void SetMoney(int money) {
+        for (const auto& record : Records()) {
+            record->money = money;
+        }
+    }
+
+    // Opens the shop through its button; answers the dearest unlocked cell the hero does not hold.
+    engine::Handle<UICombatBuyWeaponItem> OpenShop() {
+        ScreenHost& screen = *mScreen;
+        if (!screen.WaitUntil([] { return screen_shown(); }, 60 * 10) || !screen.Tap(kShop + "/买武器按钮")) {
+            return {};
+        }
+        screen.Step(10);
+        const auto held = MyGamePlayer::instance()->hero()->shootWeapon();
+        engine::Handle<UICombatBuyWeaponItem> chosen;
+        for (const auto& cell : UICombatBuyWeapon::instance()->武器些) {
+            if (cell && cell->GetGameObject()->IsActiveSelf() && cell->解锁 && cell->i武器价格 > 0 &&
+                (!held || held->weaponType() != cell->武器类型) &&
+                (!chosen || cell->i武器价格 > chosen->i武器价格)) {
+                chosen = cell;
+            }
+        }
+        return chosen;
+    }
+
+    static bool screen_shown() {
+        const auto shop = UICombatBuyWeapon::instance();
+        return shop && shop->买武器按钮 && shop->买武器按钮->IsActiveSelf();
+    }
+
+    bool EnterWithWeapon() { return EnterWithHero() && TakeStartingWeapon(); }
+
+    std::string CellPath(const engine::Handle<UICombatBuyWeaponItem>& cell) const {
+        return cell->GetGameObject()->GetPath() + "/背景";
+    }
+
+    std::unique_ptr<ScreenHost> mScreen;
+};
+
+TEST_F(WeaponPanelsMatchTest, TheStartingWeaponIsChosenOnceAfterTheHeroAmongTheUnlockedCheapestFirst) {
+    ASSERT_TRUE(EnterWithHero());
+    ScreenHost& screen = *mScreen;
+    const auto panel = UISelectInitialWeapon::instance();
+    ASSERT_TRUE(screen.WaitUntil([&] { return panel->界面->IsActiveSelf(); }, 60 * 5));
+    int last = -1;
+    std::size_t offered = 0;
+    for (const auto& cell : panel->武器些) {
+        if (cell->GetGameObject()->IsActiveSelf()) {
+            const int price = Weapon::GetWeaponTemplateByType(cell->武器类型)->price();
+            EXPECT_GE(price, last);
+            last = price;
+            ++offered;
+        }
+    }
+    std::size_t unlocked = 0;
+    for (const auto& [type, level] : MyGamePlayer::instance()->gamePlayer()->weaponDatas()) {
+        unlocked += level != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(offered, unlocked);
+    // The dearest one, so that it differs from the weapon the hero starts with.
+    engine::Handle<UISelectInitialWeaponItem> dearest;
+    for (const auto& cell : panel->武器些) {
+        if (cell->GetGameObject()->IsActiveSelf()) {
+            dearest = cell;
+        }
+    }
+    ASSERT_TRUE(dearest);
+    const WeaponType chosen = dearest->武器类型;
+    ASSERT_TRUE(screen.Tap(dearest->GetGameObject()->GetPath() + "/背景"));
+    ASSERT_TRUE(screen.WaitUntil(
+        [&] {
+            const auto w = MyGamePlayer::instance()->hero()->shootWeapon();
+            return w && w->weaponType() == chosen;
+        },
+        60 * 5));
+    EXPECT_TRUE(Records().front()->isSelectInitialWeapon);
+    EXPECT_FALSE(UISelectInitialWeapon::IsCouldShow());
+    ASSERT_TRUE(screen.WaitUntil([&] { return !panel->界面->IsActiveSelf(); }));
+    // Closing the hero picker again does not bring the panel back.
+    UIChangeHero::instance()->Show();
+    screen.Step(2);
+    UIChangeHero::instance()->Hide();
+    screen.Step(10);
+    EXPECT_FALSE(panel->界面->IsActiveSelf());
+}
+
+TEST_F(WeaponPanelsMatchTest, BuyingInTheBaseTakesThePriceAndEquipsTheWeapon) {
+    ASSERT_TRUE(EnterWithWeapon());
+    ScreenHost& screen = *mScreen;
+    const auto cell = OpenShop();
+    ASSERT_TRUE(cell) << "an unlocked weapon with a price that the hero does not hold";
+    // The cells come cheapest first.
+    int last = -1;
+    for (const auto& c : UICombatBuyWeapon::instance()->武器些) {
+        if (c->GetGameObject()->IsActiveSelf()) {
+            EXPECT_GE(c->i武器价格, last);
+            last = c->i武器价格;
+        }
+    }
+    const int price = cell->i武器价格;
+    const WeaponType type = cell->武器类型;
+    SetMoney(price + 5);
+    screen.Step(7);
+    EXPECT_EQ(cell->武器价格->GetColor(), UICurrencyColor::GetGameCurrencyColor());
+    ASSERT_TRUE(screen.Tap(CellPath(cell)));
+    ASSERT_TRUE(screen.WaitUntil(
+        [&] {
+            const auto w = MyGamePlayer::instance()->hero()->shootWeapon();
+            return w && w->weaponType() == type;
+        },
+        60 * 5));
+    for (const auto& record : Records()) {
+        EXPECT_EQ(record->money, 5);
+    }
+    ASSERT_TRUE(screen.WaitUntil([] { return !UICombatBuyWeapon::instance()->界面->IsActiveSelf(); }));
+}
+
+TEST_F(WeaponPanelsMatchTest, APriceBeyondTheMoneyShowsTheShortageAndATapBuysNothing) {
+    ASSERT_TRUE(EnterWithWeapon());
+    ScreenHost& screen = *mScreen;
+    const auto cell = OpenShop();
+    ASSERT_TRUE(cell);
+    const auto heldBefore = MyGamePlayer::instance()->hero()->shootWeapon();
+    SetMoney(cell->i武器价格 - 1);
+    screen.Step(7);
+    EXPECT_EQ(cell->武器价格->GetColor(), UICurrencyColor::GetNoEnoughColor());
+    EXPECT_EQ(cell->武器价格图标->GetColor(), UICurrencyColor::GetNoEnoughColor());
+    ASSERT_TRUE(screen.Tap(CellPath(cell)));
+    EXPECT_EQ(CombatInput::instance()->买武器(), WeaponType::None);
+    screen.Step(30);
+    EXPECT_TRUE(UICombatBuyWeapon::instance()->界面->IsActiveSelf()) << "the shop stays open";
+    EXPECT_EQ(MyGamePlayer::instance()->hero()->shootWeapon(), heldBefore);
+    for (const auto& record : Records()) {
+        EXPECT_EQ(record->money, cell->i武器价格 - 1);
+    }
+}
+
+TEST_F(WeaponPanelsMatchTest, ADoubleTapOnTheClosingShopBuysOnce) {
+    ASSERT_TRUE(EnterWithWeapon());
+    ScreenHost& screen = *mScreen;
+    const auto cell = OpenShop();
+    ASSERT_TRUE(cell);
+    const int price = cell->i武器价格;
+    SetMoney(price * 2 + 5);
+    screen.Step(7);
+    // The second tap lands while the shop fades out, after the first choice was handed on.
+    ASSERT_TRUE(screen.Tap(CellPath(cell)));
+    EXPECT_TRUE(UICombatBuyWeapon::instance()->isHiding());
+    ASSERT_TRUE(screen.Tap(CellPath(cell)));
+    screen.Step(30);
+    EXPECT_EQ(CombatInput::instance()->买武器(), WeaponType::None);
+    for (const auto& record : Records()) {
+        EXPECT_EQ(record->money, price + 5) << "one purchase";
+    }
+    EXPECT_FALSE(UICombatBuyWeapon::instance()->界面->IsActiveSelf());
+}
+
+} // namespace
