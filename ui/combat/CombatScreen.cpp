@@ -24,6 +24,8 @@
 #include "ui/combat/UICombatGD.h"
 #include "ui/combat/UICombatMenu.h"
 #include "ui/combat/UICombatMoney.h"
+#include "ui/combat/UIGVGRemainTime.h"
+#include "ui/combat/UIGVGWinCondition.h"
 #include "ui/combat/UIGuideCombat.h"
 #include "ui/combat/UIRTT.h"
 #include "ui/combat/UISlider.h"
@@ -316,6 +318,25 @@ void BuildTeammateMarks(const Handle<GameObject>& root) {
     pool->模板 = markObject->AddComponent<UITeammateMarkItem>();
 }
 
+// The match clock at the top, the last seconds' countdown and the match rule over the hero picker.
+void BuildClocks(const Handle<GameObject>& root) {
+    auto timeObject = Rect("UIGVGRemainTime", root, {0, 0}, {0, 0});
+    auto remain = timeObject->AddComponent<UIGVGRemainTime>();
+    remain->界面 = Picture("时钟", timeObject, {640, 695}, {120, 36}, kBarBack)->GetGameObject();
+    remain->剩余时间 = Label("剩余时间", remain->界面, {0, 0}, {120, 36}, 26, TextAnchor::MiddleCenter, kText,
+                             "", {0.5f, 0.5f});
+
+    auto countdownObject = Rect("UIGVGCountdown", root, {0, 0}, {0, 0});
+    auto countdown = countdownObject->AddComponent<UIGVGCountdown>();
+    countdown->倒计时 =
+        Label("倒计时", countdownObject, {640, 460}, {240, 160}, 120, TextAnchor::MiddleCenter, kMoney);
+
+    auto conditionObject = Rect("UIGVGWinCondition", root, {0, 0}, {0, 0});
+    auto condition = conditionObject->AddComponent<UIGVGWinCondition>();
+    condition->胜利条件 =
+        Label("胜利条件", conditionObject, {640, 590}, {700, 44}, 28, TextAnchor::MiddleCenter, kText);
+}
+
 // Whether `object` belongs to a control: it or an ancestor takes presses, or it is a panel that covers
 // what lies under it.
 bool PartOfControl(const GameObject* object) {
@@ -354,6 +375,7 @@ void Build(const Handle<GameObject>& root) {
     BuildMenu(root);
     auto gd = Rect("UICombatGD", root, {640, 360}, {400, 100});
     gd->AddComponent<UICombatGD>();
+    BuildClocks(root);
     LeaveDecorationOutOfHitTests(root);
 }
 

@@ -1,0 +1,227 @@
+// The team match's clocks and rule over a running offline match with a short match time, headless on
+// the manual clock: the "mm:ss" clock following the simulation's time left and hiding behind covering
+// panels, the final countdown from 10 to 0 popping in, and the rule shown only during the first opening
+// of the hero picker.
+
+#include "app/AppTestSupport.h"
+#include "client/CombatWindows.h"
+#include "client/HeroTemplates.h"
+#include "client/HeroWidgets.h"
+#include "client/MatchScenes.h"
+#include "client/MyGVG.h"
+#include "client/MyGamePlayer.h"
+#include "client/PerformCombat.h"
+#include "client/PerformCombatPlayer.h"
+#include "client/PerformHero.h"
+#include "combat/match/GVG.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/ui/Widgets.h"
+#include "foundation/CSRef.h"
+#include "net/lockstep/LockstepHandlers.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "support/ScreenHost.h"
+#include "ui/combat/CombatScreen.h"
+#include "ui/combat/UIChangeHero.h"
+#include "ui/combat/UICombatMenu.h"
+#include "ui/combat/UIGVGRemainTime.h"
+#include "ui/combat/UIGVGWinCondition.h"
+#include "ui/common/CommonWindows.h"
+#include "ui/common/UILoading.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::int64_t kPinnedTicks =
+    platform::DateTime(2026, 12, 27, 8, 0, 0, 0, platform::DateTimeKind::Utc).Ticks();
+
+TEST(MatchClockTextTest, WholeSecondsAreTheCeilingAndTheClockHasTwoDigitsEach) {
+    struct Case {
+        double left;
+        int seconds;
+        const char* text;
+    };
+    for (const Case& c : {Case{125.3, 126, "02:06"}, Case{0.0, 0, "00:00"}, Case{9.2, 10, "00:10"},
+                          Case{10.0, 10, "00:10"}, Case{600.0, 600, "10:00"}, Case{59.01, 60, "01:00"}}) {
+        const int seconds = UIGVGRemainTime::WholeSeconds(Fix64(c.left));
+        EXPECT_EQ(seconds, c.seconds) << c.left;
+        EXPECT_EQ(UIGVGRemainTime::ClockText(seconds), c.text) << c.left;
+    }
+    EXPECT_EQ(UIGVGWinCondition::ConditionText(300), "<color=#FFB900FF>5</color>分钟内击倒人数多的一方获胜");
+    EXPECT_EQ(UIGVGWinCondition::ConditionText(330), "<color=#FFB900FF>5</color>分钟内击倒人数多的一方获胜");
+}
+
+// A copy of the team-match rules.
+CSRef<GVG::GVGCommon> CopyOf(const GVG::GVGCommon& rules) {
+    auto c = CSNew<GVG::GVGCommon>();
+    c->玩家数量上限 = rules.玩家数量上限;
+    c->一局时间 = rules.一局时间;
+    c->新玩家无法进入的时间 = rules.新玩家无法进入的时间;
+    c->复活时间 = rules.复活时间;
+    c->最大金钱 = rules.最大金钱;
+    c->击杀增加的钱 = rules.击杀增加的钱;
+    c->复活增加的钱 = rules.复活增加的钱;
+    c->胜利密码卡倍率 = rules.胜利密码卡倍率;
+    c->MVP密码卡 = rules.MVP密码卡;
+    c->名次密码卡 = rules.名次密码卡;
+    c->击杀密码卡倍率 = rules.击杀密码卡倍率;
+    c->连杀密码卡倍率 = rules.连杀密码卡倍率;
+    c->胜利增加经验值 = rules.胜利增加经验值;
+    c->失败平局增加经验值 = rules.失败平局增加经验值;
+    return c;
+}
+
+class MatchClockTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (mScreen) {
+            MyGamePlayer::LeaveWithoutScene();
+            MyGVG::EndResultRoutine();
+            CombatWindows::hooks() = {};
+            HeroWidgets::hooks() = {};
+            MatchScenes::hooks() = {};
+            PerformCombat::ClearCreateCombatObject();
+            PerformCombat::ClearCreateCache();
+            mScreen.reset();
+        }
+        if (mRules) {
+            GVG::SetCommon(mRules);
+        }
+    }
+
+    // Signs in and enters an offline match of `matchSeconds`, the hero picker open.
+    bool Enter(int matchSeconds) {
+        mScreen = std::make_unique<ScreenHost>();
+        ScreenHost& screen = *mScreen;
+        app_test::LoadRepositoryContent();
+        mRules = CopyOf(GVG::common());
+        auto shortMatch = CopyOf(GVG::common());
+        shortMatch->一局时间 = Fix64(matchSeconds);
+        GVG::SetCommon(shortMatch);
+        BindLockstepHandlers();
+        MyGVG::BindHandlers();
+        MyGVG::FillPlayerHooks();
+        MatchScenes::Register(screen.GetEngine().GetSceneManager());
+        InstallCommonWindows();
+        InstallCombatScreen();
+        HeroTemplates::Register(screen.GetEngine().GetResources(), screen.GetEngine().GetLayers());
+        PerformCombatPlayer::InitResources();
+        PerformHero::InitResources();
+        if (!screen.SignIn("离线玩家")) {
+            return false;
+        }
+        {
+            platform::ScopedClock pinned(std::make_shared<platform::ManualClock>(kPinnedTicks));
+            MyGVG::OfflineGame();
+        }
+        return screen.WaitUntil([] {
+            const auto picker = UIChangeHero::instance();
+            const auto loading = UILoading::instance();
+            if (loading && loading->加载 && loading->加载->IsActiveInHierarchy()) {
+                return false;
+            }
+            return MyGVG::instance() && MyGVG::instance()->gvg() && MyGamePlayer::instance() &&
+                   MyGamePlayer::instance()->gamePlayer() && picker && picker->界面 &&
+                   picker->界面->IsActiveSelf();
+        });
+    }
+
+    template <class T>
+    static engine::Handle<T> Find(const char* name) {
+        const auto object = engine::GameObject::Find(std::string(CombatScreen::kRootName) + "/" + name);
+        return object ? object->GetComponent<T>() : engine::Handle<T>();
+    }
+
+    std::unique_ptr<ScreenHost> mScreen;
+    CSRef<GVG::GVGCommon> mRules;
+};
+
+TEST_F(MatchClockTest, TheRuleShowsDuringTheFirstPickerOnlyAndTheClockHidesBehindPanels) {
+    ASSERT_TRUE(Enter(300));
+    ScreenHost& screen = *mScreen;
+    const auto condition = Find<UIGVGWinCondition>("UIGVGWinCondition");
+    const auto remain = Find<UIGVGRemainTime>("UIGVGRemainTime");
+    ASSERT_TRUE(condition && remain);
+    screen.Step();
+    EXPECT_TRUE(condition->胜利条件->IsEnabled());
+    EXPECT_EQ(condition->胜利条件->GetText(), UIGVGWinCondition::ConditionText(300));
+    // The picker covers the match: no clock.
+    EXPECT_FALSE(remain->界面->IsActiveSelf());
+
+    UIChangeHero::instance()->界面->SetActive(false);
+    screen.Step(2);
+    EXPECT_FALSE(condition->GetGameObject()->IsActiveSelf());
+    EXPECT_TRUE(remain->界面->IsActiveSelf());
+    const int seconds = UIGVGRemainTime::WholeSeconds(MyGVG::instance()->gvg()->remainTime());
+    EXPECT_LE(seconds, 300);
+    EXPECT_EQ(remain->剩余时间->GetText(), UIGVGRemainTime::ClockText(seconds));
+
+    UICombatMenu::instance()->界面->SetActive(true);
+    screen.Step();
+    EXPECT_FALSE(remain->界面->IsActiveSelf());
+    UICombatMenu::instance()->界面->SetActive(false);
+    screen.Step();
+    EXPECT_TRUE(remain->界面->IsActiveSelf());
+
+    // A later opening of the picker does not bring the rule back.
+    UIChangeHero::instance()->界面->SetActive(true);
+    screen.Step(2);
+    EXPECT_FALSE(condition->GetGameObject()->IsActiveSelf());
+}
+
+TEST_F(MatchClockTest, TheLastTenSecondsCountDownToZeroEachPoppingIn) {
+    ASSERT_TRUE(Enter(13));
+    ScreenHost& screen = *mScreen;
+    const auto countdown = Find<UIGVGCountdown>("UIGVGCountdown");
+    const auto remain = Find<UIGVGRemainTime>("UIGVGRemainTime");
+    ASSERT_TRUE(countdown && remain);
+    UIChangeHero::instance()->界面->SetActive(false);
+
+    std::vector<std::string> shown;
+    bool shownEarly = false;
+    bool clockWrong = false;
+    bool popped = true;
+    const bool done = screen.WaitUntil(
+        [&] {
+            const auto gvg = MyGVG::instance() ? MyGVG::instance()->gvg() : nullptr;
+            if (!gvg) {
+                return false;
+            }
+            const Fix64 left = gvg->remainTime();
+            const bool visible = countdown->倒计时->GetGameObject()->IsActiveSelf();
+            if (left > Fix64(10) && visible) {
+                shownEarly = true;
+            }
+            // The clock reads the simulation between its ticks: it may be one tick behind.
+            const int whole = UIGVGRemainTime::WholeSeconds(left);
+            const std::string& text = remain->剩余时间->GetText();
+            if (text != UIGVGRemainTime::ClockText(whole) && text != UIGVGRemainTime::ClockText(whole + 1)) {
+                clockWrong = true;
+            }
+            if (visible && (shown.empty() || shown.back() != countdown->倒计时->GetText())) {
+                shown.push_back(countdown->倒计时->GetText());
+                // A new number starts from the larger scale, faded.
+                popped = popped && countdown->倒计时->GetAlpha() < 1.0f &&
+                         countdown->倒计时->GetTransform().GetLocalScale().x > 1.0f;
+            }
+            return visible && left == Fix64(0) && countdown->倒计时->GetText() == "0";
+        },
+        60 * 20);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(shownEarly);
+    EXPECT_FALSE(clockWrong);
+    EXPECT_TRUE(popped);
+    EXPECT_EQ(shown, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
+    screen.Step(60);
+    EXPECT_EQ(countdown->倒计时->GetText(), "0");
+    EXPECT_FLOAT_EQ(countdown->倒计时->GetAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(countdown->倒计时->GetTransform().GetLocalScale().x, 1.0f);
+}
+
+} // namespace
