@@ -27,6 +27,7 @@
 #include "ui/combat/UIGVGRemainTime.h"
 #include "ui/combat/UIGVGWinCondition.h"
 #include "ui/combat/UIGuideCombat.h"
+#include "ui/combat/UIKillBeKillTip.h"
 #include "ui/combat/UIRTT.h"
 #include "ui/combat/UISlider.h"
 #include "ui/combat/UITeammateMark.h"
@@ -337,6 +338,19 @@ void BuildClocks(const Handle<GameObject>& root) {
         Label("胜利条件", conditionObject, {640, 590}, {700, 44}, 28, TextAnchor::MiddleCenter, kText);
 }
 
+// The local player's own kill tips, on the left below the money; lines glide down from the top slot.
+void BuildKillBeKillTip(const Handle<GameObject>& root) {
+    auto feedObject = Rect("UIKillBeKillTip", root, {40, 560}, {0, 0});
+    auto feed = feedObject->AddComponent<UIKillBeKillTip>();
+    auto lineObject = Rect("模板", feedObject, {150, 0}, {300, 32});
+    auto line = lineObject->AddComponent<UIKillBeKillTipItem>();
+    line->文字 =
+        Label("文字", lineObject, {0, 0}, {300, 32}, 22, TextAnchor::MiddleLeft, kText, "", {0.5f, 0.5f});
+    line->文字->SetRichText(true);
+    feed->模板 = line;
+    lineObject->SetActive(false);
+}
+
 // Whether `object` belongs to a control: it or an ancestor takes presses, or it is a panel that covers
 // what lies under it.
 bool PartOfControl(const GameObject* object) {
@@ -376,6 +390,7 @@ void Build(const Handle<GameObject>& root) {
     auto gd = Rect("UICombatGD", root, {640, 360}, {400, 100});
     gd->AddComponent<UICombatGD>();
     BuildClocks(root);
+    BuildKillBeKillTip(root);
     LeaveDecorationOutOfHitTests(root);
 }
 
