@@ -11,6 +11,7 @@
 #include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -28,6 +29,7 @@
 #include "ui/combat/UIGVGWinCondition.h"
 #include "ui/combat/UIGuideCombat.h"
 #include "ui/combat/UIKillBeKillTip.h"
+#include "ui/combat/UIKillCountRank.h"
 #include "ui/combat/UIRTT.h"
 #include "ui/combat/UISlider.h"
 #include "ui/combat/UITeammateMark.h"
@@ -338,9 +340,9 @@ void BuildClocks(const Handle<GameObject>& root) {
         Label("胜利条件", conditionObject, {640, 590}, {700, 44}, 28, TextAnchor::MiddleCenter, kText);
 }
 
-// The local player's own kill tips, on the left below the money; lines glide down from the top slot.
+// The local player's own kill tips, beside the kill ranking; lines glide down from the top slot.
 void BuildKillBeKillTip(const Handle<GameObject>& root) {
-    auto feedObject = Rect("UIKillBeKillTip", root, {40, 560}, {0, 0});
+    auto feedObject = Rect("UIKillBeKillTip", root, {280, 620}, {0, 0});
     auto feed = feedObject->AddComponent<UIKillBeKillTip>();
     auto lineObject = Rect("模板", feedObject, {150, 0}, {300, 32});
     auto line = lineObject->AddComponent<UIKillBeKillTipItem>();
@@ -349,6 +351,44 @@ void BuildKillBeKillTip(const Handle<GameObject>& root) {
     line->文字->SetRichText(true);
     feed->模板 = line;
     lineObject->SetActive(false);
+}
+
+// The kill ranking on the left below the money: a header with the collapse controls over a column of
+// rows; the panel's top edge stays put when it is collapsed.
+void BuildKillCountRank(const Handle<GameObject>& root) {
+    constexpr Vector2 kRankPanel{240, 330};
+    constexpr float kHeader = 30;
+    auto panelObject = Rect("UIKillCountRank", root, {130, 665}, kRankPanel, {0, 0});
+    panelObject->GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
+    panelObject->AddComponent<Image>()->SetColor(kBarBack);
+    auto header = Rect("头", panelObject, {0, 0}, {kRankPanel.x, kHeader}, {0.5f, 1.0f});
+    header->GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
+    Label("标题", header, {-40, 0}, {140, kHeader}, 18, TextAnchor::MiddleCenter, kText, "击杀排行",
+          {0.5f, 0.5f});
+    auto expand = CaptionButton("加", header, {90, 0}, {40, 26}, kControl, "+", {0.5f, 0.5f});
+    auto collapse = CaptionButton("减", header, {90, 0}, {40, 26}, kControl, "-", {0.5f, 0.5f});
+    for (const auto& button : {expand, collapse}) {
+        button->onClick.AddListener([] {
+            if (const auto r = UIKillCountRank::instance()) {
+                r->OnClickShenSuo();
+            }
+        });
+    }
+    auto list = Rect("排行", panelObject, {0, -kHeader}, {kRankPanel.x, kRankPanel.y - kHeader}, {0.5f, 1.0f});
+    list->GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
+    auto layout = list->AddComponent<engine::ui::LayoutGroup>();
+    layout->spacing = {0, 0};
+    auto rowObject = Rect("行模板", list, {0, 0}, {kRankPanel.x, 30});
+    auto row = rowObject->AddComponent<UIKillCountRankItem>();
+    row->名次 = Label("名次", rowObject, {20, 15}, {36, 30}, 18, TextAnchor::MiddleCenter, kText, "");
+    row->击杀数量 = Label("击杀数量", rowObject, {60, 15}, {40, 30}, 18, TextAnchor::MiddleCenter, kText, "");
+    row->名字 = Label("名字", rowObject, {160, 15}, {150, 30}, 18, TextAnchor::MiddleLeft, kText, "");
+    auto rank = panelObject->AddComponent<UIKillCountRank>();
+    rank->头 = header;
+    rank->排行 = list;
+    rank->加 = expand->GetGameObject();
+    rank->减 = collapse->GetGameObject();
+    rank->行模板 = row;
 }
 
 // Whether `object` belongs to a control: it or an ancestor takes presses, or it is a panel that covers
@@ -391,6 +431,7 @@ void Build(const Handle<GameObject>& root) {
     gd->AddComponent<UICombatGD>();
     BuildClocks(root);
     BuildKillBeKillTip(root);
+    BuildKillCountRank(root);
     LeaveDecorationOutOfHitTests(root);
 }
 
@@ -462,4 +503,8 @@ void InstallCombatScreen() {
     };
     InstallHeroPickerHooks();
     InstallGuideCombatWindows();
+    UIGuideCombat::killRankObject() = [] {
+        const auto rank = UIKillCountRank::instance();
+        return rank ? rank->GetGameObject() : engine::Handle<engine::GameObject>();
+    };
 }

@@ -1,7 +1,8 @@
 // The team match's clocks and rule over a running offline match with a short match time, headless on
 // the manual clock: the "mm:ss" clock following the simulation's time left and hiding behind covering
 // panels, the final countdown from 10 to 0 popping in, and the rule shown only during the first opening
-// of the hero picker.
+// of the hero picker; the kill ranking's rows following the game mode's ranking, and its collapse kept
+// in the local setting.
 
 #include "app/AppTestSupport.h"
 #include "client/CombatWindows.h"
@@ -14,11 +15,17 @@
 #include "client/PerformCombatPlayer.h"
 #include "client/PerformHero.h"
 #include "combat/match/GVG.h"
+#include "combat/match/GameMode.h"
+#include "combat/match/GamePlayer.h"
+#include "combat/match/PlayerRTData.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/CSRef.h"
+#include "foundation/GameSettings.h"
 #include "net/lockstep/LockstepHandlers.h"
+#include "net/lockstep/MyGameMode.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "support/ScreenHost.h"
@@ -27,6 +34,7 @@
 #include "ui/combat/UICombatMenu.h"
 #include "ui/combat/UIGVGRemainTime.h"
 #include "ui/combat/UIGVGWinCondition.h"
+#include "ui/combat/UIKillCountRank.h"
 #include "ui/common/CommonWindows.h"
 #include "ui/common/UILoading.h"
 
@@ -222,6 +230,66 @@ TEST_F(MatchClockTest, TheLastTenSecondsCountDownToZeroEachPoppingIn) {
     EXPECT_EQ(countdown->倒计时->GetText(), "0");
     EXPECT_FLOAT_EQ(countdown->倒计时->GetAlpha(), 1.0f);
     EXPECT_FLOAT_EQ(countdown->倒计时->GetTransform().GetLocalScale().x, 1.0f);
+}
+
+TEST_F(MatchClockTest, TheRankingShowsTheGameModesRankingAndItsCollapseIsKept) {
+    GameSettings::SetCombatKillRankShenSuo(false);
+    ASSERT_TRUE(Enter(300));
+    ScreenHost& screen = *mScreen;
+    UIChangeHero::instance()->界面->SetActive(false);
+    // Robots join one after another.
+    ASSERT_TRUE(
+        screen.WaitUntil([] { return MyGameMode::instance()->gameMode()->killCountRank().size() >= 3; }));
+    const auto rank = UIKillCountRank::instance();
+    ASSERT_TRUE(rank);
+    const auto mode = MyGameMode::instance()->gameMode();
+    const auto& order = mode->killCountRank();
+    // A redraw in a frame in which the ranking did not change after it (robots still join).
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const std::size_t before = order.size();
+        rank->mLastUpdateTime = -1.0f;
+        screen.Step();
+        if (order.size() == before) {
+            break;
+        }
+    }
+    const std::size_t n = std::min<std::size_t>(order.size(), UIKillCountRank::kRows);
+    ASSERT_EQ(rank->mUIKillCountRankItems.size(), static_cast<std::size_t>(UIKillCountRank::kRows));
+    for (std::size_t i = 0; i < rank->mUIKillCountRankItems.size(); ++i) {
+        const auto& row = rank->mUIKillCountRankItems[i];
+        ASSERT_EQ(row->GetGameObject()->IsActiveSelf(), i < n) << i;
+        if (i >= n) {
+            continue;
+        }
+        const auto record = mode->GetPlayerRTData(order[i]);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(row->名次->GetText(), std::to_string(i + 1));
+        EXPECT_EQ(row->名字->GetText(), record->playerName);
+        EXPECT_EQ(row->击杀数量->GetText(), std::to_string(record->killCount));
+        EXPECT_EQ(row->名次->GetColor(), rank->RankColor(static_cast<int>(i) + 1));
+    }
+    EXPECT_NE(rank->RankColor(3), rank->RankColor(4));
+    EXPECT_EQ(rank->RankColor(4), rank->RankColor(9));
+
+    // Collapsing keeps the header and 5 more, hides the rows and is kept for the next match.
+    const auto panel = rank->GetGameObject()->GetComponent<engine::ui::RectTransform>();
+    const float full = panel->GetSizeDelta().y;
+    rank->OnClickShenSuo();
+    EXPECT_TRUE(GameSettings::GetCombatKillRankShenSuo());
+    EXPECT_FLOAT_EQ(panel->GetSizeDelta().y,
+                    rank->头->GetComponent<engine::ui::RectTransform>()->GetSizeDelta().y + 5.0f);
+    EXPECT_FALSE(rank->排行->IsActiveSelf());
+    EXPECT_TRUE(rank->加->IsActiveSelf());
+    EXPECT_FALSE(rank->减->IsActiveSelf());
+    rank->OnClickShenSuo();
+    EXPECT_FALSE(GameSettings::GetCombatKillRankShenSuo());
+    EXPECT_FLOAT_EQ(panel->GetSizeDelta().y, full);
+    EXPECT_TRUE(rank->排行->IsActiveSelf());
+    rank->OnClickShenSuo();
+    ASSERT_TRUE(CombatScreen::Instantiate());
+    screen.Step();
+    EXPECT_FALSE(UIKillCountRank::instance()->排行->IsActiveSelf());
+    GameSettings::SetCombatKillRankShenSuo(false);
 }
 
 } // namespace
