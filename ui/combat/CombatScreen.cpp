@@ -25,6 +25,7 @@
 #include "ui/combat/UICombatGD.h"
 #include "ui/combat/UICombatMenu.h"
 #include "ui/combat/UICombatMoney.h"
+#include "ui/combat/UIContinuousKillTip.h"
 #include "ui/combat/UIGVGRemainTime.h"
 #include "ui/combat/UIGVGWinCondition.h"
 #include "ui/combat/UIGuideCombat.h"
@@ -374,7 +375,8 @@ void BuildKillCountRank(const Handle<GameObject>& root) {
             }
         });
     }
-    auto list = Rect("排行", panelObject, {0, -kHeader}, {kRankPanel.x, kRankPanel.y - kHeader}, {0.5f, 1.0f});
+    auto list =
+        Rect("排行", panelObject, {0, -kHeader}, {kRankPanel.x, kRankPanel.y - kHeader}, {0.5f, 1.0f});
     list->GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
     auto layout = list->AddComponent<engine::ui::LayoutGroup>();
     layout->spacing = {0, 0};
@@ -389,6 +391,16 @@ void BuildKillCountRank(const Handle<GameObject>& root) {
     rank->加 = expand->GetGameObject();
     rank->减 = collapse->GetGameObject();
     rank->行模板 = row;
+}
+
+// The streak announcement in the upper middle; the count's scene text is its format.
+void BuildContinuousKillTip(const Handle<GameObject>& root) {
+    auto tipObject = Rect("UIContinuousKillTip", root, {640, 560}, {400, 80});
+    auto tip = tipObject->AddComponent<UIContinuousKillTip>();
+    tip->名字 =
+        Label("名字", tipObject, {0, 16}, {400, 40}, 30, TextAnchor::MiddleCenter, kText, "", {0.5f, 0.5f});
+    tip->人数 = Label("人数", tipObject, {0, -22}, {400, 36}, 26, TextAnchor::MiddleCenter, kMoney, "{0}连杀",
+                      {0.5f, 0.5f});
 }
 
 // Whether `object` belongs to a control: it or an ancestor takes presses, or it is a panel that covers
@@ -432,6 +444,7 @@ void Build(const Handle<GameObject>& root) {
     BuildClocks(root);
     BuildKillBeKillTip(root);
     BuildKillCountRank(root);
+    BuildContinuousKillTip(root);
     LeaveDecorationOutOfHitTests(root);
 }
 

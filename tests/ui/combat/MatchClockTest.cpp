@@ -31,7 +31,9 @@
 #include "support/ScreenHost.h"
 #include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIChangeHero.h"
+#include "ui/combat/UICombat.h"
 #include "ui/combat/UICombatMenu.h"
+#include "ui/combat/UIContinuousKillTip.h"
 #include "ui/combat/UIGVGRemainTime.h"
 #include "ui/combat/UIGVGWinCondition.h"
 #include "ui/combat/UIKillCountRank.h"
@@ -290,6 +292,60 @@ TEST_F(MatchClockTest, TheRankingShowsTheGameModesRankingAndItsCollapseIsKept) {
     screen.Step();
     EXPECT_FALSE(UIKillCountRank::instance()->排行->IsActiveSelf());
     GameSettings::SetCombatKillRankShenSuo(false);
+}
+
+TEST_F(MatchClockTest, StreaksFromFiveAreAnnouncedInTurnOnePerKill) {
+    ASSERT_TRUE(Enter(300));
+    ScreenHost& screen = *mScreen;
+    UIChangeHero::instance()->界面->SetActive(false);
+    // Until an enemy robot has joined.
+    ASSERT_TRUE(screen.WaitUntil([] {
+        for (const auto& p : MyGameMode::instance()->gameMode()->killCountRank()) {
+            if (p->campId() != MyGamePlayer::instance()->gamePlayer()->campId()) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    const auto tip = engine::GameObject::Find(std::string(CombatScreen::kRootName) + "/UIContinuousKillTip")
+                         ->GetComponent<UIContinuousKillTip>();
+    ASSERT_TRUE(tip);
+    const auto mode = MyGameMode::instance()->gameMode();
+    const auto me = MyGamePlayer::instance()->gamePlayer();
+    CSRef<GamePlayer> enemy;
+    for (const auto& p : mode->killCountRank()) {
+        if (p->campId() != me->campId()) {
+            enemy = p;
+        }
+    }
+    ASSERT_TRUE(enemy);
+    // The game mode reports every streak change: resets and streaks below five show nothing.
+    for (int count : {1, 2, 3, 4, 5, 6, 0, 7}) {
+        mode->onContinuousKillChanged.Fire(count == 6 ? enemy : me, count);
+    }
+    ASSERT_EQ(tip->mShowInfo.size(), 3u);
+    struct Shown {
+        std::string name;
+        std::string count;
+    };
+    std::vector<Shown> shown;
+    for (int frame = 0; frame < 60 * 14 && shown.size() < 3; ++frame) {
+        screen.Step();
+        const std::string& name = tip->名字->GetText();
+        if (!name.empty() && (shown.empty() || shown.back().count != tip->人数->GetText())) {
+            shown.push_back({name, tip->人数->GetText()});
+            EXPECT_EQ(tip->名字->GetColor(),
+                      name == me->playerName() ? UICombat::kAllyColor : UICombat::kEnemyColor);
+        }
+    }
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].name, me->playerName());
+    EXPECT_EQ(shown[0].count, "5连杀");
+    EXPECT_EQ(shown[1].name, enemy->playerName());
+    EXPECT_EQ(shown[1].count, "6连杀");
+    EXPECT_EQ(shown[2].name, me->playerName());
+    EXPECT_EQ(shown[2].count, "7连杀");
+    EXPECT_TRUE(tip->mShowInfo.empty());
 }
 
 } // namespace
