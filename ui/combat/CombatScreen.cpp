@@ -26,6 +26,7 @@
 #include "ui/combat/UICombatMenu.h"
 #include "ui/combat/UICombatMoney.h"
 #include "ui/combat/UIContinuousKillTip.h"
+#include "ui/combat/UIGVGKillCount.h"
 #include "ui/combat/UIGVGRemainTime.h"
 #include "ui/combat/UIGVGWinCondition.h"
 #include "ui/combat/UIGuideCombat.h"
@@ -403,6 +404,17 @@ void BuildContinuousKillTip(const Handle<GameObject>& root) {
                       {0.5f, 0.5f});
 }
 
+// The camp score beside the match clock: ours on the left in the allied colour, theirs on the right.
+void BuildKillCount(const Handle<GameObject>& root) {
+    auto scoreObject = Rect("UIGVGKillCount", root, {0, 0}, {0, 0});
+    auto score = scoreObject->AddComponent<UIGVGKillCount>();
+    score->界面 = Rect("比分", scoreObject, {640, 655}, {200, 36});
+    score->我方击杀 = Label("我方击杀", score->界面, {50, 18}, {90, 36}, 26, TextAnchor::MiddleCenter,
+                            UICombat::kAllyColor, "00");
+    score->敌方击杀 = Label("敌方击杀", score->界面, {150, 18}, {90, 36}, 26, TextAnchor::MiddleCenter,
+                            UICombat::kEnemyColor, "00");
+}
+
 // Whether `object` belongs to a control: it or an ancestor takes presses, or it is a panel that covers
 // what lies under it.
 bool PartOfControl(const GameObject* object) {
@@ -445,6 +457,7 @@ void Build(const Handle<GameObject>& root) {
     BuildKillBeKillTip(root);
     BuildKillCountRank(root);
     BuildContinuousKillTip(root);
+    BuildKillCount(root);
     LeaveDecorationOutOfHitTests(root);
 }
 

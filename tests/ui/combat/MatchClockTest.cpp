@@ -34,6 +34,7 @@
 #include "ui/combat/UICombat.h"
 #include "ui/combat/UICombatMenu.h"
 #include "ui/combat/UIContinuousKillTip.h"
+#include "ui/combat/UIGVGKillCount.h"
 #include "ui/combat/UIGVGRemainTime.h"
 #include "ui/combat/UIGVGWinCondition.h"
 #include "ui/combat/UIKillCountRank.h"
@@ -63,6 +64,9 @@ TEST(MatchClockTextTest, WholeSecondsAreTheCeilingAndTheClockHasTwoDigitsEach) {
         EXPECT_EQ(seconds, c.seconds) << c.left;
         EXPECT_EQ(UIGVGRemainTime::ClockText(seconds), c.text) << c.left;
     }
+    EXPECT_EQ(UIGVGKillCount::CountText(7), "07");
+    EXPECT_EQ(UIGVGKillCount::CountText(12), "12");
+    EXPECT_EQ(UIGVGKillCount::CountText(100), "100");
     EXPECT_EQ(UIGVGWinCondition::ConditionText(300), "<color=#FFB900FF>5</color>分钟内击倒人数多的一方获胜");
     EXPECT_EQ(UIGVGWinCondition::ConditionText(330), "<color=#FFB900FF>5</color>分钟内击倒人数多的一方获胜");
 }
@@ -172,12 +176,26 @@ TEST_F(MatchClockTest, TheRuleShowsDuringTheFirstPickerOnlyAndTheClockHidesBehin
     EXPECT_LE(seconds, 300);
     EXPECT_EQ(remain->剩余时间->GetText(), UIGVGRemainTime::ClockText(seconds));
 
+    // The camp score: the local camp's kills first, as the simulation counts them.
+    const auto score = Find<UIGVGKillCount>("UIGVGKillCount");
+    ASSERT_TRUE(score);
+    screen.Step(7);
+    const auto gvg = MyGVG::instance()->gvg();
+    const bool campA = MyGamePlayer::instance()->gamePlayer()->campId() == CampId::CampA;
+    EXPECT_EQ(score->我方击杀->GetText(),
+              UIGVGKillCount::CountText(campA ? gvg->campAKillCount() : gvg->campBKillCount()));
+    EXPECT_EQ(score->敌方击杀->GetText(),
+              UIGVGKillCount::CountText(campA ? gvg->campBKillCount() : gvg->campAKillCount()));
+    EXPECT_TRUE(score->界面->IsActiveSelf());
+
     UICombatMenu::instance()->界面->SetActive(true);
     screen.Step();
     EXPECT_FALSE(remain->界面->IsActiveSelf());
+    EXPECT_FALSE(score->界面->IsActiveSelf());
     UICombatMenu::instance()->界面->SetActive(false);
     screen.Step();
     EXPECT_TRUE(remain->界面->IsActiveSelf());
+    EXPECT_TRUE(score->界面->IsActiveSelf());
 
     // A later opening of the picker does not bring the rule back.
     UIChangeHero::instance()->界面->SetActive(true);
