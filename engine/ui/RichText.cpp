@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::string_view kOpenTag = "<color=";
 constexpr std::string_view kCloseTag = "</color>";
+constexpr std::string_view kLessThan = "&lt;";
+constexpr std::string_view kAmpersand = "&amp;";
 constexpr const char* kSystemFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 void Append(std::vector<TextRun>& runs, std::string_view piece, Color color, int line) {
@@ -294,6 +296,26 @@ std::vector<TextRun> WrapRuns(const std::vector<TextRun>& runs, float width, int
     return out;
 }
 
+std::string EscapeRichText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '<') {
+            out += kLessThan;
+        } else if (c == '&') {
+            out += kAmpersand;
+        } else if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+            // one break, one space
+        } else if (c == '\r' || c == '\n') {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool rich) {
     std::vector<TextRun> runs;
     std::vector<Color> colors{base};
@@ -314,6 +336,19 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool rich)
             ++line;
             start = ++at;
             continue;
+        }
+        if (rich && c == '&') {
+            const std::string_view rest = text.substr(at);
+            const std::string_view* entity = rest.starts_with(kLessThan)    ? &kLessThan
+                                             : rest.starts_with(kAmpersand) ? &kAmpersand
+                                                                            : nullptr;
+            if (entity != nullptr) {
+                Append(runs, text.substr(start, at - start), colors.back(), line);
+                Append(runs, entity == &kLessThan ? "<" : "&", colors.back(), line);
+                at += entity->size();
+                start = at;
+                continue;
+            }
         }
         if (rich && c == '<') {
             const std::string_view rest = text.substr(at);

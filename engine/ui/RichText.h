@@ -1,7 +1,9 @@
 #pragma once
 
 // Rich text: the colour tags "<color=#RRGGBBAA>...</color>" (or "#RRGGBB") cut a text into runs of one
-// colour; "\n" and "\r\n" end lines. A tag that cannot be read stays in the text as it is.
+// colour; "\n" and "\r\n" end lines. A tag that cannot be read stays in the text as it is. "&lt;" and
+// "&amp;" stand for "<" and "&", so that a text from outside (a player's name) can be put into rich text
+// through EscapeRichText without its own tags or line breaks taking effect.
 
 #include "engine/Color.h"
 
@@ -24,6 +26,10 @@ struct TextRun {
 
 // The runs of `text` drawn in `base` colour; with `rich` off the tags are plain text.
 std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool rich = true);
+
+// `text` made safe to put into rich text: "<" and "&" are written as "&lt;" and "&amp;", and line
+// breaks become spaces, so the text shows as it is on one line.
+std::string EscapeRichText(std::string_view text);
 
 // The runs cut into more lines so that each fits `width` at `size` points (TextMetrics): a line may break
 // between any two Chinese, Japanese or Korean characters, before or after one of them, and after spaces;

@@ -11,6 +11,7 @@
 #include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -25,7 +26,13 @@
 #include "ui/combat/UICombatGD.h"
 #include "ui/combat/UICombatMenu.h"
 #include "ui/combat/UICombatMoney.h"
+#include "ui/combat/UIContinuousKillTip.h"
+#include "ui/combat/UIGVGKillCount.h"
+#include "ui/combat/UIGVGRemainTime.h"
+#include "ui/combat/UIGVGWinCondition.h"
 #include "ui/combat/UIGuideCombat.h"
+#include "ui/combat/UIKillBeKillTip.h"
+#include "ui/combat/UIKillCountRank.h"
 #include "ui/combat/UIRTT.h"
 #include "ui/combat/UISelectInitialWeapon.h"
 #include "ui/combat/UISlider.h"
@@ -385,6 +392,98 @@ void BuildTeammateMarks(const Handle<GameObject>& root) {
     pool->模板 = markObject->AddComponent<UITeammateMarkItem>();
 }
 
+// The match clock at the top, the last seconds' countdown and the match rule over the hero picker.
+void BuildClocks(const Handle<GameObject>& root) {
+    auto timeObject = Rect("UIGVGRemainTime", root, {0, 0}, {0, 0});
+    auto remain = timeObject->AddComponent<UIGVGRemainTime>();
+    remain->界面 = Picture("时钟", timeObject, {640, 695}, {120, 36}, kBarBack)->GetGameObject();
+    remain->剩余时间 = Label("剩余时间", remain->界面, {0, 0}, {120, 36}, 26, TextAnchor::MiddleCenter, kText,
+                             "", {0.5f, 0.5f});
+
+    auto countdownObject = Rect("UIGVGCountdown", root, {0, 0}, {0, 0});
+    auto countdown = countdownObject->AddComponent<UIGVGCountdown>();
+    countdown->倒计时 =
+        Label("倒计时", countdownObject, {640, 460}, {240, 160}, 120, TextAnchor::MiddleCenter, kMoney);
+
+    auto conditionObject = Rect("UIGVGWinCondition", root, {0, 0}, {0, 0});
+    auto condition = conditionObject->AddComponent<UIGVGWinCondition>();
+    condition->胜利条件 =
+        Label("胜利条件", conditionObject, {640, 590}, {700, 44}, 28, TextAnchor::MiddleCenter, kText);
+}
+
+// The local player's own kill tips, beside the kill ranking; lines glide down from the top slot.
+void BuildKillBeKillTip(const Handle<GameObject>& root) {
+    auto feedObject = Rect("UIKillBeKillTip", root, {280, 620}, {0, 0});
+    auto feed = feedObject->AddComponent<UIKillBeKillTip>();
+    auto lineObject = Rect("模板", feedObject, {150, 0}, {300, 32});
+    auto line = lineObject->AddComponent<UIKillBeKillTipItem>();
+    line->文字 =
+        Label("文字", lineObject, {0, 0}, {300, 32}, 22, TextAnchor::MiddleLeft, kText, "", {0.5f, 0.5f});
+    line->文字->SetRichText(true);
+    feed->模板 = line;
+    lineObject->SetActive(false);
+}
+
+// The kill ranking on the left below the money: a header with the collapse controls over a column of
+// rows; the panel's top edge stays put when it is collapsed.
+void BuildKillCountRank(const Handle<GameObject>& root) {
+    constexpr Vector2 kRankPanel{240, 330};
+    constexpr float kHeader = 30;
+    auto panelObject = Rect("UIKillCountRank", root, {130, 665}, kRankPanel, {0, 0});
+    panelObject->GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
+    panelObject->AddComponent<Image>()->SetColor(kBarBack);
+    auto header = Rect("头", panelObject, {0, 0}, {kRankPanel.x, kHeader}, {0.5f, 1.0f});
+    header->GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
+    Label("标题", header, {-40, 0}, {140, kHeader}, 18, TextAnchor::MiddleCenter, kText, "击杀排行",
+          {0.5f, 0.5f});
+    auto expand = CaptionButton("加", header, {90, 0}, {40, 26}, kControl, "+", {0.5f, 0.5f});
+    auto collapse = CaptionButton("减", header, {90, 0}, {40, 26}, kControl, "-", {0.5f, 0.5f});
+    for (const auto& button : {expand, collapse}) {
+        button->onClick.AddListener([] {
+            if (const auto r = UIKillCountRank::instance()) {
+                r->OnClickShenSuo();
+            }
+        });
+    }
+    auto list =
+        Rect("排行", panelObject, {0, -kHeader}, {kRankPanel.x, kRankPanel.y - kHeader}, {0.5f, 1.0f});
+    list->GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
+    auto layout = list->AddComponent<engine::ui::LayoutGroup>();
+    layout->spacing = {0, 0};
+    auto rowObject = Rect("行模板", list, {0, 0}, {kRankPanel.x, 30});
+    auto row = rowObject->AddComponent<UIKillCountRankItem>();
+    row->名次 = Label("名次", rowObject, {20, 15}, {36, 30}, 18, TextAnchor::MiddleCenter, kText, "");
+    row->击杀数量 = Label("击杀数量", rowObject, {60, 15}, {40, 30}, 18, TextAnchor::MiddleCenter, kText, "");
+    row->名字 = Label("名字", rowObject, {160, 15}, {150, 30}, 18, TextAnchor::MiddleLeft, kText, "");
+    auto rank = panelObject->AddComponent<UIKillCountRank>();
+    rank->头 = header;
+    rank->排行 = list;
+    rank->加 = expand->GetGameObject();
+    rank->减 = collapse->GetGameObject();
+    rank->行模板 = row;
+}
+
+// The streak announcement in the upper middle; the count's scene text is its format.
+void BuildContinuousKillTip(const Handle<GameObject>& root) {
+    auto tipObject = Rect("UIContinuousKillTip", root, {640, 560}, {400, 80});
+    auto tip = tipObject->AddComponent<UIContinuousKillTip>();
+    tip->名字 =
+        Label("名字", tipObject, {0, 16}, {400, 40}, 30, TextAnchor::MiddleCenter, kText, "", {0.5f, 0.5f});
+    tip->人数 = Label("人数", tipObject, {0, -22}, {400, 36}, 26, TextAnchor::MiddleCenter, kMoney, "{0}连杀",
+                      {0.5f, 0.5f});
+}
+
+// The camp score beside the match clock: ours on the left in the allied colour, theirs on the right.
+void BuildKillCount(const Handle<GameObject>& root) {
+    auto scoreObject = Rect("UIGVGKillCount", root, {0, 0}, {0, 0});
+    auto score = scoreObject->AddComponent<UIGVGKillCount>();
+    score->界面 = Rect("比分", scoreObject, {640, 655}, {200, 36});
+    score->我方击杀 = Label("我方击杀", score->界面, {50, 18}, {90, 36}, 26, TextAnchor::MiddleCenter,
+                            UICombat::kAllyColor, "00");
+    score->敌方击杀 = Label("敌方击杀", score->界面, {150, 18}, {90, 36}, 26, TextAnchor::MiddleCenter,
+                            UICombat::kEnemyColor, "00");
+}
+
 // Whether `object` belongs to a control: it or an ancestor takes presses, or it is a panel that covers
 // what lies under it.
 bool PartOfControl(const GameObject* object) {
@@ -425,6 +524,11 @@ void Build(const Handle<GameObject>& root) {
     BuildInitialWeapon(root);
     auto gd = Rect("UICombatGD", root, {640, 360}, {400, 100});
     gd->AddComponent<UICombatGD>();
+    BuildClocks(root);
+    BuildKillBeKillTip(root);
+    BuildKillCountRank(root);
+    BuildContinuousKillTip(root);
+    BuildKillCount(root);
     LeaveDecorationOutOfHitTests(root);
 }
 
@@ -498,4 +602,8 @@ void InstallCombatScreen() {
     InstallGuideCombatWindows();
     InstallBuyWeaponHooks();
     InstallInitialWeaponHooks();
+    UIGuideCombat::killRankObject() = [] {
+        const auto rank = UIKillCountRank::instance();
+        return rank ? rank->GetGameObject() : engine::Handle<engine::GameObject>();
+    };
 }

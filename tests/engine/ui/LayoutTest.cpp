@@ -178,6 +178,25 @@ TEST(RichTextTest, TagsCutRunsAndLineBreaksEndLines) {
               "<color=#FF0000FF>a</color>");
 }
 
+// A name from outside put into a colour tag shows as it is, in the tag's colour, on one line: its own
+// tags, entities and line breaks take no effect once escaped.
+TEST(RichTextTest, AnEscapedNameInsideATagShowsAsItIs) {
+    const Color base = Color::White();
+    struct Case {
+        const char* name;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{"<color=#FF0000FF>红", "<color=#FF0000FF>红"}, Case{"a</color>b", "a</color>b"},
+          Case{"x\ny", "x y"}, Case{"x\r\ny", "x y"}, Case{"&lt;&amp;", "&lt;&amp;"}, Case{"普通", "普通"}}) {
+        const std::string rich = "<color=#00FF00FF>" + EscapeRichText(c.name) + "</color>";
+        EXPECT_EQ(ParseRichText(rich, base), (std::vector<TextRun>{{c.shown, Color::Green(), 0}})) << c.name;
+    }
+    // Entities stand for their characters only in rich text.
+    EXPECT_EQ(ParseRichText("a&lt;b&amp;c", base).front().text, "a<b&c");
+    EXPECT_EQ(ParseRichText("a&lt;b", base, false).front().text, "a&lt;b");
+}
+
 TEST_F(UiTest, PreferredSizesComeFromTheFontAndLeaveTagsOut) {
     auto text = Element("T", {0, 0}, {10, 10})->AddComponent<Text>();
     text->SetFontSize(24);
