@@ -38,6 +38,10 @@ public:
 
     static constexpr int kWaitFrames = 1200;
     static constexpr std::chrono::milliseconds kWaitLimit{20000};
+    // The real-time bound of a wait counted in frames: the frame count is the wait's own bound, this one
+    // only stops a wait whose frames have become very slow (a sanitizer build takes well over 1/60 s a
+    // frame in a running match).
+    static constexpr std::chrono::milliseconds kFrameWaitLimit{120000};
 
     ScreenHost();
     // With the engine's back ends of `config` (a window that draws for a screenshot); input stays
@@ -70,7 +74,7 @@ public:
     // Frames of 1/60 s, each followed by a short real pause, until `done()` holds: false after
     // `maxFrames` frames or `limit` of real time. For a screen's own timelines and prompt replies.
     bool WaitUntil(const std::function<bool()>& done, int maxFrames = kWaitFrames,
-                   std::chrono::milliseconds limit = kWaitLimit);
+                   std::chrono::milliseconds limit = kFrameWaitLimit);
     // Frames whose length is the real time since the previous one, so that the engine's clock follows
     // the wall clock, until `done()` holds or `limit` has passed: for a wait whose engine-time time-out
     // must not be tripped by a slow peer on a loaded machine (slower: every engine second is a real one).
