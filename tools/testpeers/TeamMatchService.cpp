@@ -83,6 +83,9 @@ MainServerPeer::Answer TeamMatchService::State::Result(const std::shared_ptr<Msg
         return MainServerPeer::Silence();
     }
     auto record = std::make_shared<Msgs::GVGResult>(req->result ? *req->result : Msgs::GVGResult());
+    if (options.completeResult) {
+        options.completeResult(*record);
+    }
     return MainServerPeer::Reply(std::make_shared<Msgs::CmdGVGResult>(std::move(record)), result.delay);
 }
 

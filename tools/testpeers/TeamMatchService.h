@@ -11,6 +11,7 @@
 // delay, and for results how many requests go unanswered first.
 #include "combat/CampId.h"
 #include "combat/match/HeroRobotDifficulty.h"
+#include "net/messages/MatchMsgs.h"
 #include "tools/testpeers/GameModePeer.h"
 #include "tools/testpeers/MainServerPeer.h"
 
@@ -32,6 +33,9 @@ struct TeamMatchOptions {
     // The entry command of the n-th player of a match (from 0); empty: "player{n+1}", camps A and B
     // in turn, every hero and weapon at level 1. A null entry: the player is never let in.
     std::function<std::shared_ptr<CCEnter>(int n)> entryOf;
+    // Fills in what the server decides of a reported result (experience, levels) before it is sent
+    // back; empty: the reported record goes back as it came.
+    std::function<void(Msgs::GVGResult& result)> completeResult;
 };
 
 class TeamMatchService {
