@@ -7,13 +7,13 @@
 #include "client/MyGuideCombat.h"
 #include "client/PerformCombat.h"
 #include "client/ResultReport.h"
+#include "client/TeamMatchRobotNames.h"
 #include "combat/Combat.h"
 #include "combat/match/GVG.h"
 #include "combat/match/GamePlayer.h"
 #include "engine/Engine.h"
 #include "foundation/CSThreadCoroutine.h"
 #include "foundation/DelaySeconds.h"
-#include "foundation/Localization.h"
 #include "foundation/OrbUtil.h"
 #include "foundation/ScriptLocalization.h"
 #include "foundation/Util.h"
@@ -164,23 +164,12 @@ void MyGVG::OnGameOver() {
 }
 
 std::vector<std::string> MyGVG::RobotNames(const std::function<std::string(std::string_view)>& lookup) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= kMaxRobotNames; ++i) {
-        std::string name = lookup("RobotName/" + std::to_string(i));
-        if (name.empty()) {
-            break;
-        }
-        names.push_back(std::move(name));
-    }
-    Util::Log(fmt::format("机器人名字数量{0}", names.size()));
-    return names;
+    return TeamMatchRobotNames(lookup);
 }
 
 void MyGVG::SetRobotNames() {
     if (const CSRef<GameMode> mode = gameMode()) {
-        mode->SetRobotNames(RobotNames([](std::string_view term) {
-            return Localization::HasTranslation(term) ? ScriptLocalization::Get(term) : std::string();
-        }));
+        mode->SetRobotNames(TeamMatchRobotNames());
     }
 }
 

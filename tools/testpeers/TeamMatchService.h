@@ -24,6 +24,13 @@
 
 namespace testpeers {
 
+// A match the service started: its game-mode server, map and seed.
+struct TeamMatch {
+    std::shared_ptr<GameModePeer> peer;
+    std::string map;
+    std::int32_t seed = 0;
+};
+
 struct TeamMatchOptions {
     std::string map = "GVGMap01";
     std::int32_t seed = 7;
@@ -33,9 +40,13 @@ struct TeamMatchOptions {
     // The entry command of the n-th player of a match (from 0); empty: "player{n+1}", camps A and B
     // in turn, every hero and weapon at level 1. A null entry: the player is never let in.
     std::function<std::shared_ptr<CCEnter>(int n)> entryOf;
-    // Fills in what the server decides of a reported result (experience, levels) before it is sent
-    // back; empty: the reported record goes back as it came.
-    std::function<void(Msgs::GVGResult& result)> completeResult;
+    // The seed of the n-th match (from 0); empty: `seed` for every match.
+    std::function<std::int32_t(int match)> seedOf;
+    // Decides a reported result (the server's own record of the newest match, experience, levels)
+    // before it is sent back, answering what goes out before it (the new balances); empty: the
+    // reported record goes back as it came.
+    std::function<std::vector<std::shared_ptr<Msg>>(Msgs::GVGResult& result, const TeamMatch& match)>
+        completeResult;
 };
 
 class TeamMatchService {

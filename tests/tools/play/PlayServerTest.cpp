@@ -23,6 +23,7 @@
 #include "services/Login.h"
 #include "services/MyPlayer.h"
 #include "support/ServicesState.h"
+#include "tools/testpeers/play/PlayRules.h"
 
 #include <gtest/gtest.h>
 
@@ -199,24 +200,48 @@ TEST_F(PlayServerTest, TheTutorialGivesItsExperienceOnce) {
 }
 
 TEST_F(PlayServerTest, AMatchResultGivesExperienceIntoLevelsAndCardsUpToTheCap) {
-    StartServer();
-    ASSERT_TRUE(SignIn());
-    const int win = GVG::common().胜利增加经验值;
-    ASSERT_GT(win, 0);
-    const int first = PlayerEXPCsv::GetLevelUpEXP(1);
-    auto result = std::make_shared<Msgs::GVGResult>();
-    result->isWin = true;
-    result->totalPDNum = 1000000; // far above any cap
-    int wins = 0;
-    // Enough wins to leave level 1.
-    while (wins * win < first) {
-        NetworkClient::Send(std::make_shared<Msgs::ReqGVGResult>(result));
-        ++wins;
+    GVG::GVGCommon rules;
+    rules.胜利增加经验值 = 70;
+    rules.失败平局增加经验值 = 20;
+    const int toLevel2 = PlayerEXPCsv::GetLevelUpEXP(1);
+    const int toLevel3 = PlayerEXPCsv::GetLevelUpEXP(2);
+    ASSERT_GT(toLevel2, 0);
+    const int capAt1 = PasswordCardCsv::GetMaxPasswordCardNubmer(1);
+    const struct {
+        const char* name;
+        int level, exp, cards;
+        bool win;
+        int earned;
+        int wantLevel, wantExp, wantCards;
+    } cases[] = {
+        {"a win below the next level", 1, 0, 0, true, 3, 1, 70, 3},
+        {"a draw", 1, 0, 0, false, 0, 1, 20, 0},
+        {"a win into the next level", 1, toLevel2 - 10, 0, true, 0, 2, 60, 0},
+        {"a win across two levels", 1, toLevel2 - 1, 0, true, 0, toLevel3 <= 69 ? 3 : 2,
+         toLevel3 <= 69 ? 69 - toLevel3 : 69, 0},
+        {"cards up to the cap", 1, 0, capAt1 - 1, true, 50, -1, -1, -1},
+        {"cards above the cap are kept", 1, 0, capAt1 + 5, true, 50, -1, -1, capAt1 + 5},
+    };
+    for (const auto& c : cases) {
+        PlayerData data;
+        data.mLevel = c.level;
+        data.mExp = c.exp;
+        data.mPasswordCard = c.cards;
+        Msgs::GVGResult result;
+        result.isWin = c.win;
+        result.totalPDNum = c.earned;
+        testpeers::play_rules::ApplyMatchResult(data, result, rules);
+        EXPECT_EQ(result.lastLevel, c.level) << c.name;
+        EXPECT_EQ(result.lastEXP, c.exp) << c.name;
+        EXPECT_EQ(result.addEXP, c.win ? 70 : 20) << c.name;
+        if (c.wantLevel >= 0) {
+            EXPECT_EQ(data.mLevel, c.wantLevel) << c.name;
+            EXPECT_EQ(data.mExp, c.wantExp) << c.name;
+        }
+        const int wantCards =
+            c.wantCards >= 0 ? c.wantCards : PasswordCardCsv::GetMaxPasswordCardNubmer(data.mLevel);
+        EXPECT_EQ(data.mPasswordCard, wantCards) << c.name;
     }
-    ASSERT_TRUE(Until([&] { return server->state().level >= 2; }));
-    const PlayState state = server->state();
-    EXPECT_EQ(state.exp, wins * win - first);
-    EXPECT_EQ(state.passwordCard, PasswordCardCsv::GetMaxPasswordCardNubmer(state.level));
 }
 
 } // namespace

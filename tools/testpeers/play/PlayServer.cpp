@@ -1,18 +1,20 @@
 #include "tools/testpeers/play/PlayServer.h"
 
+#include "client/GVGResultRecord.h"
+#include "client/TeamMatchRobotNames.h"
+#include "combat/Combat.h"
 #include "combat/match/CCMatchCommands.h"
 #include "combat/match/GVG.h"
 #include "gamedata/HeroType.h"
 #include "gamedata/ItemCategory.h"
 #include "gamedata/ItemCsv.h"
 #include "gamedata/PackageInitItemCsv.h"
-#include "gamedata/PasswordCardCsv.h"
-#include "gamedata/PlayerEXPCsv.h"
 #include "gamedata/WeaponType.h"
 #include "math/Fix64.h"
 #include "net/messages/AccountMsgs.h"
 #include "net/messages/MatchMsgs.h"
 #include "net/messages/MsgNo.h"
+#include "tools/testpeers/play/PlayRules.h"
 
 #include <httplib.h>
 
@@ -122,8 +124,11 @@ PlayServer::PlayServer(PlayServerOptions options, PlayState state)
     matches.entryOf = [this](int n) {
         return EntryOf(n);
     };
-    matches.completeResult = [this](Msgs::GVGResult& result) {
-        CompleteResult(result);
+    matches.seedOf = [](int match) {
+        return static_cast<std::int32_t>(1 + match);
+    };
+    matches.completeResult = [this](Msgs::GVGResult& result, const TeamMatch& match) {
+        return CompleteResult(result, match);
     };
     mMatches.emplace(mMain, std::move(matches));
 }
@@ -250,40 +255,62 @@ std::shared_ptr<CCEnter> PlayServer::EntryOf(int n) {
         Owned<WeaponType>(account.items, ItemCategory::武器, &WeaponTypeFromName));
 }
 
-void PlayServer::CompleteResult(Msgs::GVGResult& result) {
-    const PlayerData before = mPlayer->Data();
-    const GVG::GVGCommon& rules = GVG::common();
-    result.lastLevel = before.mLevel;
-    result.lastEXP = before.mExp;
-    result.addEXP = result.isWin ? rules.胜利增加经验值 : rules.失败平局增加经验值;
-    result.doublePasswordCardFrom = before.mDoublePasswordCard;
-    result.doublePasswordCardTo = before.mDoublePasswordCard;
-    AddExp(result.addEXP);
-    const int cards = std::max(0, result.totalPDNum);
-    mPlayer->Apply([cards](PlayerData& data, std::map<int, int>&) {
-        const int cap = PasswordCardCsv::GetMaxPasswordCardNubmer(data.mLevel);
-        data.mPasswordCard = std::clamp(data.mPasswordCard + cards, 0, std::max(cap, data.mPasswordCard));
+std::shared_ptr<Msgs::GVGResult> PlayServer::ReplayResult(const TeamMatch& match,
+                                                          const std::string& name) const {
+    const CSRef<GVG> replay = GVG::CreateGVGByName(match.map, 1, true);
+    if (!replay || !match.peer) {
+        return nullptr;
+    }
+    replay->SetRobotNames(TeamMatchRobotNames());
+    replay->Init(match.seed);
+    for (const auto& frame : match.peer->recordedFrames()) {
+        replay->DriveFrame(frame);
+        if (replay->combat() && replay->combat()->hasResult()) {
+            break;
+        }
+    }
+    std::shared_ptr<Msgs::GVGResult> record;
+    if (replay->combat() && replay->combat()->hasResult()) {
+        // The player is the match's first entry.
+        record = BuildGVGResult(*replay, replay->GetGamePlayerById(PlayerId(1)), name);
+    }
+    replay->Destroy();
+    return record;
+}
+
+std::vector<std::shared_ptr<Msg>> PlayServer::CompleteResult(Msgs::GVGResult& result,
+                                                             const TeamMatch& match) {
+    std::string name;
+    {
+        const std::lock_guard lock(mMutex);
+        name = mState.playerName;
+    }
+    if (const auto own = ReplayResult(match, name)) {
+        if (own->isWin != result.isWin || own->totalPDNum != result.totalPDNum) {
+            Print("the reported result differs from the replay (reported " +
+                  std::to_string(result.totalPDNum) + " password cards, replayed " +
+                  std::to_string(own->totalPDNum) + "): the replay holds");
+        }
+        result = *own;
+    } else {
+        Print("the match's frames reach no result: the reported record is taken");
+    }
+    int cardsBefore = 0;
+    auto state = mPlayer->Apply([&](PlayerData& data, std::map<int, int>&) {
+        cardsBefore = data.mPasswordCard;
+        play_rules::ApplyMatchResult(data, result, GVG::common());
     });
     Print("match result: " +
           std::string(result.isWin    ? "win"
                       : result.isLose ? "loss"
                                       : "draw") +
-          ", +" + std::to_string(result.addEXP) + " experience, +" + std::to_string(cards) +
-          " password cards");
+          ", +" + std::to_string(result.addEXP) + " experience, password cards " +
+          std::to_string(cardsBefore) + " -> " + std::to_string(mPlayer->Data().mPasswordCard));
+    return state;
 }
 
 void PlayServer::AddExp(int exp) {
-    if (exp <= 0) {
-        return;
-    }
-    mPlayer->Apply([exp](PlayerData& data, std::map<int, int>&) {
-        data.mExp += exp;
-        while (!PlayerEXPCsv::IsGreaterMaxLevel(data.mLevel) &&
-               data.mExp >= PlayerEXPCsv::GetLevelUpEXP(data.mLevel)) {
-            data.mExp -= PlayerEXPCsv::GetLevelUpEXP(data.mLevel);
-            ++data.mLevel;
-        }
-    });
+    mPlayer->Apply([exp](PlayerData& data, std::map<int, int>&) { play_rules::AddExp(data, exp); });
 }
 
 PlayState PlayServer::state() const {

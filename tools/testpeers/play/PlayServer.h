@@ -13,8 +13,10 @@
 // - a new player starts with the table's initial items (PlayerData/PackageInitItem.csv), 2000 game
 //   currency and 200 diamonds;
 // - the tutorial's finish gives its experience once and sets the tutorial's flag;
-// - a team match's result gives the rules' experience for a win or for a loss or draw, turned into
-//   levels by the experience table, and its password cards up to the level's cap.
+// - a team match's result is the server's own: it replays the frames the match's server released (the
+//   client's report only says the match is over), gives the rules' experience for a win or for a loss
+//   or draw, turned into levels by the experience table, and the record's password cards up to the
+//   level's cap.
 
 #include "tools/testpeers/MainServerPeer.h"
 #include "tools/testpeers/MainServerPlayer.h"
@@ -70,7 +72,11 @@ private:
     void ServeAccount();
     std::string ConfigJson() const;
     std::shared_ptr<CCEnter> EntryOf(int n);
-    void CompleteResult(Msgs::GVGResult& result);
+    // Decides the result and moves the account; answers the balances to send before the record.
+    std::vector<std::shared_ptr<Msg>> CompleteResult(Msgs::GVGResult& result, const TeamMatch& match);
+    // The player's record of `match` from replaying the frames its server released; null when the
+    // replay reaches no result.
+    std::shared_ptr<Msgs::GVGResult> ReplayResult(const TeamMatch& match, const std::string& name) const;
     // Adds experience, turning it into levels by the table.
     void AddExp(int exp);
     void Print(const std::string& line) const;
