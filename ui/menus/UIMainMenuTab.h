@@ -3,8 +3,7 @@
 // The main menu of the scene "Main": the tab base UIMainMenuTab (exactly one tab is current; switching
 // hides the current tab's content and shows the new one's), the menu bar UIMainMenu with its sliding
 // select mark, the main screen UIMain (opens the game tab at start) and the tabs whose content is one
-// page object: the game tab, and the store, daily-task and player tabs until their pages are built. The
-// heroes and weapons tabs are in UIMainUnitTab.h.
+// page object: the game tab, and the store, daily-task and player tabs until their pages are built.
 
 #include "engine/Component.h"
 #include "engine/Handle.h"

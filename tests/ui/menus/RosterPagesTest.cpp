@@ -153,6 +153,7 @@ TEST_F(RosterPagesTest, UnlockingAHeroThroughThePageOpensTheUnlockedPopUp) {
     EXPECT_THAT(screen.Texts(kHeroPanel + "/属性"),
                 ElementsAre("最大生命", "130", "", "移动速度", "5.80", "", "受创体积", "0.45", ""));
     ASSERT_TRUE(screen.Tap(kHeroPanel + "/解锁/能解锁"));
+    screen.Tap(kHeroPanel + "/解锁/能解锁"); // a second tap, before or after the reply, sends nothing
     ASSERT_TRUE(screen.WaitUntil([&] { return screen.IsShown("UIHeroUnlocked/界面"); }));
     EXPECT_EQ(Text("UIHeroUnlocked/界面/面板/名字"), "杀手X");
     EXPECT_EQ(player->Item(kKillerX), 1);
