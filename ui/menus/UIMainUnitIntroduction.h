@@ -51,7 +51,15 @@ private:
     void ShowStatistics(int level, bool withNext);
 };
 
+// The twins name the shared parts after their kind.
 class UIMainHeroIntroduction final : public UIMainUnitIntroduction {
+public:
+    engine::Handle<engine::ui::Text>& 英雄名字() { return 名字; }
+    engine::Handle<engine::ui::Text>& 英雄介绍() { return 介绍; }
+    engine::Handle<UIHeroWeaponProperty>& 英雄属性() { return 属性; }
+    UnitEntry& 英雄数据() { return 数据; }
+    std::shared_ptr<const UnitLevelCsv>& 英雄升级数据() { return 升级数据; }
+
 protected:
     const RosterKind& Kind() const override { return HeroRoster(); }
 };
@@ -59,6 +67,11 @@ protected:
 class UIMainWeaponIntroduction final : public UIMainUnitIntroduction {
 public:
     void Show(const UnitEntry& entry) { SetData(entry); }
+    engine::Handle<engine::ui::Text>& 武器名字() { return 名字; }
+    engine::Handle<engine::ui::Text>& 武器介绍() { return 介绍; }
+    engine::Handle<UIHeroWeaponProperty>& 武器属性() { return 属性; }
+    UnitEntry& 武器数据() { return 数据; }
+    std::shared_ptr<const UnitLevelCsv>& 武器升级数据() { return 升级数据; }
 
 protected:
     const RosterKind& Kind() const override { return WeaponRoster(); }

@@ -43,12 +43,25 @@ protected:
     void VisitReferences(engine::ReferenceVisitor& visit) override;
 };
 
+// The twins name the shared parts after their kind.
 class UIMainHeroItem final : public UIMainUnitItem {
+public:
+    engine::Handle<engine::ui::Image>& 英雄图标() { return 图标; }
+    engine::Handle<engine::ui::Image>& 英雄灰度图标() { return 灰度图标; }
+    UnitEntry& 英雄数据() { return 数据; }
+    std::shared_ptr<const UnitLevelCsv>& 英雄升级数据() { return 升级数据; }
+
 protected:
     const RosterKind& Kind() const override { return HeroRoster(); }
 };
 
 class UIMainWeaponItem final : public UIMainUnitItem {
+public:
+    engine::Handle<engine::ui::Image>& 武器图标() { return 图标; }
+    engine::Handle<engine::ui::Image>& 武器灰度图标() { return 灰度图标; }
+    UnitEntry& 武器数据() { return 数据; }
+    std::shared_ptr<const UnitLevelCsv>& 武器升级数据() { return 升级数据; }
+
 protected:
     const RosterKind& Kind() const override { return WeaponRoster(); }
 };

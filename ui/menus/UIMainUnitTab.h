@@ -40,6 +40,10 @@ public:
     // the inventory's listeners).
     static inline bool sIsAddEvent = false;
     static engine::Handle<UIMainHeroes> instance();
+    // The shared parts under the names of the kind.
+    engine::Handle<engine::GameObject>& 英雄界面() { return 界面; }
+    engine::Handle<UIMainUnitIntroduction>& 英雄介绍界面() { return 介绍界面; }
+    std::vector<engine::Handle<UIMainUnitItem>>& 英雄些() { return 些; }
 
 protected:
     const RosterKind& Kind() const override;
@@ -50,6 +54,9 @@ class UIMainWeapons final : public UIMainUnitTab {
 public:
     static inline bool sIsAddEvent = false;
     static engine::Handle<UIMainWeapons> instance();
+    engine::Handle<engine::GameObject>& 武器界面() { return 界面; }
+    engine::Handle<UIMainUnitIntroduction>& 武器介绍界面() { return 介绍界面; }
+    std::vector<engine::Handle<UIMainUnitItem>>& 武器些() { return 些; }
 
 protected:
     const RosterKind& Kind() const override;

@@ -50,6 +50,8 @@ public:
     static void Hide();
 
     void ShowThis(int id) { Open(id); }
+    engine::Handle<engine::ui::Image>& 英雄图标() { return 图标; }
+    engine::Handle<engine::ui::Text>& 英雄名字() { return 名字; }
 
 protected:
     void Awake() override;
@@ -63,6 +65,8 @@ public:
     static void Hide();
 
     void ShowThis(int id) { Open(id); }
+    engine::Handle<engine::ui::Image>& 武器图标() { return 图标; }
+    engine::Handle<engine::ui::Text>& 武器名字() { return 名字; }
 
 protected:
     void Awake() override;
