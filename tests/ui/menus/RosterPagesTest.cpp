@@ -8,6 +8,10 @@
 #include "client/WeaponTemplates.h"
 #include "combat/Weapon.h"
 #include "engine/GameObject.h"
+#include "foundation/FileSystemResourceLoader.h"
+#include "foundation/Resource.h"
+#include "foundation/ResourceLoader.h"
+#include "gamedata/TableState.h"
 #include "net/NetworkClient.h"
 #include "net/messages/AccountMsgs.h"
 #include "net/messages/MsgNo.h"
@@ -25,9 +29,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +51,54 @@ const std::string kHeroes = "UIMain/英雄界面";
 const std::string kWeapons = "UIMain/武器界面";
 const std::string kHeroPanel = kHeroes + "/英雄介绍界面";
 const std::string kWeaponPanel = kWeapons + "/武器介绍界面";
+
+// The repository's resources with the configuration naming the test's server, and one file of the
+// test's own in place of the repository's.
+class OverridingLoader final : public ResourceLoader {
+public:
+    OverridingLoader(std::string config, std::string path, std::string content)
+        : mConfig(std::move(config))
+        , mPath(std::move(path))
+        , mContent(std::move(content)) {}
+
+    std::optional<std::vector<std::uint8_t>> LoadAsBinary(std::string_view root,
+                                                          std::string_view path) override {
+        if (Own(path)) {
+            const std::string text = LoadAsString(root, path);
+            return std::vector<std::uint8_t>(text.begin(), text.end());
+        }
+        return path == "Config_test.txt" ? std::nullopt : mFiles.LoadAsBinary(root, path);
+    }
+    std::string LoadAsString(std::string_view root, std::string_view path) override {
+        if (path == "Config.txt") {
+            return mConfig;
+        }
+        if (path == mPath) {
+            return mContent;
+        }
+        return path == "Config_test.txt" ? std::string() : mFiles.LoadAsString(root, path);
+    }
+    std::optional<std::vector<std::string>> LoadAsStringLines(std::string_view root,
+                                                              std::string_view path) override {
+        if (!Own(path)) {
+            return mFiles.LoadAsStringLines(root, path);
+        }
+        std::vector<std::string> lines;
+        std::istringstream in(LoadAsString(root, path));
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+private:
+    bool Own(std::string_view path) const { return path == "Config.txt" || path == mPath; }
+
+    std::string mConfig;
+    std::string mPath;
+    std::string mContent;
+    FileSystemResourceLoader mFiles;
+};
 
 class RosterPagesTest : public testing::Test {
 protected:
@@ -245,6 +299,23 @@ TEST_F(RosterPagesTest, UnlockingAWeaponOpensItsPopUpAndAFailedUnlockOpensNone) 
     ASSERT_TRUE(screen.WaitUntil([&] { return screen.IsShown("UIWeaponUnlocked/界面"); }));
     EXPECT_EQ(Text("UIWeaponUnlocked/界面/面板/名字"), Text(kWeaponPanel + "/名字"));
     EXPECT_EQ(player->Item(2002), 1);
+}
+
+TEST_F(RosterPagesTest, ALockedHeroWhoseTableHasNoLevelOneShowsNoStatistics) {
+    // GhostSword's table with its unlock row only.
+    Resource::Init((std::filesystem::path(CSCLIENT_SOURCE_DIR) / "resources" / "CSResources").string(),
+                   std::make_unique<OverridingLoader>(
+                       "AndroidConfigUrls=" + screen.GetHttp().Url("/config") + ";\n",
+                       "PlayerData/Hero/GhostSwordLevel.csv",
+                       "\"等级\",\"升级所需游戏币\",\"升级所需碎片\",\"最大生命\",\"移动速度\","
+                       "\"受创体积\"\n0,0,40,200,5,0.5\n"));
+    TableStateBase::ResetAll();
+    Open(0, 0, {{kFireWaterfall, 1}, {kRevolver, 1}}, "英雄");
+    ASSERT_TRUE(screen.Tap(kHeroes + "/列表/1004"));
+    screen.Step(2);
+    EXPECT_EQ(Text(kHeroPanel + "/名字"), "鬼剑");
+    EXPECT_TRUE(screen.Texts(kHeroPanel + "/属性").empty());
+    EXPECT_EQ(Text(kHeroPanel + "/碎片进度条/碎片数量"), "0/40") << "the unlock row still counts";
 }
 
 // The order within one quality, on entries of the suggested cases.
