@@ -3,7 +3,9 @@
 // ones gliding down at their speed (a second kill stops a glide where it stands), each name in its
 // side's colour, each line leaving its time after it came, the pool growing when a burst finds it
 // empty. A real kill of the offline match with robots, through the simulation's death event, reaches
-// both the feed and the local player's own tips. The banner at its milestones, without a match.
+// both the feed and the local player's own tips. A player's name holding tags shows as it is in the
+// ranking and the streak tip. The hero picker's cells each under their own name and place. The banner at
+// its milestones, without a match.
 
 #include "app/AppTestSupport.h"
 #include "client/CombatInput.h"
@@ -25,6 +27,7 @@
 #include "combat/match/GVG.h"
 #include "combat/match/GameMode.h"
 #include "combat/match/GamePlayer.h"
+#include "combat/match/PlayerRTData.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
@@ -39,8 +42,10 @@
 #include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIChangeHero.h"
 #include "ui/combat/UICombat.h"
+#include "ui/combat/UIContinuousKillTip.h"
 #include "ui/combat/UIGVGKillTip.h"
 #include "ui/combat/UIKillBeKillTip.h"
+#include "ui/combat/UIKillCountRank.h"
 #include "ui/combat/UIKillTip.h"
 #include "ui/common/CommonWindows.h"
 #include "ui/common/UILoading.h"
@@ -326,6 +331,37 @@ TEST_F(KillFeedMatchTest, EveryHeroCellHasItsOwnNameAndPlaceAndTheSecondPicksThe
     ASSERT_TRUE(screen.Tap(shown[1]->GetGameObject()->GetPath() + "/背景"));
     ASSERT_TRUE(screen.WaitUntil([] { return MyGamePlayer::instance()->hero() != nullptr; }, 60 * 30));
     EXPECT_EQ(MyGamePlayer::instance()->hero()->heroType(), second);
+}
+
+TEST_F(KillFeedMatchTest, ANameHoldingTagsShowsAsItIsInTheRankingAndTheStreakTip) {
+    ASSERT_TRUE(Enter());
+    ScreenHost& screen = *mScreen;
+    const auto mode = MyGameMode::instance()->gameMode();
+    ASSERT_TRUE(screen.WaitUntil([&] { return !mode->killCountRank().empty(); }));
+    const std::string name = "<color=#00FF00FF>绿</color>\n下";
+    const std::string shown = "<color=#00FF00FF>绿</color> 下";
+    const auto record = mode->GetPlayerRTData(mode->killCountRank()[0]);
+    ASSERT_TRUE(record);
+    record->playerName = name;
+    const auto rank = UIKillCountRank::instance();
+    ASSERT_TRUE(rank);
+    rank->mLastUpdateTime = -1.0f;
+    screen.Step();
+    const auto rowRuns = rank->mUIKillCountRankItems[0]->名字->GetRuns();
+    ASSERT_EQ(rowRuns.size(), 1u);
+    EXPECT_EQ(rowRuns[0].text, shown);
+    EXPECT_EQ(rowRuns[0].color, rank->mUIKillCountRankItems[0]->名字->GetColor());
+
+    const auto tip = engine::GameObject::Find(std::string(CombatScreen::kRootName) + "/UIContinuousKillTip")
+                         ->GetComponent<UIContinuousKillTip>();
+    ASSERT_TRUE(tip);
+    tip->Show({MyGamePlayer::instance()->gamePlayer()->campId(), name, 5});
+    const auto tipRuns = tip->名字->GetRuns();
+    ASSERT_EQ(tipRuns.size(), 1u);
+    EXPECT_EQ(tipRuns[0].text, shown);
+    // In the allied colour (its opacity is still fading in).
+    EXPECT_EQ(tipRuns[0].color.g, UICombat::instance()->我方颜色.g);
+    EXPECT_EQ(tipRuns[0].color.r, UICombat::instance()->我方颜色.r);
 }
 
 // The banner without a match: it is driven by hand through its milestones.
