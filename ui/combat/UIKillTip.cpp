@@ -200,7 +200,8 @@ engine::Routine UIKillTipItem::DelayEnd() {
     });
     auto self = engine::HandleCast<UIKillTipItem>(engine::Handle<engine::Object>(shared_from_this()));
     tweens.DelayedCall(line, kFadeOutSeconds, [self] {
-        if (const auto feed = UIKillTip::instance(); feed && self) {
+        // Back to the pool of the feed it came from (a newer screen may have taken `instance`).
+        if (const auto feed = self ? self->GetComponentInParent<UIKillTip>() : nullptr) {
             feed->SetCache(self);
         }
     });
