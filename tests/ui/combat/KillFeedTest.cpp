@@ -52,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -293,7 +294,10 @@ TEST_F(KillFeedMatchTest, ARealKillReachesTheFeedAndTheLocalPlayersOwnTips) {
         tipWanted =
             UIKillBeKillTip::TipText(mine, mine ? victim->name() : killer->name(), colors->敌方颜色16);
     });
-    const bool mineSeen = screen.WaitUntil([&] { return !tipWanted.empty(); }, 60 * 120);
+    // Some thirty seconds of the match: bounded by its frames, with room for the slow frames of a
+    // sanitizer build.
+    const bool mineSeen =
+        screen.WaitUntil([&] { return !tipWanted.empty(); }, 60 * 120, std::chrono::minutes(10));
     combat->onCombatUnitDead.Remove(listener);
     ASSERT_TRUE(mineSeen) << kills << " kills, none by or of the local hero";
     ASSERT_EQ(tips->mKillTipItems.size(), 1u);
