@@ -7,6 +7,7 @@
 #include "services/MyPlayer.h"
 #include "ui/common/CommonWindowTemplates.h"
 #include "ui/common/WindowParts.h"
+#include "ui/menus/BoxWindows.h"
 #include "ui/menus/MenuParts.h"
 #include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UICurrencyCounter.h"
@@ -292,6 +293,7 @@ void Build(engine::Scene&) {
     root->AddComponent<UIMain>();
     BuildDiamondDialogs();
     BuildHeroUpgrade();
+    BoxWindows::Build(root);
 }
 
 } // namespace MainScene
