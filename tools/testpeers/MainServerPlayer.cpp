@@ -75,6 +75,9 @@ void MainServerPlayer::Serve(MainServerPeer& peer) {
         return req ? Exchange(req->gameCurrency) : MainServerPeer::Silence();
     });
     ServeBoxes(peer);
+    ServeMail(peer);
+    ServeTasks(peer);
+    ServeAccount(peer);
 }
 
 int MainServerPlayer::gameCurrency() const {

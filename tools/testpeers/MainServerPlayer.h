@@ -10,6 +10,7 @@
 // The tables are read when it is built, on the caller's thread; the answers run on the peer's thread
 // and the state is guarded, so the test may read it at any time.
 
+#include "net/messages/MailTaskMsgs.h"
 #include "net/messages/PlayerData.h"
 #include "tools/testpeers/MainServerPeer.h"
 
@@ -45,6 +46,52 @@ public:
     int Item(int itemId) const;
     // The messages that would bring a client up to date: the balances, then the inventory.
     std::vector<std::shared_ptr<Msg>> StateMessages() const;
+
+    // --- mail, daily tasks, the player's name and bindings (MainServerPlayerMail.cpp,
+    // MainServerPlayerTasks.cpp, MainServerPlayerAccount.cpp) ---
+    // The mailbox: answered on ReqFetchMails (newest first as given); ReqReadMail marks read;
+    // ReqFetchMailItems grants a mail's items once (balances and inventory, CmdFetchMailItems, the new
+    // mailbox).
+    void SetMails(std::vector<Msgs::MailData> mails);
+    Msgs::MailData::State MailState(const std::string& mailId) const;
+    void ServeMail(MainServerPeer& peer);
+
+    // The daily tasks: a finished task's reward grants its items and points and empties its slot
+    // (balances and inventory, CmdDailyTaskReward, CmdDailyTaskData); the points box is granted when the
+    // points reach the need (balances, CmdDailyTaskData, CmdOpenMagicBoxResult); a fast finish completes
+    // the task while finishes are left (CmdDailyTaskData).
+    struct DailyTasks {
+        int currentIntegral = 0;
+        int needIntegral = 30;
+        int integralMagicBoxId = 5001;
+        int fastFinishTaskCount = 0;
+        int resetSeconds = 3600;
+        std::vector<Msgs::DailyTaskItemData> tasks;
+    };
+    void SetDailyTasks(DailyTasks tasks);
+    DailyTasks GetDailyTasks() const;
+    std::shared_ptr<Msg> DailyTaskMessage() const;
+    void ServeTasks(MainServerPeer& peer);
+
+    // The account: a rename is refused with 名字已被占用 for a name in `takenNames`, else accepted
+    // (CmdIsRenamed, ResRename); the device link hands out `authCode` and gives `deviceKey` for it (an
+    // empty key for any other code); a phone binding accepts `checksum` for the number asked, naming
+    // `phonePlayerName` (with `phoneKey`) as the player already bound to it when set; a Google binding
+    // is answered with `googleKey`, `googleRelogin`.
+    struct AccountService {
+        std::vector<std::string> takenNames;
+        std::string authCode = "AB12CD";
+        int authCodeSeconds = 600;
+        std::string deviceKey = "device-key-2";
+        bool deviceRelogin = true;
+        std::string checksum = "123456";
+        std::string phonePlayerName;
+        std::string phoneKey = "phone-key-2";
+        std::string googleKey = "google-key-2";
+        bool googleRelogin = true;
+    };
+    void SetAccountService(AccountService service);
+    void ServeAccount(MainServerPeer& peer);
 
     // ---- reward boxes (MainServerPlayerBoxes.cpp) ----
     // The box row, answered on ReqUnlockMagicBox (the running unlock finished for diamonds, the later
@@ -113,6 +160,21 @@ private:
     PlayerData mBalances;
     std::map<int, int> mItems;
     std::map<int, Unit> mUnits;
+
+    // --- mail, daily tasks, the player's name and bindings ---
+    // Adds granted items to the balances and the inventory; the lock is held.
+    void GrantLocked(const std::vector<std::pair<std::int32_t, std::int32_t>>& items);
+    std::shared_ptr<Msg> MailListLocked() const;
+    std::shared_ptr<Msg> DailyTaskLocked() const;
+    MainServerPeer::Answer FetchMailItems(const std::string& mailId);
+    MainServerPeer::Answer FetchTaskReward(int taskId);
+    MainServerPeer::Answer FetchIntegralBox();
+    MainServerPeer::Answer FastFinish(int taskId);
+
+    std::vector<Msgs::MailData> mMails;
+    DailyTasks mTasks;
+    AccountService mAccount;
+    std::string mPhoneNumber;
 };
 
 } // namespace testpeers
