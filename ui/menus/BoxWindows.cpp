@@ -116,9 +116,9 @@ void BuildSlot(const Handle<GameObject>& row, int i) {
 
     widget->未解锁槽 = Look("未解锁槽", slot, kClosedBack);
     Panel("锁", widget->未解锁槽, {w / 2, h / 2 + 30}, {60, 70}, kLockColor)->SetRaycastTarget(false);
-    widget->解锁槽等级 = Label("解锁槽等级", widget->未解锁槽, {w / 2 - 30, 50}, {70, 40}, kBigFont,
+    widget->解锁槽等级 = Label("解锁槽等级", widget->未解锁槽, {w / 2 - 33, 50}, {70, 40}, kBigFont,
                                TextAnchor::MiddleRight, MenuParts::kAccent);
-    Label("级开放", widget->未解锁槽, {w / 2 + 40, 50}, {80, 40}, kFont, TextAnchor::MiddleLeft, kTextColor)
+    Label("级开放", widget->未解锁槽, {w / 2 + 48, 50}, {80, 40}, kFont, TextAnchor::MiddleLeft, kTextColor)
         ->SetText("级开放");
 
     widget->待解锁 = Look("待解锁", slot, kSlotBack);
@@ -133,7 +133,7 @@ void BuildSlot(const Handle<GameObject>& row, int i) {
                                      TextAnchor::MiddleCenter, MenuParts::kAccent);
     Panel("钻石图标", widget->正在解锁, {w / 2 - 40, 68}, {22, 22}, UICurrencyColor::GetDiamondColor())
         ->SetRaycastTarget(false);
-    widget->正在解锁打开花费钻石 = Label("正在解锁打开花费钻石", widget->正在解锁, {w / 2 + 10, 68}, {80, 32},
+    widget->正在解锁打开花费钻石 = Label("正在解锁打开花费钻石", widget->正在解锁, {w / 2 + 16, 68}, {80, 32},
                                          kFont, TextAnchor::MiddleLeft, UICurrencyColor::GetDiamondColor());
     widget->正在解锁密码卡数量 = CardCount(widget->正在解锁, {w / 2, 30});
 
@@ -168,10 +168,10 @@ void BuildSlots(const Handle<GameObject>& root) {
 
 // ---- box opening ---------------------------------------------------------------------------------------
 
-constexpr Vector2 kOpenBoxSize{900.0f, 560.0f};
-constexpr Vector2 kCellSize{120.0f, 170.0f};
+constexpr Vector2 kOpenBoxSize{900.0f, 640.0f};
+constexpr Vector2 kCellSize{120.0f, 150.0f};
 constexpr Vector2 kCellSpacing{14.0f, 14.0f};
-constexpr Vector2 kItemIconSize{84.0f, 84.0f};
+constexpr Vector2 kItemIconSize{80.0f, 80.0f};
 
 // The fragment bar of a cell: the parts UIFragmentProgressBar finds by name.
 Handle<UIFragmentProgressBar> FragmentBar(const Handle<GameObject>& parent, Vector2 centre) {
@@ -179,13 +179,13 @@ Handle<UIFragmentProgressBar> FragmentBar(const Handle<GameObject>& parent, Vect
     const auto object = Box("碎片进度", parent, centre, size);
     Panel("底", object, {size.x / 2, size.y / 2}, size, MenuParts::kBar)->SetRaycastTarget(false);
     const auto area = Fill("Fill Area", object);
-    auto fill = Panel("Fill", area, {size.x / 2, size.y / 2}, size, engine::Color::White());
+    auto fill = Fill("Fill", area)->AddComponent<engine::ui::Image>();
     fill->SetRaycastTarget(false);
     Box("绿色移动遮罩", area, {size.x / 2, size.y / 2}, size);
     Panel("光", area->FindChild("绿色移动遮罩"), {0, size.y / 2}, {12, size.y}, {1, 1, 1, 0.5f})
         ->SetRaycastTarget(false);
-    const auto handleArea = Box("Handle", object, {0, size.y / 2}, {10, size.y});
-    Panel("光标", handleArea, {5, size.y / 2}, {10, size.y}, engine::Color::White())->SetRaycastTarget(false);
+    const auto handleArea = Box("Handle", object, {0, size.y / 2}, {4, size.y});
+    Panel("光标", handleArea, {2, size.y / 2}, {4, size.y}, {1, 1, 1, 0.8f})->SetRaycastTarget(false);
     Label("碎片数量", object, {size.x / 2, size.y / 2}, size, 16, TextAnchor::MiddleCenter, kTextColor);
     auto slider = object->AddComponent<engine::ui::Slider>();
     slider->SetInteractable(false);
@@ -215,12 +215,16 @@ void BuildOpenBox() {
     Label("标题", panel, {size.x / 2, size.y - 34}, {size.x, 50}, kBigFont, TextAnchor::MiddleCenter,
           MenuParts::kAccent)
         ->SetText("获得奖励");
-    window->Box图标 = Panel("Box图标", panel, {size.x / 2, size.y - 120}, {130, 100}, kBoxColor);
+    window->Box图标 = Panel("Box图标", panel, {size.x / 2, size.y - 122}, {120, 90}, kBoxColor);
     window->Box图标->SetRaycastTarget(false);
 
+    // The grid takes the size of its cells, centred between the box and the close button.
     const auto list =
-        Box("物品列表", panel, {size.x / 2, 230}, {size.x - 40, 2 * kCellSize.y + kCellSpacing.y});
+        Box("物品列表", panel, {size.x / 2, 282}, {size.x - 40, 2 * kCellSize.y + kCellSpacing.y});
     window->物品列表 = list->AddComponent<engine::ui::LayoutGroup>(engine::ui::LayoutKind::Grid);
+    auto fitter = list->AddComponent<engine::ui::ContentSizeFitter>();
+    fitter->horizontal = engine::ui::FitMode::PreferredSize;
+    fitter->vertical = engine::ui::FitMode::PreferredSize;
     window->物品列表->cellSize = kCellSize;
     window->物品列表->spacing = kCellSpacing;
     window->物品列表->constraint = engine::ui::GridConstraint::FixedColumnCount;
@@ -231,12 +235,12 @@ void BuildOpenBox() {
     auto fragment = fragmentCell->AddComponent<UIOpenBoxFragment>();
     fragment->界面 = content;
     fragment->背景 =
-        Panel("背景", content, {kCellSize.x / 2, kCellSize.y - 56}, {96, 96}, MenuParts::kAccent);
+        Panel("背景", content, {kCellSize.x / 2, kCellSize.y - 50}, {88, 88}, MenuParts::kAccent);
     fragment->背景->SetRaycastTarget(false);
-    fragment->武器图标 = Panel("武器图标", content, {kCellSize.x / 2, kCellSize.y - 56},
+    fragment->武器图标 = Panel("武器图标", content, {kCellSize.x / 2, kCellSize.y - 50},
                                kItemIconSize - Vector2{12, 12}, MenuParts::kBar);
     fragment->武器图标->SetRaycastTarget(false);
-    fragment->数量 = Label("数量", content, {kCellSize.x / 2, 46}, {kCellSize.x, 30}, kFont,
+    fragment->数量 = Label("数量", content, {kCellSize.x / 2, 42}, {kCellSize.x, 28}, kFont,
                            TextAnchor::MiddleCenter, kTextColor);
     fragment->碎片进度条 = FragmentBar(content, {kCellSize.x / 2, 16});
     window->碎片模板 = fragment;
@@ -246,9 +250,9 @@ void BuildOpenBox() {
     auto item = defaultCell->AddComponent<UIOpenBoxDefaultItem>();
     item->界面 = content;
     item->图标 =
-        Panel("图标", content, {kCellSize.x / 2, kCellSize.y - 60}, kItemIconSize, MenuParts::kAccent);
+        Panel("图标", content, {kCellSize.x / 2, kCellSize.y - 54}, kItemIconSize, MenuParts::kAccent);
     item->图标->SetRaycastTarget(false);
-    item->数量 = Label("数量", content, {kCellSize.x / 2, 34}, {kCellSize.x, 34}, kFont,
+    item->数量 = Label("数量", content, {kCellSize.x / 2, 30}, {kCellSize.x, 34}, kFont,
                        TextAnchor::MiddleCenter, kTextColor);
     window->默认物品模板 = item;
     defaultCell->SetActive(false);
@@ -290,7 +294,8 @@ void BuildPasswordCard(const Handle<GameObject>& root) {
         Label("密码卡总量", counter, {170, s.y / 2 + 8}, {70, 34}, kFont, TextAnchor::MiddleLeft, kTextColor);
     const auto bar = Box("密码卡进度条", counter, {s.x / 2 + 10, 12}, {170, 8});
     Panel("底", bar, {85, 4}, {170, 8}, MenuParts::kBackground)->SetRaycastTarget(false);
-    auto fill = Panel("Fill", bar, {85, 4}, {170, 8}, kCardColor);
+    auto fill = Fill("Fill", bar)->AddComponent<engine::ui::Image>();
+    fill->SetColor(kCardColor);
     fill->SetRaycastTarget(false);
     card->密码卡进度条 = bar->AddComponent<engine::ui::Slider>();
     card->密码卡进度条->SetInteractable(false);

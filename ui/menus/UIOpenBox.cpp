@@ -85,6 +85,7 @@ void UIOpenBox::ShowThis(int boxId, const std::vector<BoxRewardEntry>& items) {
     mClosing = false;
     if (Box图标) {
         Box图标->SetSprite(UIItemIcon::GetIcon(boxId));
+        Box图标->SetColor(UIItemIcon::GetIconColor(boxId));
     }
     获得游戏币 = 0;
     获得钻石 = 0;

@@ -29,6 +29,7 @@ void UIOpenBoxDefaultItem::SetData(int id, int num) {
     }
     if (图标) {
         图标->SetSprite(UIItemIcon::GetIcon(id));
+        图标->SetColor(UIItemIcon::GetIconColor(id));
     }
     if (数量) {
         数量->SetText(fmt::format("+{0}", num));
@@ -53,6 +54,7 @@ void UIOpenBoxFragment::SetData(int fragmentId, int oldNum, int addNum) {
     }
     if (武器图标) {
         武器图标->SetSprite(UIItemIcon::GetIcon(fragmentId));
+        武器图标->SetColor(UIItemIcon::GetIconColor(fragmentId));
     }
     if (数量) {
         数量->SetText(fmt::format("×{0}", addNum));

@@ -32,9 +32,12 @@ void SetText(const engine::Handle<engine::ui::Text>& text, const std::string& va
     }
 }
 
-void SetIcon(const engine::Handle<engine::ui::Image>& image, int id) {
-    if (image && image->GetSprite() != UIItemIcon::GetIcon(id)) {
+// Looked up only when the box changes: a box missing from the icons warns once, not every frame.
+void SetIcon(const engine::Handle<engine::ui::Image>& image, int id, int& shownId) {
+    if (image && shownId != id) {
+        shownId = id;
         image->SetSprite(UIItemIcon::GetIcon(id));
+        image->SetColor(UIItemIcon::GetIconColor(id));
     }
 }
 
@@ -64,14 +67,14 @@ void UIPlayerMagicBox::Refresh() {
     if (closed) {
         SetText(解锁槽等级, std::to_string(slot->enableLevel));
     } else if (queued) {
-        SetIcon(待解锁宝箱图标, box->id);
+        SetIcon(待解锁宝箱图标, box->id, mIconIds[0]);
         SetText(待解锁时间, Time(box->unlockNeedSeconds));
         SetText(待解锁密码卡数量, std::to_string(box->openCostPasswordCardNumber));
     } else if (ready) {
-        SetIcon(解锁完毕宝箱图标, box->id);
+        SetIcon(解锁完毕宝箱图标, box->id, mIconIds[1]);
         SetText(解锁密码卡数量, std::to_string(box->openCostPasswordCardNumber));
     } else if (running) {
-        SetIcon(正在解锁宝箱图标, box->id);
+        SetIcon(正在解锁宝箱图标, box->id, mIconIds[2]);
         SetText(正在解锁剩余时间, Time(box->unlockResidueSeconds()));
         SetText(正在解锁打开花费钻石, std::to_string(box->unlockCostDiamond()));
         SetText(正在解锁密码卡数量, std::to_string(box->openCostPasswordCardNumber));

@@ -11,6 +11,8 @@
 #include "engine/Handle.h"
 #include "engine/ui/Graphic.h"
 
+#include <array>
+
 class UIPlayerMagicBox final : public engine::Component {
 public:
     static constexpr float kConfirmFadeTime = 0.1f;
@@ -43,4 +45,7 @@ protected:
 
 private:
     void Refresh();
+
+    // The box whose icon each of the three box looks shows (0: none yet).
+    std::array<int, 3> mIconIds{};
 };
