@@ -35,7 +35,9 @@
 #include "ui/combat/UIKillCountRank.h"
 #include "ui/combat/UIRTT.h"
 #include "ui/combat/UISelectInitialWeapon.h"
+#include "ui/combat/UIShootWeapon.h"
 #include "ui/combat/UISlider.h"
+#include "ui/combat/UISniperMirror.h"
 #include "ui/combat/UITeammateMark.h"
 #include "ui/combat/UITopState.h"
 
@@ -484,6 +486,62 @@ void BuildKillCount(const Handle<GameObject>& root) {
                             UICombat::kEnemyColor, "00");
 }
 
+// The weapon bar left of the reload button (the held weapon's icon, the rounds left over the magazine
+// size) and the pick-up prompt over the pick-up button.
+void BuildWeaponHud(const Handle<GameObject>& root) {
+    const Color icon{0.85f, 0.88f, 0.95f, 1.0f};
+    auto barObject = Rect("武器栏", root, {1000, 290}, {220, 64});
+    barObject->AddComponent<Image>()->SetColor(kBarBack);
+    auto weapon = Rect("UIShootWeapon", barObject, {0, 0}, {0, 0})->AddComponent<UIShootWeapon>();
+    weapon->武器Icon = Picture("武器Icon", barObject, {55, 32}, {96, 48}, icon);
+    weapon->武器Icon->SetEnabled(false);
+    auto ammoObject = Rect("UIShootWeaponAmmo", barObject, {0, 0}, {0, 0});
+    auto ammo = ammoObject->AddComponent<UIShootWeaponAmmo>();
+    ammo->当前弹药数量 =
+        Label("当前弹药数量", ammoObject, {140, 34}, {70, 40}, 30, TextAnchor::MiddleRight, kText, "0");
+    Label("分隔", ammoObject, {182, 30}, {14, 30}, 22, TextAnchor::MiddleCenter, kText, "/");
+    ammo->弹匣弹药数量 =
+        Label("弹匣弹药数量", ammoObject, {205, 28}, {40, 28}, 20, TextAnchor::MiddleLeft, kText, "0");
+
+    auto pickObject = Rect("UIPickUpWeapon", root, {0, 0}, {0, 0});
+    auto pick = pickObject->AddComponent<UIPickUpWeapon>();
+    const auto prompt = Picture("拾取提示", pickObject, {1010, 185}, {110, 56}, kBarBack);
+    pick->界面 = prompt->GetGameObject();
+    pick->武器Icon = Picture("武器Icon", pick->界面, {0, 0}, {80, 40}, icon, {0.5f, 0.5f});
+    pick->界面->SetActive(false);
+}
+
+// The sniper scope: dark bars around a square sight with a cross, and the blocked-line marker under
+// its centre. It lies under the controls, which stay in reach while aiming.
+void BuildSniperMirror(const Handle<GameObject>& root) {
+    constexpr float kSight = 520.0f;
+    constexpr float kSide = (kScreen.x - kSight) / 2.0f;
+    constexpr float kBand = (kScreen.y - kSight) / 2.0f;
+    const Color shade{0.0f, 0.0f, 0.0f, 0.6f};
+    const Color cross{0.0f, 0.0f, 0.0f, 0.8f};
+    auto mirrorObject = Rect("UISniperMirror", root, {0, 0}, {0, 0});
+    const auto children = root->GetChildren();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (children[i]->GetName() == "摇杆") {
+            mirrorObject->SetSiblingIndex(i);
+            break;
+        }
+    }
+    auto mirror = mirrorObject->AddComponent<UISniperMirror>();
+    auto scope = Fill("狙击镜", mirrorObject);
+    Picture("左", scope, {kSide / 2, kScreen.y / 2}, {kSide, kScreen.y}, shade);
+    Picture("右", scope, {kScreen.x - kSide / 2, kScreen.y / 2}, {kSide, kScreen.y}, shade);
+    Picture("上", scope, {kScreen.x / 2, kScreen.y - kBand / 2}, {kSight, kBand}, shade);
+    Picture("下", scope, {kScreen.x / 2, kBand / 2}, {kSight, kBand}, shade);
+    Picture("横线", scope, {kScreen.x / 2, kScreen.y / 2}, {kSight, 2}, cross);
+    Picture("竖线", scope, {kScreen.x / 2, kScreen.y / 2}, {2, kSight}, cross);
+    mirror->狙击镜 = scope;
+    mirror->无法攻击到 = Label("无法攻击到", scope, {kScreen.x / 2, kScreen.y / 2 - 60}, {240, 36}, 26,
+                               TextAnchor::MiddleCenter, UICombat::kEnemyColor, "无法攻击到")
+                             ->GetGameObject();
+    scope->SetActive(false);
+}
+
 // Whether `object` belongs to a control: it or an ancestor takes presses, or it is a panel that covers
 // what lies under it.
 bool PartOfControl(const GameObject* object) {
@@ -529,6 +587,8 @@ void Build(const Handle<GameObject>& root) {
     BuildKillCountRank(root);
     BuildContinuousKillTip(root);
     BuildKillCount(root);
+    BuildWeaponHud(root);
+    BuildSniperMirror(root);
     LeaveDecorationOutOfHitTests(root);
 }
 
@@ -602,6 +662,7 @@ void InstallCombatScreen() {
     InstallGuideCombatWindows();
     InstallBuyWeaponHooks();
     InstallInitialWeaponHooks();
+    InstallSniperMirrorHooks();
     UIGuideCombat::killRankObject() = [] {
         const auto rank = UIKillCountRank::instance();
         return rank ? rank->GetGameObject() : engine::Handle<engine::GameObject>();
