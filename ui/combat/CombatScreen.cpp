@@ -486,8 +486,19 @@ void BuildKillCount(const Handle<GameObject>& root) {
                             UICombat::kEnemyColor, "00");
 }
 
+// Moves `object` just before the first child of `root` named `name`, so that it is drawn under it.
+void PlaceBefore(GameObject& object, const GameObject& root, std::string_view name) {
+    const auto children = root.GetChildren();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (children[i]->GetName() == name) {
+            object.SetSiblingIndex(i);
+            return;
+        }
+    }
+}
+
 // The weapon bar left of the reload button (the held weapon's icon, the rounds left over the magazine
-// size) and the pick-up prompt over the pick-up button.
+// size) and the pick-up prompt over the pick-up button, both under the panels that cover the match.
 void BuildWeaponHud(const Handle<GameObject>& root) {
     const Color icon{0.85f, 0.88f, 0.95f, 1.0f};
     auto barObject = Rect("武器栏", root, {1000, 290}, {220, 64});
@@ -509,6 +520,8 @@ void BuildWeaponHud(const Handle<GameObject>& root) {
     pick->界面 = prompt->GetGameObject();
     pick->武器Icon = Picture("武器Icon", pick->界面, {0, 0}, {80, 40}, icon, {0.5f, 0.5f});
     pick->界面->SetActive(false);
+    PlaceBefore(*barObject, *root, "UIChangeHero");
+    PlaceBefore(*pickObject, *root, "UIChangeHero");
 }
 
 // The sniper scope: dark bars around a square sight with a cross, and the blocked-line marker under
@@ -520,13 +533,7 @@ void BuildSniperMirror(const Handle<GameObject>& root) {
     const Color shade{0.0f, 0.0f, 0.0f, 0.6f};
     const Color cross{0.0f, 0.0f, 0.0f, 0.8f};
     auto mirrorObject = Rect("UISniperMirror", root, {0, 0}, {0, 0});
-    const auto children = root->GetChildren();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (children[i]->GetName() == "摇杆") {
-            mirrorObject->SetSiblingIndex(i);
-            break;
-        }
-    }
+    PlaceBefore(*mirrorObject, *root, "摇杆");
     auto mirror = mirrorObject->AddComponent<UISniperMirror>();
     auto scope = Fill("狙击镜", mirrorObject);
     Picture("左", scope, {kSide / 2, kScreen.y / 2}, {kSide, kScreen.y}, shade);

@@ -388,7 +388,7 @@ TEST_F(WeaponHudMatchTest, TheSniperScopeMarksAWallInTheLineAndClosesWhenTheHero
     EXPECT_FALSE(MyGamePlayer::instance()->enableAnyMove());
 }
 
-TEST_F(WeaponHudMatchTest, TheClockAndTheScoreHideBehindTheShopAndTheStartingWeaponPanel) {
+TEST_F(WeaponHudMatchTest, TheShopAndTheStartingWeaponPanelCoverTheClockTheScoreAndTheWeaponBar) {
     ASSERT_TRUE(Enter());
     ScreenHost& screen = *mScreen;
     UIChangeHero::instance()->界面->SetActive(false);
@@ -416,6 +416,11 @@ TEST_F(WeaponHudMatchTest, TheClockAndTheScoreHideBehindTheShopAndTheStartingWea
         screen.Step();
         EXPECT_FALSE(remain->界面->IsActiveSelf()) << p.panel;
         EXPECT_FALSE(score->界面->IsActiveSelf()) << p.panel;
+        // The weapon bar stays, drawn under the panel.
+        const auto bar = screen.Find(kRoot + "/武器栏");
+        const auto cover = screen.Find(p.root()->GetPath());
+        ASSERT_TRUE(bar && cover) << p.panel;
+        EXPECT_LT(bar->drawIndex, cover->drawIndex) << p.panel;
         p.root()->SetActive(false);
         screen.Step();
         EXPECT_TRUE(remain->界面->IsActiveSelf()) << p.panel;
