@@ -524,8 +524,8 @@ void BuildWeaponHud(const Handle<GameObject>& root) {
     PlaceBefore(*pickObject, *root, "UIChangeHero");
 }
 
-// The sniper scope: dark bars around a square sight with a cross, and the blocked-line marker under
-// its centre. It lies under the controls, which stay in reach while aiming.
+// The sniper scope: dark bars around a square sight with a cross, the blocked-line marker under its
+// centre and a button that closes it. It lies under the controls, which stay in reach while aiming.
 void BuildSniperMirror(const Handle<GameObject>& root) {
     constexpr float kSight = 520.0f;
     constexpr float kSide = (kScreen.x - kSight) / 2.0f;
@@ -546,6 +546,12 @@ void BuildSniperMirror(const Handle<GameObject>& root) {
     mirror->无法攻击到 = Label("无法攻击到", scope, {kScreen.x / 2, kScreen.y / 2 - 60}, {240, 36}, 26,
                                TextAnchor::MiddleCenter, UICombat::kEnemyColor, "无法攻击到")
                              ->GetGameObject();
+    // Aiming takes the stick from the hero: the player closes the scope here to walk again.
+    CaptionButton("关闭按钮", scope, {1010, 520}, {90, 44}, kControl, "关镜")->onClick.AddListener([] {
+        if (const auto m = UISniperMirror::instance()) {
+            m->Hide();
+        }
+    });
     scope->SetActive(false);
 }
 

@@ -1,8 +1,8 @@
 // The weapon display over a running offline match with robots, headless on the manual clock and driven
 // by simulated pointers: the rounds counting down as the hero fires and refilling with the reload, the
 // pick-up prompt for the weapon lying under the hero and the pick-up button taking it, the sniper scope
-// opened by the fire button with its blocked-line marker and closing when the hero dies, and the match
-// clock and camp score hiding behind the weapon panels.
+// opened by the fire button with its blocked-line marker, closed by its button and when the hero dies,
+// and the match clock, the camp score and the weapon bar under the weapon panels.
 
 #include "app/AppTestSupport.h"
 #include "client/CombatWindows.h"
@@ -327,7 +327,7 @@ TEST_F(WeaponHudMatchTest, AWeaponUnderTheHeroShowsItsPromptAndThePickUpButtonTa
         60 * 2));
 }
 
-TEST_F(WeaponHudMatchTest, TheSniperScopeMarksAWallInTheLineAndClosesWhenTheHeroDies) {
+TEST_F(WeaponHudMatchTest, TheSniperScopeMarksAWallInTheLineAndClosesByItsButtonAndWhenTheHeroDies) {
     ASSERT_TRUE(EnterWith(WeaponType::SniperGun));
     ScreenHost& screen = *mScreen;
     const auto remain = Under<UIGVGRemainTime>("UIGVGRemainTime");
@@ -378,6 +378,15 @@ TEST_F(WeaponHudMatchTest, TheSniperScopeMarksAWallInTheLineAndClosesWhenTheHero
     screen.Step();
     EXPECT_TRUE(screen.IsShown(kScope));
     EXPECT_FALSE(screen.IsShown(kBlocked));
+
+    // Its close button gives the stick back to the hero; fire opens it again.
+    ASSERT_TRUE(screen.Tap(kScope + "/关闭按钮"));
+    EXPECT_FALSE(mirror->IsShow());
+    EXPECT_FALSE(MyGamePlayer::instance()->enableAnyMove());
+    EXPECT_TRUE(remain->界面->IsActiveSelf());
+    ASSERT_TRUE(screen.Tap(kRoot + "/射击按钮"));
+    ASSERT_TRUE(mirror->IsShow());
+    EXPECT_TRUE(MyGamePlayer::instance()->enableAnyMove());
 
     // The hero's death closes the scope in that frame and ends the aiming mode.
     Hero()->AddHP(-Hero()->maxHP());
