@@ -54,13 +54,13 @@ fuzz: deps
 			build/fuzz/corpus/$$t tests/fuzz/seeds/$$t || exit 1; \
 	done
 
-# The client: for now a headless offline team match of robots, with its result table. Options go in
-# ARGS, e.g. make run ARGS="--seed 7 --robots 6"; make run ARGS=--help lists them.
+# The client: with a display, its window against the local play server (scripts/run.sh); options in
+# ARGS run the client as asked instead, e.g. make run ARGS="--seed 7 --robots 6"; ARGS=--help lists them.
 ARGS ?=
 run: deps
 	@$(CMAKE) -S . -B build/release $(GEN) $(COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-	@$(CMAKE) --build build/release -j $(JOBS) --target csclient
-	@build/release/app/csclient $(ARGS)
+	@$(CMAKE) --build build/release -j $(JOBS) --target csclient csplayserver
+	@scripts/run.sh build/release $(ARGS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
