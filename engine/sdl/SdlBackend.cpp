@@ -21,14 +21,6 @@
 namespace engine::sdl {
 namespace {
 
-// Whether a projected point lies within the screen, with a margin for the mark drawn around it.
-bool IsOnScreen(const engine::Vector3& point, engine::ScreenSize size) {
-    constexpr float kMargin = 16.0f;
-    return std::isfinite(point.x) && std::isfinite(point.y) && point.x > -kMargin &&
-           point.x < static_cast<float>(size.width) + kMargin && point.y > -kMargin &&
-           point.y < static_cast<float>(size.height) + kMargin;
-}
-
 std::uint8_t Byte(float channel) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
 }
@@ -222,18 +214,8 @@ void SdlBackend::Submit(const DrawList& frame) {
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_SetRenderDrawColor(mRenderer, 24, 26, 32, 255);
     SDL_RenderClear(mRenderer);
-    for (const engine::DrawItem& item : frame.items) {
-        // A point behind the camera or far off screen projects to no pixel (its coordinates may even be
-        // infinite): nothing to mark.
-        if (!IsOnScreen(item.screen, mSize)) {
-            continue;
-        }
-        const Color32 c = item.color.ToColor32();
-        SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
-        const SDL_Rect mark{static_cast<int>(item.screen.x) - 3,
-                            mSize.height - static_cast<int>(item.screen.y) - 3, 6, 6};
-        SDL_RenderFillRect(mRenderer, &mark);
-    }
+    mWorld.Paint(frame, mRenderer, mSize.width, mSize.height,
+                 [this](const std::string& sprite) { return SpriteTexture(sprite); });
     for (const UiDrawItem& item : frame.ui) {
         if (item.clip) {
             const SDL_Rect clip = ToSdl(*item.clip, mSize.height);

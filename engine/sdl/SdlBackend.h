@@ -6,10 +6,11 @@
 // through SDL2_mixer, and the mouse, the fingers, the keys and typed text as input. Closing the window asks
 // the application to quit.
 //
-// What it draws: the interface record of each frame (engine/DrawList.h), scaled and turned as recorded,
-// and, under it, a small square of its colour for each item the cameras see.
+// What it draws: the world the cameras see (engine/sdl/WorldPainter.h), and over it the interface record
+// of each frame (engine/DrawList.h), scaled and turned as recorded.
 
 #include "engine/Backends.h"
+#include "engine/sdl/WorldPainter.h"
 
 #include <filesystem>
 #include <map>
@@ -94,6 +95,7 @@ private:
     std::map<int, int> mChannels;  // sound source id to mixer channel
     int mRefusedPlays = 0;
     InputState mInput;
+    WorldPainter mWorld;
 };
 
 // PNG files of captured images, and their comparison for screenshot tests.
