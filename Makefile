@@ -54,8 +54,9 @@ fuzz: deps
 			build/fuzz/corpus/$$t tests/fuzz/seeds/$$t || exit 1; \
 	done
 
-# The client: for now a headless offline team match of robots, with its result table. Options go in
-# ARGS, e.g. make run ARGS="--seed 7 --robots 6"; make run ARGS=--help lists them.
+# The client: with a display, an offline team match in a 1280x720 window, played with mouse and keyboard;
+# without one (it says so), the robots' offline team match headless, with its result table. Options go
+# in ARGS, e.g. make run ARGS="--seed 7 --robots 6" (the robots' match); make run ARGS=--help lists them.
 ARGS ?=
 run: deps
 	@$(CMAKE) -S . -B build/release $(GEN) $(COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null

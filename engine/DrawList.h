@@ -59,6 +59,7 @@ struct DrawItem {
     std::vector<std::string> materials; // every material's name, in order, when there are several
     Color color;                        // the material's main colour times the renderer's own tint
     std::string picture;                // the sprite's name, or the shape's
+    std::string pictureFile;            // the sprite's file, empty for one made in code
     Vector3 screen;                     // the object's origin in pixels (origin bottom-left, y up) and depth
     std::vector<Vector3> points;        // world points of lines and trails
     int sortingLayer = 0;

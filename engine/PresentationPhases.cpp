@@ -176,6 +176,7 @@ void RunDrawPhase(Engine& engine) {
             }
             item.materials.resize(materials);
             item.picture.clear();
+            item.pictureFile.clear();
             item.screen = camera->WorldToScreenPoint(candidate->object->GetTransform().GetPosition());
             item.points.clear();
             item.sortingLayer = candidate->renderer->GetSortingLayer();

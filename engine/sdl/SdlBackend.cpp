@@ -166,6 +166,7 @@ SdlBackend::SdlBackend(SdlOptions options)
 
 SdlBackend::~SdlBackend() {
     mTextures.clear();
+    mFileTextures.clear();
     mChunks.clear();
     mFonts.clear();
     if (mAudioOpen) {
@@ -209,13 +210,28 @@ SDL_Texture* SdlBackend::SpriteTexture(const std::string& name) {
     return texture;
 }
 
+SDL_Texture* SdlBackend::FileTexture(const std::string& name, const std::string& file) {
+    if (auto found = mFileTextures.find(file); found != mFileTextures.end()) {
+        return found->second.get();
+    }
+    SDL_Texture* texture = IMG_LoadTexture(mRenderer, file.c_str());
+    if (texture == nullptr && mMissing.insert("file:" + file).second) {
+        Console::Warning("SdlBackend: the sprite '" + name + "' cannot be read from '" + file +
+                         "'; drawn as its colour");
+    }
+    mFileTextures.emplace(file, TexturePtr(texture));
+    return texture;
+}
+
 void SdlBackend::Submit(const DrawList& frame) {
     SDL_SetRenderTarget(mRenderer, nullptr);
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_SetRenderDrawColor(mRenderer, 24, 26, 32, 255);
     SDL_RenderClear(mRenderer);
     mWorld.Paint(frame, mRenderer, mSize.width, mSize.height,
-                 [this](const std::string& sprite) { return SpriteTexture(sprite); });
+                 [this](const std::string& sprite, const std::string& file) {
+                     return file.empty() ? SpriteTexture(sprite) : FileTexture(sprite, file);
+                 });
     for (const UiDrawItem& item : frame.ui) {
         if (item.clip) {
             const SDL_Rect clip = ToSdl(*item.clip, mSize.height);

@@ -78,6 +78,8 @@ private:
     // The item's pivot relative to the top-left corner of `target`, as SDL takes a turn's centre.
     SDL_Point TurnCentre(const UiDrawItem& item, const SDL_Rect& target) const;
     SDL_Texture* SpriteTexture(const std::string& name);
+    // A world sprite's picture from its file (the resources checked its size when they loaded it).
+    SDL_Texture* FileTexture(const std::string& name, const std::string& file);
     Mix_Chunk* Chunk(const std::string& clip);
     _TTF_Font* FontAt(int size);
 
@@ -88,6 +90,7 @@ private:
     SDL_Renderer* mRenderer = nullptr;
     bool mAudioOpen = false;
     std::map<std::string, TexturePtr> mTextures;
+    std::map<std::string, TexturePtr, std::less<>> mFileTextures; // world sprites' pictures by file
     std::set<std::string> mMissing; // sprites and clips reported once
     std::map<std::string, ChunkPtr> mChunks;
     std::string mFontFile;         // the font file of mFonts (ui::TextMetrics::FontFile)

@@ -337,7 +337,7 @@ void WorldPainter::Draw(const DrawList& frame, const Entry& entry, const CameraR
                 return;
             }
         }
-        SDL_Texture* texture = item.picture.empty() ? nullptr : (*mTextures)(item.picture);
+        SDL_Texture* texture = item.picture.empty() ? nullptr : (*mTextures)(item.picture, item.pictureFile);
         if (texture != nullptr) {
             pen.Picture(texture, *corners, item.textureScale, item.textureOffset, ToSdl(item.color));
         } else {

@@ -28,7 +28,8 @@ namespace engine::sdl {
 
 class WorldPainter {
 public:
-    using TextureLookup = std::function<SDL_Texture*(const std::string& sprite)>;
+    // A sprite's picture by its name and file (an empty file: look it up by name).
+    using TextureLookup = std::function<SDL_Texture*(const std::string& sprite, const std::string& file)>;
 
     // Draws the world items of `frame` with `renderer` onto a screen `screenHeight` pixels tall; sprites'
     // pictures come from `textures` (null for a picture that cannot be had).

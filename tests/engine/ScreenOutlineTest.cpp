@@ -3,6 +3,7 @@
 // outlines have the right size, their upper face when they stand, and are cut at the near plane.
 
 #include "engine/ScreenOutline.h"
+#include "engine/Sprite.h"
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -97,6 +98,7 @@ TEST(ScreenOutlineTest, TheDrawListCarriesTransformTextureFrameWidthAndProgress)
     material->SetTextureScale({0.25f, 0.5f});
     material->SetTextureOffset({0.75f, 0.5f});
     sprite->SetSharedMaterial(material);
+    sprite->SetSprite(std::make_shared<engine::Sprite>("Ring", 8, 8, "/pictures/Ring.png"));
     const auto line = GameObject::Create("Line")->AddComponent<engine::LineRenderer>();
     line->SetPositions(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}});
     line->SetWidthMultiplier(0.3f);
@@ -111,6 +113,8 @@ TEST(ScreenOutlineTest, TheDrawListCarriesTransformTextureFrameWidthAndProgress)
     EXPECT_EQ(childItem.world, child->GetTransform().GetLocalToWorldMatrix());
     EXPECT_EQ(childItem.textureScale, Vector2(0.25f, 0.5f));
     EXPECT_EQ(childItem.textureOffset, Vector2(0.75f, 0.5f));
+    EXPECT_EQ(childItem.picture, "Ring");
+    EXPECT_EQ(childItem.pictureFile, "/pictures/Ring.png") << "the window reads the picture from its file";
     EXPECT_FLOAT_EQ(record.FindItems("Line").at(0).width, 0.3f);
     const auto burstItem = record.FindItems("Burst").at(0);
     EXPECT_FLOAT_EQ(burstItem.width, 0.8f);
