@@ -100,6 +100,7 @@ TTF_Font* SdlBackend::FontAt(int size) {
     // The font the texts are measured in: the presentation's font asset or the system copy.
     const std::string file = ui::TextMetrics::FontFile();
     if (file != mFontFile) {
+        mTexts.clear();
         mFonts.clear();
         mFontFile = file;
     }
@@ -165,6 +166,7 @@ SdlBackend::SdlBackend(SdlOptions options)
 }
 
 SdlBackend::~SdlBackend() {
+    mTexts.clear();
     mTextures.clear();
     mFileTextures.clear();
     mChunks.clear();
@@ -243,6 +245,11 @@ void SdlBackend::Submit(const DrawList& frame) {
     }
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_RenderPresent(mRenderer);
+    // Texts not drawn for a while give their pictures back (a counting number makes a new one each
+    // time it changes).
+    std::erase_if(mTexts,
+                  [this](const auto& entry) { return mFrame - entry.second.lastFrame > kTextFrames; });
+    ++mFrame;
 }
 
 void SdlBackend::DrawItem(const UiDrawItem& item) {
@@ -302,6 +309,36 @@ SDL_Point SdlBackend::TurnCentre(const UiDrawItem& item, const SDL_Rect& target)
             mSize.height - static_cast<int>(std::lround(item.pivot.y)) - target.y};
 }
 
+const SdlBackend::CachedText* SdlBackend::TextTexture(TTF_Font* font, int size, const std::string& text,
+                                                      SDL_Color color) {
+    // The key: the size, the colour's four bytes and the text, written into kept storage.
+    mTextKey.assign(std::to_string(size));
+    mTextKey.push_back('|');
+    for (const Uint8 channel : {color.r, color.g, color.b, color.a}) {
+        mTextKey.push_back(static_cast<char>(channel));
+    }
+    mTextKey.append(text);
+    if (auto found = mTexts.find(mTextKey); found != mTexts.end()) {
+        found->second.lastFrame = mFrame;
+        return &found->second;
+    }
+    SurfacePtr surface(TTF_RenderUTF8_Blended(font, text.c_str(), color));
+    if (!surface) {
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(mRenderer, surface.get());
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    SDL_SetTextureAlphaMod(texture, color.a);
+    CachedText& cached = mTexts[mTextKey];
+    cached.texture.reset(texture);
+    cached.width = surface->w;
+    cached.height = surface->h;
+    cached.lastFrame = mFrame;
+    return &cached;
+}
+
 void SdlBackend::DrawText(const UiDrawItem& item) {
     TTF_Font* font = FontAt(std::max(item.fontSize, 1));
     if (font == nullptr) {
@@ -313,23 +350,15 @@ void SdlBackend::DrawText(const UiDrawItem& item) {
         int height;
     };
     std::vector<std::vector<Piece>> lines;
-    std::vector<TexturePtr> owned;
     for (const UiTextRun& run : item.runs) {
         if (lines.size() <= static_cast<std::size_t>(run.line)) {
             lines.resize(static_cast<std::size_t>(run.line) + 1);
         }
         const SDL_Color color{Byte(run.color.r), Byte(run.color.g), Byte(run.color.b), Byte(run.color.a)};
-        SurfacePtr surface(TTF_RenderUTF8_Blended(font, run.text.c_str(), color));
-        if (!surface) {
-            continue;
+        if (const CachedText* text = TextTexture(font, item.fontSize, run.text, color)) {
+            lines[static_cast<std::size_t>(run.line)].push_back(
+                {text->texture.get(), text->width, text->height});
         }
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(mRenderer, surface.get());
-        if (texture == nullptr) {
-            continue;
-        }
-        SDL_SetTextureAlphaMod(texture, color.a);
-        owned.emplace_back(texture);
-        lines[static_cast<std::size_t>(run.line)].push_back({texture, surface->w, surface->h});
     }
     const int lineSkip = TTF_FontLineSkip(font);
     const int totalHeight = static_cast<int>(lines.size()) * lineSkip;

@@ -17,7 +17,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
+struct SDL_Color;
 struct SDL_Point;
 struct SDL_Rect;
 struct SDL_Renderer;
@@ -73,8 +75,18 @@ private:
     };
     using FontPtr = std::unique_ptr<_TTF_Font, FontDeleter>;
 
+    // A text run's picture, kept while it is drawn from frame to frame.
+    struct CachedText {
+        TexturePtr texture;
+        int width = 0;
+        int height = 0;
+        long long lastFrame = 0;
+    };
+    static constexpr long long kTextFrames = 120;
+
     void DrawItem(const UiDrawItem& item);
     void DrawText(const UiDrawItem& item);
+    const CachedText* TextTexture(_TTF_Font* font, int size, const std::string& text, SDL_Color color);
     // The item's pivot relative to the top-left corner of `target`, as SDL takes a turn's centre.
     SDL_Point TurnCentre(const UiDrawItem& item, const SDL_Rect& target) const;
     SDL_Texture* SpriteTexture(const std::string& name);
@@ -91,7 +103,7 @@ private:
     bool mAudioOpen = false;
     std::map<std::string, TexturePtr> mTextures;
     std::map<std::string, TexturePtr, std::less<>> mFileTextures; // world sprites' pictures by file
-    std::set<std::string> mMissing; // sprites and clips reported once
+    std::set<std::string> mMissing;                               // sprites and clips reported once
     std::map<std::string, ChunkPtr> mChunks;
     std::string mFontFile;         // the font file of mFonts (ui::TextMetrics::FontFile)
     std::map<int, FontPtr> mFonts; // that font by size
@@ -99,6 +111,9 @@ private:
     int mRefusedPlays = 0;
     InputState mInput;
     WorldPainter mWorld;
+    std::unordered_map<std::string, CachedText> mTexts; // by size, colour and text
+    std::string mTextKey;
+    long long mFrame = 0; // frames submitted
 };
 
 // PNG files of captured images, and their comparison for screenshot tests.

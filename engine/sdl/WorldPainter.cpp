@@ -65,8 +65,15 @@ public:
         for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
             Indices().insert(Indices().end(), {0, i, i + 1});
         }
+        // An opaque colour needs no blending, which the software renderer does pixel by pixel.
+        if (color.a == 255) {
+            SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+        }
         SDL_RenderGeometry(mRenderer, nullptr, Vertices().data(), static_cast<int>(Vertices().size()),
                            Indices().data(), static_cast<int>(Indices().size()));
+        if (color.a == 255) {
+            SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+        }
     }
 
     void Outline(const std::vector<Vector2>& polygon, SDL_Color color) {
