@@ -73,7 +73,8 @@ ParsedCommandLine ParseMatchCommandLine(std::span<const std::string_view> args) 
             value = arg.substr(eq + 1);
         }
         const bool known = name == "--map" || name == "--seed" || name == "--robots" ||
-                           name == "--difficulty" || name == "--resources" || name == "--screenshot";
+                           name == "--difficulty" || name == "--resources" || name == "--screenshot" ||
+                           name == "--server";
         if (!known) {
             return fail("unknown option '" + std::string(arg) + "'");
         }
@@ -95,6 +96,12 @@ ParsedCommandLine ParseMatchCommandLine(std::span<const std::string_view> args) 
                 return fail("--screenshot needs a file name");
             }
             options.screenshot = std::string(*value);
+        } else if (name == "--server") {
+            if (!value->starts_with("http://") && !value->starts_with("https://")) {
+                return fail("--server takes the server configuration's http or https address, not '" +
+                            std::string(*value) + "'");
+            }
+            options.server = std::string(*value);
         } else if (name == "--resources") {
             options.resources = std::string(*value);
         } else if (name == "--seed") {
@@ -136,6 +143,8 @@ std::string MatchUsage(std::string_view program) {
             "options:\n"
             "  --window            play in a window (exit status 1 when none opens)\n"
             "  --headless          play the robots' match headless, even with a display\n"
+            "  --server URL        in the window: start at the login screen and read the server\n"
+            "                      configuration from URL instead of AndroidConfigUrls\n"
             "  --map NAME          the map (a name of GVG/GVGList.txt; default GVGMap01)\n"
             "  --seed N            the match's random seed (default 1)\n"
             "  --robots N          robots in all, shared out between the camps (default 10;\n"

@@ -27,6 +27,9 @@ struct MatchOptions {
     enum class Display { Auto, Window, Headless };
     Display display = Display::Auto;
     bool robotMatchAsked = false;
+    // In the window: the server configuration's address; the client then starts at the login screen
+    // and signs in through it instead of playing the offline match at once.
+    std::string server;
 };
 
 struct ParsedCommandLine {

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineConfig.h"
 #include "engine/MainLoop.h"
+#include "engine/SceneManager.h"
 #include "engine/sdl/SdlBackend.h"
 #include "foundation/CSThreadCoroutine.h"
 #include "foundation/Entrance.h"
@@ -17,7 +18,9 @@
 #include "foundation/Resource.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkDelegateExplorer.h"
+#include "net/messages/Msg.h"
 #include "net/messages/PlayerData.h"
+#include "services/Login.h"
 #include "services/MyPlayer.h"
 
 #include <cstdlib>
@@ -78,10 +81,15 @@ std::optional<int> RunWindowMatch(const WindowMatchOptions& options, std::string
             status = 1;
         }
         if (status == 0) {
-            // No server on the offline road: the player record is made here, as a sign-in would make it.
-            MyPlayer::instance()->LoadServerData(kLocalAccount, options.playerName,
-                                                 std::make_shared<PlayerData>());
-            MyGVG::OfflineGame();
+            if (!options.server.empty()) {
+                Login::sConfigUrlOverride = options.server;
+                engine.GetSceneManager().LoadScene(Entrance::kLoginScene);
+            } else {
+                // No server on the offline road: the player record is made here, as a sign-in would.
+                MyPlayer::instance()->LoadServerData(kLocalAccount, options.playerName,
+                                                     std::make_shared<PlayerData>());
+                MyGVG::OfflineGame();
+            }
             engine::RunRealTime(engine, options.frames);
             if (options.beforeClosing) {
                 options.beforeClosing(engine);
@@ -94,6 +102,8 @@ std::optional<int> RunWindowMatch(const WindowMatchOptions& options, std::string
         NetworkDelegateExplorer::Reset();
         CSThreadCoroutine::StopAllCoroutines();
         MyPlayer::ResetInstance();
+        Login::sConfigUrlOverride.clear();
+        Msg::ResetRegistry(); // as a fresh process has it
     }
     return status;
 }

@@ -5,6 +5,8 @@
 // from a locally made player record (no server: the offline road) and an offline team match against
 // robots starts at once: the combat screen with its on-screen controls under the pointer and the
 // desktop's keys (ui/combat/CombatKeys.h). After the result screen the client goes on to "Main".
+// Given a server configuration's address, the client starts at the login screen instead, the address
+// taking the place of the local configuration's "AndroidConfigUrls".
 // Closing the window ends the program.
 
 #include "engine/Clock.h"
@@ -31,7 +33,10 @@ struct WindowMatchOptions {
     std::shared_ptr<engine::Clock> clock;
     // Tests: called with the running engine after the last frame, before the client is taken down.
     std::function<void(engine::Engine&)> beforeClosing;
-    // The player's name in the match.
+    // The server configuration's address: the client starts at the login screen and signs in through
+    // it; empty: the offline match at once.
+    std::string server;
+    // The player's name in the offline match.
     std::string playerName = "玩家";
 };
 

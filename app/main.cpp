@@ -119,6 +119,7 @@ std::optional<int> PlayInWindow(const MatchOptions& options, const std::filesyst
     }
     WindowMatchOptions window;
     window.resources = root;
+    window.server = options.server;
     std::string why;
     const std::optional<int> status = RunWindowMatch(window, why);
     if (!status) {

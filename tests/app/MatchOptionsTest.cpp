@@ -112,3 +112,12 @@ TEST(MatchOptions, TheWindowIsAskedOrLeftToTheDisplayAndARobotMatchOptionKeepsIt
         EXPECT_EQ(p.options->robotMatchAsked, c.robotMatchAsked) << c.args.size();
     }
 }
+
+TEST(MatchOptions, TheServerIsAnHttpAddress) {
+    const ParsedCommandLine p = Parse({"--server", "http://127.0.0.1:8080/config"});
+    ASSERT_TRUE(p.options) << p.error;
+    EXPECT_EQ(p.options->server, "http://127.0.0.1:8080/config");
+    EXPECT_FALSE(p.options->robotMatchAsked);
+    EXPECT_FALSE(Parse({"--server=ftp://127.0.0.1/config"}).options);
+    EXPECT_FALSE(Parse({"--server", ""}).options);
+}

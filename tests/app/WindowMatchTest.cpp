@@ -6,9 +6,12 @@
 
 #include "app/AppTestSupport.h"
 #include "client/CombatInput.h"
+#include "client/MyGVG.h"
 #include "client/MyGamePlayer.h"
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
+#include "foundation/GameConfig.h"
+#include "services/Login.h"
 #include "ui/combat/TouchCombatInput.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +52,30 @@ TEST(WindowMatchTest, TheWindowOpensAtTheReferenceSizeIntoAnOfflineMatch) {
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(checked);
     EXPECT_FALSE(MyGamePlayer::instance()) << "the match is left with the window";
+}
+
+TEST(WindowMatchTest, GivenAServerTheWindowOpensAtTheLoginScreenReadingItsConfiguration) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    WindowMatchOptions options;
+    options.resources = app_test::RepositoryResources();
+    options.server = "http://127.0.0.1:1/config"; // nothing answers there
+    options.frames = 30;
+    options.clock = std::make_shared<engine::ManualClock>();
+    bool checked = false;
+    options.beforeClosing = [&checked](engine::Engine& engine) {
+        checked = true;
+        EXPECT_EQ(engine.GetSceneManager().GetActiveScene().GetName(), "Login");
+        EXPECT_EQ(GameConfig::localConfig().Get<std::string>("AndroidConfigUrls"),
+                  "http://127.0.0.1:1/config;");
+        EXPECT_FALSE(MyGVG::instance()) << "no offline match";
+    };
+    std::string why;
+    const auto status = RunWindowMatch(options, why);
+    ASSERT_TRUE(status.has_value()) << why;
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(Login::sConfigUrlOverride.empty()) << "the address goes with the window";
 }
 
 } // namespace
