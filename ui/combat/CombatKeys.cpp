@@ -12,9 +12,16 @@ namespace {
 
 bool sScopeOpenBefore = false;
 
+// The sniper scope, reached in these two places only.
 bool ScopeOpenNow() {
     const engine::Handle<UISniperMirror> mirror = UISniperMirror::existing();
     return mirror && mirror->IsShow();
+}
+
+void CloseScope() {
+    if (const engine::Handle<UISniperMirror> mirror = UISniperMirror::existing()) {
+        mirror->Hide();
+    }
 }
 
 } // namespace
@@ -98,9 +105,7 @@ void CombatKeyShortcuts::Update() {
         }
     }
     if (keys->GetKeyDown(CombatKeys::kScope) && sScopeOpenBefore) {
-        if (const engine::Handle<UISniperMirror> mirror = UISniperMirror::existing()) {
-            mirror->Hide();
-        }
+        CloseScope();
     }
 }
 
