@@ -60,6 +60,11 @@ ParsedCommandLine ParseMatchCommandLine(std::span<const std::string_view> args) 
             options.verbose = true;
             continue;
         }
+        if (arg == "--window" || arg == "--headless") {
+            options.display =
+                arg == "--window" ? MatchOptions::Display::Window : MatchOptions::Display::Headless;
+            continue;
+        }
         // The options with a value take it as the next argument or after '='.
         std::string_view name = arg;
         std::optional<std::string_view> value;
@@ -68,7 +73,8 @@ ParsedCommandLine ParseMatchCommandLine(std::span<const std::string_view> args) 
             value = arg.substr(eq + 1);
         }
         const bool known = name == "--map" || name == "--seed" || name == "--robots" ||
-                           name == "--difficulty" || name == "--resources" || name == "--screenshot";
+                           name == "--difficulty" || name == "--resources" || name == "--screenshot" ||
+                           name == "--server";
         if (!known) {
             return fail("unknown option '" + std::string(arg) + "'");
         }
@@ -78,6 +84,8 @@ ParsedCommandLine ParseMatchCommandLine(std::span<const std::string_view> args) 
             }
             value = args[++i];
         }
+        options.robotMatchAsked = options.robotMatchAsked || name == "--map" || name == "--seed" ||
+                                  name == "--robots" || name == "--difficulty";
         if (name == "--map") {
             if (value->empty()) {
                 return fail("--map needs a map name");
@@ -88,6 +96,12 @@ ParsedCommandLine ParseMatchCommandLine(std::span<const std::string_view> args) 
                 return fail("--screenshot needs a file name");
             }
             options.screenshot = std::string(*value);
+        } else if (name == "--server") {
+            if (!value->starts_with("http://") && !value->starts_with("https://")) {
+                return fail("--server takes the server configuration's http or https address, not '" +
+                            std::string(*value) + "'");
+            }
+            options.server = std::string(*value);
         } else if (name == "--resources") {
             options.resources = std::string(*value);
         } else if (name == "--seed") {
@@ -120,10 +134,17 @@ std::string MatchUsage(std::string_view program) {
     text += program;
     text += " [options]\n"
             "\n"
-            "Plays an offline team match headless: robots on both camps, to the end of the match,\n"
-            "as fast as the machine allows, then prints the result.\n"
+            "With a display (DISPLAY or WAYLAND_DISPLAY), opens a 1280x720 window and plays an offline\n"
+            "team match in it against robots, with mouse and keyboard. Without one, or with --headless\n"
+            "or a robot-match option (--map, --seed, --robots, --difficulty), plays an offline team\n"
+            "match headless: robots on both camps, to the end of the match, as fast as the machine\n"
+            "allows, then prints the result.\n"
             "\n"
             "options:\n"
+            "  --window            play in a window (exit status 1 when none opens)\n"
+            "  --headless          play the robots' match headless, even with a display\n"
+            "  --server URL        in the window: start at the login screen and read the server\n"
+            "                      configuration from URL instead of AndroidConfigUrls\n"
             "  --map NAME          the map (a name of GVG/GVGList.txt; default GVGMap01)\n"
             "  --seed N            the match's random seed (default 1)\n"
             "  --robots N          robots in all, shared out between the camps (default 10;\n"

@@ -22,6 +22,14 @@ struct MatchOptions {
     bool verbose = false;
     // Instead of a match: the PNG file that a screenshot of the demo window goes to.
     std::string screenshot;
+    // Where to play: in a window when there is a display and no robot-match option (--map, --seed,
+    // --robots, --difficulty) was given, else headless; or as asked by --window or --headless.
+    enum class Display { Auto, Window, Headless };
+    Display display = Display::Auto;
+    bool robotMatchAsked = false;
+    // In the window: the server configuration's address; the client then starts at the login screen
+    // and signs in through it instead of playing the offline match at once.
+    std::string server;
 };
 
 struct ParsedCommandLine {

@@ -1,5 +1,6 @@
-// csclient: the client's command. For now it plays an offline team match headless (robots on both
-// camps, no window) and prints the result table; see --help.
+// csclient: the client's command. With a display it plays an offline team match in a window; without
+// one (or when asked) it plays the robots' offline team match headless and prints the result table; see
+// --help.
 
 #include "app/CombatStartup.h"
 #include "app/DemoScreenshot.h"
@@ -7,6 +8,7 @@
 #include "app/HeadlessMatch.h"
 #include "app/MatchOptions.h"
 #include "app/MatchReport.h"
+#include "app/WindowMatch.h"
 #include "combat/match/GVG.h"
 #include "engine/Console.h"
 #include "foundation/FileSystemResourceLoader.h"
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +103,35 @@ double Percentile(std::vector<float>& values, double fraction) {
     return values[index];
 }
 
+// The window's match when it is asked for (or a display is there and nothing asks for the robots'
+// match); nothing when the robots' match is to be played headless, with one line saying why when a
+// window was wanted but none opened.
+std::optional<int> PlayInWindow(const MatchOptions& options, const std::filesystem::path& root) {
+    using Display = MatchOptions::Display;
+    if (options.display == Display::Headless ||
+        (options.display == Display::Auto && options.robotMatchAsked)) {
+        return std::nullopt;
+    }
+    if (options.display == Display::Auto && !DisplayNamed()) {
+        std::cerr << "csclient: no display (DISPLAY and WAYLAND_DISPLAY are not set): the robots' match is "
+                     "played headless\n";
+        return std::nullopt;
+    }
+    WindowMatchOptions window;
+    window.resources = root;
+    window.server = options.server;
+    std::string why;
+    const std::optional<int> status = RunWindowMatch(window, why);
+    if (!status) {
+        std::cerr << "csclient: no window opens (" << why << ")"
+                  << (options.display == Display::Window ? "\n" : ": the robots' match is played headless\n");
+        if (options.display == Display::Window) {
+            return ExitFailed;
+        }
+    }
+    return status;
+}
+
 int Run(const MatchOptions& options) {
     const auto root = FindResources(options.resources);
     if (!root) {
@@ -107,6 +139,9 @@ int Run(const MatchOptions& options) {
                   << (options.resources.empty() ? std::string("resources/CSResources") : options.resources)
                   << "; pass --resources DIR\n";
         return ExitFailed;
+    }
+    if (const auto windowed = PlayInWindow(options, *root)) {
+        return *windowed;
     }
     Resource::Init(root->string(), std::make_unique<FileSystemResourceLoader>());
     WireCombatStartupHooks();

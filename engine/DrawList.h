@@ -6,6 +6,7 @@
 
 #include "engine/Color.h"
 #include "engine/Layers.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Quaternion.h"
 #include "engine/Rect.h"
 #include "engine/Vector2.h"
@@ -47,6 +48,7 @@ struct CameraRecord {
     Rect pixelRect;
     float depth = 0.0f;
     LayerMask cullingMask = kEverything;
+    float nearClip = 0.3f; // what lies closer along the view is not drawn
 };
 
 struct DrawItem {
@@ -57,10 +59,20 @@ struct DrawItem {
     std::vector<std::string> materials; // every material's name, in order, when there are several
     Color color;                        // the material's main colour times the renderer's own tint
     std::string picture;                // the sprite's name, or the shape's
+    std::string pictureFile;            // the sprite's file, empty for one made in code
     Vector3 screen;                     // the object's origin in pixels (origin bottom-left, y up) and depth
     std::vector<Vector3> points;        // world points of lines and trails
     int sortingLayer = 0;
     int sortingOrder = 0;
+    // What a window needs to draw the item in its place and size: the object's local-to-world transform
+    // (shapes are unit solids in that space, sprites unit squares), the first material's main-texture
+    // scale and offset (a flip-book's frame), the width of a line in world units or an effect's radius, and
+    // how far an effect has played (0 to 1).
+    Matrix4x4 world;
+    Vector2 textureScale{1.0f, 1.0f};
+    Vector2 textureOffset;
+    float width = 0.0f;
+    float progress = 0.0f;
 };
 
 // One line of the animation parameter log.

@@ -28,6 +28,7 @@ std::vector<Vector3> LineRenderer::GetWorldPoints() const {
 void LineRenderer::Describe(DrawItem& item) const {
     // In place: the item keeps its points' storage from the last frame.
     item.points.clear();
+    item.width = mWidthMultiplier;
     if (mUseWorldSpace) {
         item.points.assign(mPoints.begin(), mPoints.end());
         return;

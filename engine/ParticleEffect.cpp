@@ -3,6 +3,9 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 void ParticleSystem::OnJoin(Component& member) {
@@ -45,6 +48,11 @@ void ParticleEffect::Advance(float deltaSeconds) {
 
 void ParticleEffect::Describe(DrawItem& item) const {
     item.picture.assign(mPlaying ? "playing" : "stopped");
+    item.width = mRadius;
+    if (mDuration > 0.0f) {
+        const float played = mElapsed / mDuration;
+        item.progress = mLoop ? played - std::floor(played) : std::min(played, 1.0f);
+    }
 }
 
 } // namespace engine

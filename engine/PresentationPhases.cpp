@@ -60,6 +60,7 @@ void Record(const Camera& camera, CameraRecord& record) {
     record.pixelRect = camera.GetPixelRect();
     record.depth = camera.GetDepth();
     record.cullingMask = camera.GetCullingMask();
+    record.nearClip = camera.GetNearClipPlane();
 }
 
 // The next element of `records`, reusing one left from an earlier frame (with its strings' storage)
@@ -175,10 +176,16 @@ void RunDrawPhase(Engine& engine) {
             }
             item.materials.resize(materials);
             item.picture.clear();
+            item.pictureFile.clear();
             item.screen = camera->WorldToScreenPoint(candidate->object->GetTransform().GetPosition());
             item.points.clear();
             item.sortingLayer = candidate->renderer->GetSortingLayer();
             item.sortingOrder = candidate->renderer->GetSortingOrder();
+            item.world = candidate->object->GetTransform().GetLocalToWorldMatrix();
+            item.textureScale = material ? material->GetTextureScale() : Vector2{1.0f, 1.0f};
+            item.textureOffset = material ? material->GetTextureOffset() : Vector2{};
+            item.width = 0.0f;
+            item.progress = 0.0f;
             candidate->renderer->Describe(item);
         }
     }

@@ -55,8 +55,10 @@ std::shared_ptr<Material> Renderer::GetMaterial(int index) {
 void SpriteRenderer::Describe(DrawItem& item) const {
     if (mSprite) {
         item.picture = mSprite->GetName();
+        item.pictureFile.assign(mSprite->GetFile().native());
     } else {
         item.picture.clear();
+        item.pictureFile.clear();
     }
     item.color = item.color * mColor;
 }

@@ -128,6 +128,9 @@ void Login::LoadLocalConfig() {
         Util::Log("内部配置内容\n" + ConfigRedaction::RedactText(text));
     }
     GameConfig::localConfig().SetContent(text);
+    if (!sConfigUrlOverride.empty()) {
+        GameConfig::localConfig().Add("AndroidConfigUrls", sConfigUrlOverride + ";");
+    }
 }
 
 CSRoutine Login::UpdateConfig() {

@@ -73,6 +73,9 @@ public:
     static std::string ErrorNoText(Msgs::ResLogin::ErrorNo errorNo);
 
     static void LoadLocalConfig();
+    // A server configuration address given from outside (the command line): when it is set, each load
+    // of the local configuration takes it as "AndroidConfigUrls" ("URL;") instead of the file's.
+    static inline std::string sConfigUrlOverride;
     static CSRoutine UpdateServerConfig();
     // The client update (services/DownloadNewClient.h).
     static CSRoutine DownloadNewClient();

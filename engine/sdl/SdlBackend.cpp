@@ -21,14 +21,6 @@
 namespace engine::sdl {
 namespace {
 
-// Whether a projected point lies within the screen, with a margin for the mark drawn around it.
-bool IsOnScreen(const engine::Vector3& point, engine::ScreenSize size) {
-    constexpr float kMargin = 16.0f;
-    return std::isfinite(point.x) && std::isfinite(point.y) && point.x > -kMargin &&
-           point.x < static_cast<float>(size.width) + kMargin && point.y > -kMargin &&
-           point.y < static_cast<float>(size.height) + kMargin;
-}
-
 std::uint8_t Byte(float channel) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
 }
@@ -108,6 +100,7 @@ TTF_Font* SdlBackend::FontAt(int size) {
     // The font the texts are measured in: the presentation's font asset or the system copy.
     const std::string file = ui::TextMetrics::FontFile();
     if (file != mFontFile) {
+        mTexts.clear();
         mFonts.clear();
         mFontFile = file;
     }
@@ -173,7 +166,9 @@ SdlBackend::SdlBackend(SdlOptions options)
 }
 
 SdlBackend::~SdlBackend() {
+    mTexts.clear();
     mTextures.clear();
+    mFileTextures.clear();
     mChunks.clear();
     mFonts.clear();
     if (mAudioOpen) {
@@ -217,23 +212,28 @@ SDL_Texture* SdlBackend::SpriteTexture(const std::string& name) {
     return texture;
 }
 
+SDL_Texture* SdlBackend::FileTexture(const std::string& name, const std::string& file) {
+    if (auto found = mFileTextures.find(file); found != mFileTextures.end()) {
+        return found->second.get();
+    }
+    SDL_Texture* texture = IMG_LoadTexture(mRenderer, file.c_str());
+    if (texture == nullptr && mMissing.insert("file:" + file).second) {
+        Console::Warning("SdlBackend: the sprite '" + name + "' cannot be read from '" + file +
+                         "'; drawn as its colour");
+    }
+    mFileTextures.emplace(file, TexturePtr(texture));
+    return texture;
+}
+
 void SdlBackend::Submit(const DrawList& frame) {
     SDL_SetRenderTarget(mRenderer, nullptr);
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_SetRenderDrawColor(mRenderer, 24, 26, 32, 255);
     SDL_RenderClear(mRenderer);
-    for (const engine::DrawItem& item : frame.items) {
-        // A point behind the camera or far off screen projects to no pixel (its coordinates may even be
-        // infinite): nothing to mark.
-        if (!IsOnScreen(item.screen, mSize)) {
-            continue;
-        }
-        const Color32 c = item.color.ToColor32();
-        SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
-        const SDL_Rect mark{static_cast<int>(item.screen.x) - 3,
-                            mSize.height - static_cast<int>(item.screen.y) - 3, 6, 6};
-        SDL_RenderFillRect(mRenderer, &mark);
-    }
+    mWorld.Paint(frame, mRenderer, mSize.width, mSize.height,
+                 [this](const std::string& sprite, const std::string& file) {
+                     return file.empty() ? SpriteTexture(sprite) : FileTexture(sprite, file);
+                 });
     for (const UiDrawItem& item : frame.ui) {
         if (item.clip) {
             const SDL_Rect clip = ToSdl(*item.clip, mSize.height);
@@ -245,6 +245,11 @@ void SdlBackend::Submit(const DrawList& frame) {
     }
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_RenderPresent(mRenderer);
+    // Texts not drawn for a while give their pictures back (a counting number makes a new one each
+    // time it changes).
+    std::erase_if(mTexts,
+                  [this](const auto& entry) { return mFrame - entry.second.lastFrame > kTextFrames; });
+    ++mFrame;
 }
 
 void SdlBackend::DrawItem(const UiDrawItem& item) {
@@ -304,6 +309,36 @@ SDL_Point SdlBackend::TurnCentre(const UiDrawItem& item, const SDL_Rect& target)
             mSize.height - static_cast<int>(std::lround(item.pivot.y)) - target.y};
 }
 
+const SdlBackend::CachedText* SdlBackend::TextTexture(TTF_Font* font, int size, const std::string& text,
+                                                      SDL_Color color) {
+    // The key: the size, the colour's four bytes and the text, written into kept storage.
+    mTextKey.assign(std::to_string(size));
+    mTextKey.push_back('|');
+    for (const Uint8 channel : {color.r, color.g, color.b, color.a}) {
+        mTextKey.push_back(static_cast<char>(channel));
+    }
+    mTextKey.append(text);
+    if (auto found = mTexts.find(mTextKey); found != mTexts.end()) {
+        found->second.lastFrame = mFrame;
+        return &found->second;
+    }
+    SurfacePtr surface(TTF_RenderUTF8_Blended(font, text.c_str(), color));
+    if (!surface) {
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(mRenderer, surface.get());
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    SDL_SetTextureAlphaMod(texture, color.a);
+    CachedText& cached = mTexts[mTextKey];
+    cached.texture.reset(texture);
+    cached.width = surface->w;
+    cached.height = surface->h;
+    cached.lastFrame = mFrame;
+    return &cached;
+}
+
 void SdlBackend::DrawText(const UiDrawItem& item) {
     TTF_Font* font = FontAt(std::max(item.fontSize, 1));
     if (font == nullptr) {
@@ -315,23 +350,15 @@ void SdlBackend::DrawText(const UiDrawItem& item) {
         int height;
     };
     std::vector<std::vector<Piece>> lines;
-    std::vector<TexturePtr> owned;
     for (const UiTextRun& run : item.runs) {
         if (lines.size() <= static_cast<std::size_t>(run.line)) {
             lines.resize(static_cast<std::size_t>(run.line) + 1);
         }
         const SDL_Color color{Byte(run.color.r), Byte(run.color.g), Byte(run.color.b), Byte(run.color.a)};
-        SurfacePtr surface(TTF_RenderUTF8_Blended(font, run.text.c_str(), color));
-        if (!surface) {
-            continue;
+        if (const CachedText* text = TextTexture(font, item.fontSize, run.text, color)) {
+            lines[static_cast<std::size_t>(run.line)].push_back(
+                {text->texture.get(), text->width, text->height});
         }
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(mRenderer, surface.get());
-        if (texture == nullptr) {
-            continue;
-        }
-        SDL_SetTextureAlphaMod(texture, color.a);
-        owned.emplace_back(texture);
-        lines[static_cast<std::size_t>(run.line)].push_back({texture, surface->w, surface->h});
     }
     const int lineSkip = TTF_FontLineSkip(font);
     const int totalHeight = static_cast<int>(lines.size()) * lineSkip;

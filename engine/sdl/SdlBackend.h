@@ -6,17 +6,20 @@
 // through SDL2_mixer, and the mouse, the fingers, the keys and typed text as input. Closing the window asks
 // the application to quit.
 //
-// What it draws: the interface record of each frame (engine/DrawList.h), scaled and turned as recorded,
-// and, under it, a small square of its colour for each item the cameras see.
+// What it draws: the world the cameras see (engine/sdl/WorldPainter.h), and over it the interface record
+// of each frame (engine/DrawList.h), scaled and turned as recorded.
 
 #include "engine/Backends.h"
+#include "engine/sdl/WorldPainter.h"
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
+struct SDL_Color;
 struct SDL_Point;
 struct SDL_Rect;
 struct SDL_Renderer;
@@ -72,11 +75,23 @@ private:
     };
     using FontPtr = std::unique_ptr<_TTF_Font, FontDeleter>;
 
+    // A text run's picture, kept while it is drawn from frame to frame.
+    struct CachedText {
+        TexturePtr texture;
+        int width = 0;
+        int height = 0;
+        long long lastFrame = 0;
+    };
+    static constexpr long long kTextFrames = 120;
+
     void DrawItem(const UiDrawItem& item);
     void DrawText(const UiDrawItem& item);
+    const CachedText* TextTexture(_TTF_Font* font, int size, const std::string& text, SDL_Color color);
     // The item's pivot relative to the top-left corner of `target`, as SDL takes a turn's centre.
     SDL_Point TurnCentre(const UiDrawItem& item, const SDL_Rect& target) const;
     SDL_Texture* SpriteTexture(const std::string& name);
+    // A world sprite's picture from its file (the resources checked its size when they loaded it).
+    SDL_Texture* FileTexture(const std::string& name, const std::string& file);
     Mix_Chunk* Chunk(const std::string& clip);
     _TTF_Font* FontAt(int size);
 
@@ -87,13 +102,18 @@ private:
     SDL_Renderer* mRenderer = nullptr;
     bool mAudioOpen = false;
     std::map<std::string, TexturePtr> mTextures;
-    std::set<std::string> mMissing; // sprites and clips reported once
+    std::map<std::string, TexturePtr, std::less<>> mFileTextures; // world sprites' pictures by file
+    std::set<std::string> mMissing;                               // sprites and clips reported once
     std::map<std::string, ChunkPtr> mChunks;
     std::string mFontFile;         // the font file of mFonts (ui::TextMetrics::FontFile)
     std::map<int, FontPtr> mFonts; // that font by size
     std::map<int, int> mChannels;  // sound source id to mixer channel
     int mRefusedPlays = 0;
     InputState mInput;
+    WorldPainter mWorld;
+    std::unordered_map<std::string, CachedText> mTexts; // by size, colour and text
+    std::string mTextKey;
+    long long mFrame = 0; // frames submitted
 };
 
 // PNG files of captured images, and their comparison for screenshot tests.

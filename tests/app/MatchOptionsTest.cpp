@@ -88,3 +88,36 @@ TEST(MatchOptions, ScreenshotTakesItsFile) {
     EXPECT_EQ(p.options->screenshot, "/tmp/shot.png");
     EXPECT_TRUE(Parse({}).options->screenshot.empty()) << "plays a match by default";
 }
+
+TEST(MatchOptions, TheWindowIsAskedOrLeftToTheDisplayAndARobotMatchOptionKeepsItHeadless) {
+    using Display = MatchOptions::Display;
+    struct Case {
+        std::vector<std::string_view> args;
+        Display display;
+        bool robotMatchAsked;
+    };
+    const Case cases[] = {
+        {{}, Display::Auto, false},
+        {{"--window"}, Display::Window, false},
+        {{"--headless", "--no-progress"}, Display::Headless, false},
+        {{"--seed", "7"}, Display::Auto, true},
+        {{"--robots=4"}, Display::Auto, true},
+        {{"--map", "GVGMap01", "--window"}, Display::Window, true},
+        {{"--resources", "x", "--verbose"}, Display::Auto, false},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine p = Parse(c.args);
+        ASSERT_TRUE(p.options) << p.error;
+        EXPECT_EQ(p.options->display, c.display) << c.args.size();
+        EXPECT_EQ(p.options->robotMatchAsked, c.robotMatchAsked) << c.args.size();
+    }
+}
+
+TEST(MatchOptions, TheServerIsAnHttpAddress) {
+    const ParsedCommandLine p = Parse({"--server", "http://127.0.0.1:8080/config"});
+    ASSERT_TRUE(p.options) << p.error;
+    EXPECT_EQ(p.options->server, "http://127.0.0.1:8080/config");
+    EXPECT_FALSE(p.options->robotMatchAsked);
+    EXPECT_FALSE(Parse({"--server=ftp://127.0.0.1/config"}).options);
+    EXPECT_FALSE(Parse({"--server", ""}).options);
+}

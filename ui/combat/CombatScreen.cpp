@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/Util.h"
+#include "ui/combat/CombatKeys.h"
 #include "ui/combat/GuideCombatScreen.h"
 #include "ui/combat/StandaloneCombatInput.h"
 #include "ui/combat/TouchCombatInput.h"
@@ -160,6 +161,7 @@ void BuildInput(const Handle<GameObject>& root, UICombat& combat) {
     touch->换弹匣按钮 = TouchButton("换弹匣按钮", root, {1180, 290}, 90, kControl, "换弹");
     touch->拾取武器按钮 = TouchButton("拾取武器按钮", root, {1010, 90}, 90, kControl, "拾取");
     combat.触摸输入 = touch;
+    touchObject->AddComponent<CombatKeyShortcuts>(); // the desktop's menu and scope keys
 
     auto keysObject = GameObject::Create("独立输入", root);
     combat.独立输入 = keysObject->AddComponent<StandaloneCombatInput>();

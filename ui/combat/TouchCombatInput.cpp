@@ -1,21 +1,24 @@
 #include "ui/combat/TouchCombatInput.h"
 
+#include "ui/combat/CombatKeys.h"
+
 TouchCombatInput::~TouchCombatInput() = default;
 
 engine::Vector2 TouchCombatInput::移动方向() const {
-    return 移动摇杆 ? 移动摇杆->方向 : engine::Vector2::Zero();
+    const engine::Vector2 stick = 移动摇杆 ? 移动摇杆->方向 : engine::Vector2::Zero();
+    return stick != engine::Vector2::Zero() ? stick : CombatKeys::Move();
 }
 
 bool TouchCombatInput::射击() const {
-    return 射击按钮 && 射击按钮->按下;
+    return (射击按钮 && 射击按钮->按下) || CombatKeys::Fire();
 }
 
 bool TouchCombatInput::换弹匣() const {
-    return 换弹匣按钮 && 换弹匣按钮->弹起;
+    return (换弹匣按钮 && 换弹匣按钮->弹起) || CombatKeys::Reload();
 }
 
 bool TouchCombatInput::拾取武器() const {
-    return 拾取武器按钮 && 拾取武器按钮->弹起;
+    return (拾取武器按钮 && 拾取武器按钮->弹起) || CombatKeys::PickUp();
 }
 
 void TouchCombatInput::Clear() {

@@ -2,7 +2,8 @@
 
 // TouchCombatInput: the touch source of combat input, fed by the on-screen joystick and three buttons.
 // Fire is held for as long as its button is; reload and pick-up are asked by releasing their buttons
-// and stay asked until the next Clear.
+// and stay asked until the next Clear. The desktop's keys (ui/combat/CombatKeys.h) work beside them: the
+// keys move while the stick is at rest, and fire, reload and pick up as the buttons do.
 
 #include "client/CombatInput.h"
 #include "engine/Handle.h"

@@ -1,0 +1,200 @@
+// The world of a running offline match as the window draws it, with the combat screen hidden: the SDL2
+// software renderer under the dummy video driver at the interface's reference size. Every hero in view
+// shows in its camp's colour where its body stands, the ground lies under the map's middle, and the
+// picture is compared within a tolerance with the image checked in beside this test.
+
+#include "app/AppTestSupport.h"
+#include "client/CombatWindows.h"
+#include "client/HeroTemplates.h"
+#include "client/HeroWidgets.h"
+#include "client/MatchScenes.h"
+#include "client/MyGVG.h"
+#include "client/MyGamePlayer.h"
+#include "client/PerformCombat.h"
+#include "client/PerformCombatPlayer.h"
+#include "client/PerformHero.h"
+#include "combat/CombatPlayer.h"
+#include "combat/Hero.h"
+#include "combat/match/GVG.h"
+#include "combat/match/GamePlayer.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/sdl/SdlBackend.h"
+#include "foundation/OrbUtil.h"
+#include "net/lockstep/LockstepHandlers.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "support/ScreenHost.h"
+#include "ui/combat/CombatScreen.h"
+#include "ui/combat/UIChangeHero.h"
+#include "ui/combat/UISelectInitialWeapon.h"
+#include "ui/common/CommonWindows.h"
+#include "ui/common/UILoading.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+const std::int64_t kPinnedTicks =
+    platform::DateTime(2026, 12, 27, 8, 0, 0, 0, platform::DateTimeKind::Utc).Ticks();
+const std::filesystem::path kGolden =
+    std::filesystem::path(CSCLIENT_SOURCE_DIR) / "tests" / "ui" / "combat" / "golden" / "match_world.png";
+constexpr int kMaxDifferingPixels = 2500;
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+Rgb PixelAt(const engine::Image& image, int x, int y) {
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) *
+        4;
+    return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]};
+}
+
+// Whether some pixel within `radius` of (x, y) is close to `colour` (each channel within `tolerance`).
+bool ColourNear(const engine::Image& image, int x, int y, int radius, Rgb colour, int tolerance) {
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int px = x + dx;
+            const int py = y + dy;
+            if (px < 0 || py < 0 || px >= image.width || py >= image.height) {
+                continue;
+            }
+            const Rgb p = PixelAt(image, px, py);
+            if (std::abs(p.r - colour.r) <= tolerance && std::abs(p.g - colour.g) <= tolerance &&
+                std::abs(p.b - colour.b) <= tolerance) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+class MatchWorldScreenshotTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (mScreen) {
+            MyGamePlayer::LeaveWithoutScene();
+            MyGVG::EndResultRoutine();
+            CombatWindows::hooks() = {};
+            HeroWidgets::hooks() = {};
+            MatchScenes::hooks() = {};
+            PerformCombat::ClearCreateCombatObject();
+            PerformCombat::ClearCreateCache();
+            mScreen.reset();
+        }
+    }
+
+    std::unique_ptr<ScreenHost> mScreen;
+};
+
+TEST_F(MatchWorldScreenshotTest, TheWorldOfARunningOfflineMatchShowsHeroesInTheirCampColours) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::sdl::SdlOptions options;
+    options.size = {1280, 720};
+    options.offscreen = true;
+    options.audio = false;
+    auto backend = std::make_shared<engine::sdl::SdlBackend>(options);
+    engine::EngineConfig config;
+    config.renderer = backend;
+    config.window = backend;
+    config.audioDevice = backend;
+    mScreen = std::make_unique<ScreenHost>(config);
+    ScreenHost& screen = *mScreen;
+
+    app_test::LoadRepositoryContent();
+    BindLockstepHandlers();
+    MyGVG::BindHandlers();
+    MyGVG::FillPlayerHooks();
+    MatchScenes::Register(screen.GetEngine().GetSceneManager());
+    InstallCommonWindows();
+    InstallCombatScreen();
+    HeroTemplates::Register(screen.GetEngine().GetResources(), screen.GetEngine().GetLayers());
+    PerformCombatPlayer::InitResources();
+    PerformHero::InitResources();
+    ASSERT_TRUE(screen.SignIn("离线玩家"));
+    {
+        platform::ScopedClock pinned(std::make_shared<platform::ManualClock>(kPinnedTicks));
+        MyGVG::OfflineGame();
+    }
+    ASSERT_TRUE(screen.WaitUntil([] {
+        const auto loading = UILoading::instance();
+        if (loading && loading->加载 && loading->加载->IsActiveInHierarchy()) {
+            return false;
+        }
+        const auto picker = UIChangeHero::instance();
+        return MyGamePlayer::instance() && MyGamePlayer::instance()->gamePlayer() && picker && picker->界面 &&
+               picker->界面->IsActiveSelf();
+    }));
+    for (const auto& cell : UIChangeHero::instance()->英雄些) {
+        if (cell && cell->GetGameObject()->IsActiveSelf() && cell->解锁) {
+            cell->Select();
+            break;
+        }
+    }
+    ASSERT_TRUE(screen.WaitUntil([] { return MyGamePlayer::instance()->hero() != nullptr; }, 60 * 30));
+    const auto weapons = UISelectInitialWeapon::instance();
+    ASSERT_TRUE(screen.WaitUntil([&] { return weapons->界面->IsActiveSelf(); }));
+    ASSERT_FALSE(weapons->武器些.empty());
+    weapons->武器些.front()->Select();
+    const auto gvg = MyGVG::instance()->gvg();
+    ASSERT_TRUE(screen.WaitUntil([&] { return gvg->robots().size() >= 3; }, 60 * 20));
+    screen.Step(90);
+    // The world alone: the interface's canvas is put away for the picture.
+    const auto root = engine::GameObject::Find(CombatScreen::kRootName);
+    ASSERT_TRUE(root);
+    root->SetActive(false);
+    screen.Step();
+    const auto shot = screen.GetEngine().GetWindow().CaptureScreenshot();
+    ASSERT_TRUE(shot.has_value());
+
+    // Where every hero's body stands, the pixels show its camp's colour (the body's upper face).
+    const auto cameras = engine::Camera::GetAllCameras();
+    ASSERT_FALSE(cameras.empty());
+    const engine::Camera& camera = *cameras.front();
+    int seen = 0;
+    for (const auto& player : gvg->gamePlayers()) {
+        const auto hero = player->combatPlayer() ? player->combatPlayer()->hero() : nullptr;
+        if (!hero || hero->isDead()) {
+            continue;
+        }
+        const CampId camp = hero->campId();
+        const Rgb colour = camp == CampId::CampA ? Rgb{0x2F, 0x6F, 0xE0} : Rgb{0xE0, 0x3A, 0x2F};
+        // The middle of the body's upper face, near the top of its two units.
+        engine::Vector3 at = OrbUtil::Convert(hero->position());
+        at.y = 1.85f;
+        const engine::Vector3 top = camera.WorldToScreenPoint(at);
+        if (top.z <= camera.GetNearClipPlane() || top.x < 16 || top.y < 16 || top.x > 1264 || top.y > 704) {
+            continue;
+        }
+        ++seen;
+        EXPECT_TRUE(ColourNear(*shot, static_cast<int>(top.x), static_cast<int>(top.y), 14, colour, 12))
+            << hero->name() << " at " << top.x << "," << top.y;
+    }
+    EXPECT_GE(seen, 1) << "the local player's hero is in view";
+
+    if (!std::filesystem::exists(kGolden)) {
+        ASSERT_TRUE(engine::sdl::SavePng(*shot, kGolden));
+        GTEST_SKIP() << "no golden image yet: written to " << kGolden << "; look at it and commit it";
+    }
+    const auto golden = engine::sdl::LoadPng(kGolden);
+    ASSERT_TRUE(golden.has_value());
+    const auto difference = engine::sdl::CompareImages(*shot, *golden, 8);
+    ASSERT_TRUE(difference.sameSize);
+    EXPECT_LE(difference.differingPixels, kMaxDifferingPixels)
+        << "largest channel difference " << difference.largestDelta;
+    if (difference.differingPixels > kMaxDifferingPixels) {
+        engine::sdl::SavePng(*shot, std::filesystem::temp_directory_path() / "match_world.actual.png");
+    }
+}
+
+} // namespace
