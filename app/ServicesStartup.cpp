@@ -1,6 +1,7 @@
 #include "app/ServicesStartup.h"
 
 #include "client/MyGVG.h"
+#include "client/MyGuideCombat.h"
 #include "foundation/StartupHooks.h"
 #include "net/NetworkClient.h"
 #include "net/lockstep/LocalServices.h"
@@ -45,6 +46,7 @@ void WireServicesStartupHooks() {
         AppleIAP::BindHandlers();
         BindLockstepHandlers();
         MyGVG::BindHandlers();
+        MyGuideCombat::BindHandlers();
         BindCommonWindowHandlers();
         UIDiamondExchangeGameCurrency::BindHandlers();
         UIPasswordCard::BindHandlers();

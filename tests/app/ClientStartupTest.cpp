@@ -4,6 +4,7 @@
 
 #include "app/ClientStartup.h"
 
+#include "app/ServicesStartup.h"
 #include "client/CombatInput.h"
 #include "client/CombatWindows.h"
 #include "client/MatchScenes.h"
@@ -11,11 +12,18 @@
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "foundation/StartupHooks.h"
+#include "net/messages/Msg.h"
+#include "net/messages/MsgHandle.h"
+#include "net/messages/MsgNo.h"
 #include "services/MessageBox.h"
 #include "ui/common/UIMessageBox.h"
 #include "ui/common/UIProcessTip.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +58,21 @@ TEST(ClientStartupTest, TheServicesAndTheCombatClientsWindowHooksReachTheCommonD
     CombatWindows::hooks().hideProcessTip = nullptr;
     CombatWindows::hooks().hideLoading = nullptr;
     CombatInput::SetDefaultSourceMaker(nullptr);
+}
+
+// Both kinds of match take their result from the server once the messages are set up: the tutorial's
+// answer was never bound, so the client waited for it for ever.
+TEST(ServicesStartupTest, TheMatchResultAnswersHaveTheirHandlersOnceTheMessagesAreSetUp) {
+    engine::TestHost host;
+    WireServicesStartupHooks();
+    ASSERT_TRUE(StartupHooks::Run(StartupStep::MsgInit));
+    const auto has = [](MsgNo n, const std::string& handler) {
+        const std::vector<std::string> names = MsgHandle::HandlerNames(n);
+        return std::find(names.begin(), names.end(), handler) != names.end();
+    };
+    EXPECT_TRUE(has(MsgNoNS::Game::CmdGVGResult, "MyGVG.HandleCmdGVGResult"));
+    EXPECT_TRUE(has(MsgNoNS::Game::ResGuideCombatFinish, "MyGuideCombat.HandleResGuideCombatFinish"));
+    Msg::ResetRegistry();
 }
 
 } // namespace
