@@ -193,6 +193,8 @@ public:
         mSizes[place] = static_cast<std::uint32_t>(length);
         return DelimitedSize(tag, length);
     }
+    // Keeps a value the write pass takes back at the same point (what a value was reduced to).
+    void Keep(std::uint32_t value) { mSizes.push_back(value); }
 
 private:
     std::vector<std::uint32_t>& mSizes;
@@ -237,6 +239,8 @@ public:
         Key(tag, Wire::WIRETYPE_LENGTH_DELIMITED);
         Varint(*mSizes++);
     }
+    // The value the size pass kept at this point.
+    std::uint32_t Take() { return *mSizes++; }
     void Delimited(int tag, std::string_view bytes) {
         Key(tag, Wire::WIRETYPE_LENGTH_DELIMITED);
         Varint(bytes.size());
