@@ -76,3 +76,14 @@ void MemoryStream::WriteAll(std::span<const std::uint8_t> bytes) {
     std::copy(bytes.begin(), bytes.end(), mBytes.begin() + static_cast<std::ptrdiff_t>(mPosition));
     mPosition = end;
 }
+
+std::uint8_t* MemoryStream::LendWriteWindow(std::size_t count) {
+    CloseWindow();
+    const std::size_t end = mPosition + count;
+    if (end > mBytes.size()) {
+        mBytes.resize(end);
+    }
+    std::uint8_t* at = mBytes.data() + mPosition;
+    mPosition = end;
+    return at;
+}

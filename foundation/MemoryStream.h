@@ -40,6 +40,8 @@ public:
 protected:
     std::size_t ReadSome(std::span<std::uint8_t> buffer) override;
     void WriteAll(std::span<const std::uint8_t> bytes) override;
+    bool CanLendWriteWindow() const noexcept override { return true; }
+    std::uint8_t* LendWriteWindow(std::size_t count) override;
 
 private:
     // Takes what reads took from the window into the position, and closes it.

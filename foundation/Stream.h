@@ -9,6 +9,8 @@
 //
 // A stream whose next bytes sit in memory may show them as a read window: reads that the window holds
 // take their bytes from it without a call (the decoders read a value of a few bytes at a time).
+// Such a stream may also lend a write window: the next bytes, counted as written, for an encoder that
+// knows its length to write in place instead of building them elsewhere and copying them in.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +39,12 @@ public:
     }
     // Writes every byte or throws.
     void Write(std::span<const std::uint8_t> bytes) { WriteAll(bytes); }
+    // Whether WriteWindow lends bytes.
+    bool LendsWriteWindow() const noexcept { return CanLendWriteWindow(); }
+    // The next `count` bytes at the write position, counted as written (the position moves past them);
+    // the caller fills every one of them before the next call on the stream. Null, and nothing
+    // changed, when the stream lends none. Throws when the bytes cannot be had.
+    std::uint8_t* WriteWindow(std::size_t count) { return LendWriteWindow(count); }
 
     bool ReadPastEnd() const noexcept { return mReadPastEnd; }
     void ClearReadPastEnd() noexcept { mReadPastEnd = false; }
@@ -55,6 +63,11 @@ protected:
 
     virtual std::size_t ReadSome(std::span<std::uint8_t> buffer) = 0;
     virtual void WriteAll(std::span<const std::uint8_t> bytes) = 0;
+    virtual bool CanLendWriteWindow() const noexcept { return false; }
+    virtual std::uint8_t* LendWriteWindow(std::size_t count) {
+        (void)count;
+        return nullptr;
+    }
 
     // Shows [at, end) as the next bytes to read; the stream must account for what was taken from it
     // (WindowAt() tells how far reads got) before it moves its position or changes the bytes.

@@ -24,9 +24,9 @@
 
 // Encoding is two passes over the object, as generated protobuf code does it: a size pass that computes
 // every field's bytes (and checks every rule, so a refused value throws before anything is written) and
-// records the size of each nested record, list element and entry in the order met; then one write into a
-// buffer of exactly that size, which takes those sizes back in the same order. The buffer is the only
-// memory an encode asks for.
+// records the size of each nested record, list element and entry (and the unit a date-time was reduced
+// to) in the order met; then one write into a buffer of exactly that size, which takes them back in the
+// same order. The buffer is the only memory an encode asks for.
 
 #include "combat/match/PlayerId.h"
 #include "gamedata/EnumNames.h"
@@ -193,6 +193,8 @@ public:
         mSizes[place] = static_cast<std::uint32_t>(length);
         return DelimitedSize(tag, length);
     }
+    // Keeps a value the write pass takes back at the same point (what a value was reduced to).
+    void Keep(std::uint32_t value) { mSizes.push_back(value); }
 
 private:
     std::vector<std::uint32_t>& mSizes;
@@ -237,6 +239,8 @@ public:
         Key(tag, Wire::WIRETYPE_LENGTH_DELIMITED);
         Varint(*mSizes++);
     }
+    // The value the size pass kept at this point.
+    std::uint32_t Take() { return *mSizes++; }
     void Delimited(int tag, std::string_view bytes) {
         Key(tag, Wire::WIRETYPE_LENGTH_DELIMITED);
         Varint(bytes.size());

@@ -197,6 +197,23 @@ std::string Msg::FullName(const Msg& msg) {
 // --- envelope ----------------------------------------------------------------------------------------
 
 bool Msg::Serialize(Stream& stream, const Msg& msg) {
+    const MsgNo no = msg.msgNo();
+    if (no != MsgNo::Null && stream.LendsWriteWindow()) {
+        try {
+            const std::uint8_t header[] = {
+                static_cast<std::uint8_t>(MsgVersion & 0xFF), static_cast<std::uint8_t>(MsgVersion >> 8),
+                static_cast<std::uint8_t>(no.msgNo() & 0xFF), static_cast<std::uint8_t>(no.msgNo() >> 8)};
+            if (msg.SerializeThisInPlace(stream, header)) {
+                return true;
+            }
+        } catch (const std::exception& e) {
+            Util::LogException(e);
+            return false;
+        } catch (...) {
+            Util::LogException(std::current_exception());
+            return false;
+        }
+    }
     ThreadEnvelope envelope;
     if (!SerializeTo(envelope.bytes(), msg)) {
         return false;

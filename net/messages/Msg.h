@@ -94,6 +94,14 @@ protected:
     // Appends the body, with its length prefix, and the tail. Throws when it cannot be encoded (what it
     // appended is then dropped by the caller).
     virtual void SerializeThis(std::vector<std::uint8_t>& out) const = 0;
+    // Writes the whole envelope, `header` first, straight into the write window of a stream that lends
+    // one, and returns true; false, with nothing written, when this class does not write in place.
+    // Throws before anything is written when the message cannot be encoded.
+    virtual bool SerializeThisInPlace(Stream& stream, std::span<const std::uint8_t> header) const {
+        (void)stream;
+        (void)header;
+        return false;
+    }
     // The number of the object's class from the registry; MsgOf keeps it per class.
     virtual MsgNo BoundNo() const;
     // Counts the registries built or reset, so that numbers kept per class are known to be stale.

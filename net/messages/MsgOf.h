@@ -6,11 +6,13 @@
 // constructor, merges the body into it and reads the tail. The two lockstep messages override the tail
 // hooks; every other message has no tail. T's number is looked up once per registry and kept.
 
+#include "foundation/Stream.h"
 #include "net/messages/BodyCodec.h"
 #include "net/messages/Msg.h"
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -27,6 +29,43 @@ namespace msgbody {
 // Reads a length prefix (at most 5 bytes) and then exactly that many bytes; throws BodyError when the
 // prefix is malformed or the stream holds fewer bytes. Memory grows only with the bytes actually read.
 std::vector<std::uint8_t> ReadDelimited(Stream& stream);
+
+// The thread's buffer for a tail written in place, kept between messages so that it asks for memory
+// only while it grows; a nested encode (the buffer in use) gets a buffer of its own.
+class TailScratch {
+public:
+    TailScratch()
+        : mKept(!InUse()) {
+        if (mKept) {
+            InUse() = true;
+            mBytes = &Kept();
+            mBytes->clear();
+        }
+    }
+    ~TailScratch() {
+        if (mKept) {
+            InUse() = false;
+        }
+    }
+    TailScratch(const TailScratch&) = delete;
+    TailScratch& operator=(const TailScratch&) = delete;
+
+    std::vector<std::uint8_t>& bytes() { return *mBytes; }
+
+private:
+    static bool& InUse() {
+        thread_local bool inUse = false;
+        return inUse;
+    }
+    static std::vector<std::uint8_t>& Kept() {
+        thread_local std::vector<std::uint8_t> kept;
+        return kept;
+    }
+
+    bool mKept;
+    std::vector<std::uint8_t> mOwn;
+    std::vector<std::uint8_t>* mBytes = &mOwn;
+};
 
 } // namespace msgbody
 
@@ -66,6 +105,23 @@ protected:
             return prefix.at();
         });
         WriteTail(out);
+    }
+    // The size pass and the tail first (either may refuse the message), then the envelope's one write.
+    bool SerializeThisInPlace(Stream& stream, std::span<const std::uint8_t> header) const final {
+        msgbody::TailScratch tail;
+        bodycodec::EncodeInto(static_cast<const T&>(*this), [&](std::size_t size) {
+            WriteTail(tail.bytes());
+            const std::size_t prefixed = header.size() + bodycodec::VarintSize(size);
+            std::uint8_t* at = stream.WriteWindow(prefixed + size + tail.bytes().size());
+            std::memcpy(at, header.data(), header.size());
+            bodycodec::Writer prefix(at + header.size(), nullptr);
+            prefix.Varint(size);
+            if (!tail.bytes().empty()) {
+                std::memcpy(at + prefixed + size, tail.bytes().data(), tail.bytes().size());
+            }
+            return prefix.at();
+        });
+        return true;
     }
     MsgNo BoundNo() const override {
         if (typeid(*this) != typeid(T)) {

@@ -18,22 +18,66 @@ constexpr std::array<std::int64_t, 6> kTicksPerUnit{TimeSpan::TicksPerDay,      
 
 } // namespace
 
-WireDateTime WireDateTime::From(const DateTime& value) {
-    WireDateTime wire;
-    if (value.Ticks() == DateTime::MinTicks || value.Ticks() == DateTime::MaxTicks) {
-        wire.unit = MinMax;
-        wire.count = value.Ticks() == DateTime::MinTicks ? -1 : 1;
-        return wire;
+namespace {
+
+// The count of a span in a unit, divided by the unit's constant (a multiplication, not a division).
+std::int64_t CountIn(std::int64_t span, std::int32_t unit) {
+    switch (unit) {
+    case WireDateTime::Days:
+        return span / TimeSpan::TicksPerDay;
+    case WireDateTime::Hours:
+        return span / TimeSpan::TicksPerHour;
+    case WireDateTime::Minutes:
+        return span / TimeSpan::TicksPerMinute;
+    case WireDateTime::Seconds:
+        return span / TimeSpan::TicksPerSecond;
+    case WireDateTime::Milliseconds:
+        return span / TimeSpan::TicksPerMillisecond;
+    default:
+        return span;
     }
-    const std::int64_t span = value.Ticks() - DateTime::UnixEpochTicks;
-    for (std::size_t unit = 0; unit < kTicksPerUnit.size(); ++unit) {
-        if (span % kTicksPerUnit[unit] == 0) {
-            wire.unit = static_cast<std::int32_t>(unit);
-            wire.count = span / kTicksPerUnit[unit];
-            break;
-        }
+}
+
+// The largest unit that divides the span exactly.
+std::int32_t LargestUnit(std::int64_t span) {
+    if (span % TimeSpan::TicksPerMillisecond != 0) {
+        return WireDateTime::Ticks;
+    }
+    if (span % TimeSpan::TicksPerSecond != 0) {
+        return WireDateTime::Milliseconds;
+    }
+    if (span % TimeSpan::TicksPerMinute != 0) {
+        return WireDateTime::Seconds;
+    }
+    if (span % TimeSpan::TicksPerHour != 0) {
+        return WireDateTime::Minutes;
+    }
+    return span % TimeSpan::TicksPerDay != 0 ? WireDateTime::Hours : WireDateTime::Days;
+}
+
+bool IsMinOrMax(const DateTime& value) {
+    return value.Ticks() == DateTime::MinTicks || value.Ticks() == DateTime::MaxTicks;
+}
+
+// The wire form of `value` in `unit` (the one From chose).
+WireDateTime InUnit(const DateTime& value, std::int32_t unit) {
+    WireDateTime wire;
+    wire.unit = unit;
+    if (unit == WireDateTime::MinMax) {
+        wire.count = value.Ticks() == DateTime::MinTicks ? -1 : 1;
+    } else {
+        wire.count = CountIn(value.Ticks() - DateTime::UnixEpochTicks, unit);
     }
     return wire;
+}
+
+} // namespace
+
+WireDateTime WireDateTime::From(const DateTime& value) {
+    if (IsMinOrMax(value)) {
+        return InUnit(value, MinMax);
+    }
+    return InUnit(value, LargestUnit(value.Ticks() - DateTime::UnixEpochTicks));
 }
 
 DateTime WireDateTime::ToDateTime() const {
@@ -81,12 +125,16 @@ std::size_t InnerSize(const WireDateTime& wire) {
 
 } // namespace
 
-std::size_t WireValue<DateTime>::Size(Sizer&, int tag, const DateTime& value) {
-    return DelimitedSize(tag, InnerSize(WireDateTime::From(value)));
+// The size pass reduces the date-time to its unit and keeps the unit among the sizes; the write pass
+// takes it back and only divides by it.
+std::size_t WireValue<DateTime>::Size(Sizer& sizer, int tag, const DateTime& value) {
+    const WireDateTime wire = WireDateTime::From(value);
+    sizer.Keep(static_cast<std::uint32_t>(wire.unit));
+    return DelimitedSize(tag, InnerSize(wire));
 }
 
 void WireValue<DateTime>::Write(Writer& out, int tag, const DateTime& value) {
-    const WireDateTime wire = WireDateTime::From(value);
+    const WireDateTime wire = InUnit(value, static_cast<std::int32_t>(out.Take()));
     out.Key(tag, Wire::WIRETYPE_LENGTH_DELIMITED);
     out.Varint(InnerSize(wire));
     if (wire.count != 0) {
