@@ -12,6 +12,7 @@
 #include "foundation/HostStepping.h"
 #include "foundation/InitGameResources.h"
 #include "foundation/Resource.h"
+#include "gamedata/MagicBoxSequenceConfig.h"
 #include "gamedata/PasswordCardCsv.h"
 #include "gamedata/PlayerEXPCsv.h"
 #include "gamedata/TableState.h"
@@ -162,6 +163,12 @@ TEST_F(PlayServerTest, ANewPlayerSignsInThroughTheConfigurationWithTheStartingAc
     EXPECT_EQ(me->diamond(), 200);
     EXPECT_EQ(me->level(), 1);
     EXPECT_FALSE(me->isGuideCombatFinish);
+    // The box sequence's first box, unlocking.
+    const int first =
+        MagicBoxSequenceConfig::GetMaigcBoxIdByIndex(MagicBoxSequenceConfig::NextMagicBoxIndex({}));
+    ASSERT_EQ(server->state().boxes.size(), 1u);
+    EXPECT_EQ(server->state().boxes[0].first, first);
+    EXPECT_GT(server->state().boxes[0].second, 0);
     // The starting items of the table, saved at once.
     ASSERT_TRUE(fs::exists(stateFile));
     EXPECT_EQ(server->state().items.at(1001), 1);
@@ -241,6 +248,22 @@ TEST_F(PlayServerTest, AMatchResultGivesExperienceIntoLevelsAndCardsUpToTheCap) 
         const int wantCards =
             c.wantCards >= 0 ? c.wantCards : PasswordCardCsv::GetMaxPasswordCardNubmer(data.mLevel);
         EXPECT_EQ(data.mPasswordCard, wantCards) << c.name;
+    }
+}
+
+TEST_F(PlayServerTest, BoxesAreGivenInTheSequencesOrderEachQueuedBehindTheOthers) {
+    std::vector<std::pair<int, int>> row;
+    int index = -1;
+    int expectedIndex = MagicBoxSequenceConfig::NextMagicBoxIndex({});
+    int queued = 0;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(testpeers::play_rules::GiveNextBox(row, index));
+        EXPECT_EQ(index, expectedIndex);
+        const int id = MagicBoxSequenceConfig::GetMaigcBoxIdByIndex(index);
+        queued += MagicBoxSequenceConfig::GetUnlockMagicBoxUnlockSeconds(id);
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(i + 1));
+        EXPECT_EQ(row.back(), std::make_pair(id, queued)) << i;
+        expectedIndex = MagicBoxSequenceConfig::NextMagicBoxIndex(index);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "tools/testpeers/play/PlayRules.h"
 
+#include "gamedata/MagicBoxSequenceConfig.h"
 #include "gamedata/PasswordCardCsv.h"
 #include "gamedata/PlayerEXPCsv.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace testpeers::play_rules {
 
@@ -29,6 +31,20 @@ void ApplyMatchResult(PlayerData& data, Msgs::GVGResult& result, const GVG::GVGC
     const int cap = PasswordCardCsv::GetMaxPasswordCardNubmer(data.mLevel);
     const int cards = std::max(0, result.totalPDNum);
     data.mPasswordCard = std::clamp(data.mPasswordCard + cards, 0, std::max(cap, data.mPasswordCard));
+}
+
+bool GiveNextBox(std::vector<std::pair<int, int>>& row, int& index) {
+    const int next = MagicBoxSequenceConfig::NextMagicBoxIndex(index < 0 ? std::optional<int>()
+                                                                         : std::optional<int>(index));
+    const int boxId = next >= 0 ? MagicBoxSequenceConfig::GetMaigcBoxIdByIndex(next) : 0;
+    if (boxId <= 0) {
+        return false;
+    }
+    // Queued behind the boxes already there: one unlocks at a time.
+    const int queued = row.empty() ? 0 : std::max(0, row.back().second);
+    row.emplace_back(boxId, queued + MagicBoxSequenceConfig::GetUnlockMagicBoxUnlockSeconds(boxId));
+    index = next;
+    return true;
 }
 
 } // namespace testpeers::play_rules

@@ -7,6 +7,9 @@
 #include "net/messages/MatchMsgs.h"
 #include "net/messages/PlayerData.h"
 
+#include <utility>
+#include <vector>
+
 namespace testpeers::play_rules {
 
 // Adds `exp` (nothing when not above 0), leaving levels while the table's experience for the level
@@ -18,5 +21,10 @@ void AddExp(PlayerData& data, int exp);
 // `data` gains that experience and the record's password cards, up to the cap of the level reached
 // (cards already above the cap are kept).
 void ApplyMatchResult(PlayerData& data, Msgs::GVGResult& result, const GVG::GVGCommon& rules);
+
+// Appends the box sequence's next box after position `index` (-1: none given yet) to `row` of (box id,
+// seconds left), queued behind the boxes there (one unlocks at a time), and moves `index` on; false,
+// with nothing changed, when the sequence has no next box.
+bool GiveNextBox(std::vector<std::pair<int, int>>& row, int& index);
 
 } // namespace testpeers::play_rules

@@ -8,6 +8,9 @@
 #include "gamedata/HeroType.h"
 #include "gamedata/ItemCategory.h"
 #include "gamedata/ItemCsv.h"
+#include "gamedata/ItemQuality.h"
+#include "gamedata/MagicBoxPrizeCfg.h"
+#include "gamedata/MagicBoxSequenceConfig.h"
 #include "gamedata/PackageInitItemCsv.h"
 #include "gamedata/WeaponType.h"
 #include "math/Fix64.h"
@@ -56,6 +59,38 @@ SlotMap<Kind, std::uint8_t> Owned(const std::map<int, int>& items, ItemCategory 
     return levels;
 }
 
+// What opening a box gives on this server: the middle of its prize row's game-currency and diamond
+// ranges, its total of fragments shared evenly among the first blue fragment kinds of its pool, and
+// the items it always gives. (A server of the game draws them; this one keeps them plain.)
+MainServerPlayer::BoxContents BoxContentsOf(int boxId) {
+    MainServerPlayer::BoxContents contents;
+    const MagicBoxPrizeCfg::Line* prize = MagicBoxPrizeCfg::GetMagicBoxCfgById(boxId);
+    if (prize == nullptr) {
+        return contents;
+    }
+    if (prize->金币Id != 0) {
+        contents.emplace_back(prize->金币Id, (prize->金币[0] + prize->金币[1]) / 2);
+    }
+    if (prize->钻石Id != 0 && prize->钻石[0] + prize->钻石[1] > 0) {
+        contents.emplace_back(prize->钻石Id, (prize->钻石[0] + prize->钻石[1] + 1) / 2);
+    }
+    std::vector<int> fragments =
+        prize->GetItemIdsByCategoryAndQuality(1, ItemCategory::碎片, ItemQuality::蓝色);
+    fragments.resize(
+        std::min<std::size_t>(fragments.size(), static_cast<std::size_t>(std::max(0, prize->蓝色碎片种类))));
+    for (std::size_t i = 0; i < fragments.size() && prize->总碎片 > 0; ++i) {
+        const int share = prize->总碎片 / static_cast<int>(fragments.size()) +
+                          (static_cast<int>(i) < prize->总碎片 % static_cast<int>(fragments.size()) ? 1 : 0);
+        if (share > 0) {
+            contents.emplace_back(fragments[i], share);
+        }
+    }
+    for (const auto& [id, count] : prize->必出的物品) {
+        contents.emplace_back(id, count);
+    }
+    return contents;
+}
+
 MainServerPlayer::Account AccountOf(const PlayState& state) {
     MainServerPlayer::Account account;
     account.gameCurrency = state.gameCurrency;
@@ -94,6 +129,9 @@ std::unique_ptr<PlayServer> PlayServer::Start(PlayServerOptions options, std::st
         for (const auto& [id, count] : PackageInitItemCsv::initItemIds()) {
             state.items[id] += count;
         }
+        state.boxes.clear();
+        state.boxIndex = -1;
+        play_rules::GiveNextBox(state.boxes, state.boxIndex);
     }
     std::unique_ptr<PlayServer> server(new PlayServer(std::move(options), std::move(state)));
     if (!server->StartHttp(error)) {
@@ -108,6 +146,7 @@ PlayServer::PlayServer(PlayServerOptions options, PlayState state)
     , mState(std::move(state))
     , mMain(mOptions.address, 4) {
     mPlayer.emplace(AccountOf(mState));
+    SetBoxes(mState.boxes);
     mPlayer->Serve(mMain);
     ServeAccount();
 
@@ -300,6 +339,29 @@ std::vector<std::shared_ptr<Msg>> PlayServer::CompleteResult(Msgs::GVGResult& re
         cardsBefore = data.mPasswordCard;
         play_rules::ApplyMatchResult(data, result, GVG::common());
     });
+    if (result.isWin) {
+        const PlayerData data = mPlayer->Data();
+        std::vector<std::pair<int, int>> row = mPlayer->BoxRow();
+        if (static_cast<int>(row.size()) < MagicBoxSequenceConfig::GetSlotSize(data.mLevel)) {
+            int index = 0;
+            {
+                const std::lock_guard lock(mMutex);
+                index = mState.boxIndex;
+            }
+            if (play_rules::GiveNextBox(row, index)) {
+                {
+                    const std::lock_guard lock(mMutex);
+                    mState.boxIndex = index;
+                }
+                SetBoxes(row);
+                state.push_back(mPlayer->BoxRowMessage());
+                Print("a reward box " + std::to_string(row.back().first) + " in slot " +
+                      std::to_string(row.size()));
+            }
+        } else {
+            Print("no free box slot for the win's box");
+        }
+    }
     Print("match result: " +
           std::string(result.isWin    ? "win"
                       : result.isLose ? "loss"
@@ -307,6 +369,20 @@ std::vector<std::shared_ptr<Msg>> PlayServer::CompleteResult(Msgs::GVGResult& re
           ", +" + std::to_string(result.addEXP) + " experience, password cards " +
           std::to_string(cardsBefore) + " -> " + std::to_string(mPlayer->Data().mPasswordCard));
     return state;
+}
+
+void PlayServer::SetBoxes(const std::vector<std::pair<int, int>>& row) {
+    const PlayerData data = mPlayer->Data();
+    MainServerPlayer::BoxAccount boxes;
+    boxes.level = data.mLevel;
+    boxes.passwordCard = data.mPasswordCard;
+    boxes.boxes = row;
+    for (const auto& [id, seconds] : row) {
+        if (!boxes.contents.contains(id)) {
+            boxes.contents[id] = BoxContentsOf(id);
+        }
+    }
+    mPlayer->SetBoxes(std::move(boxes));
 }
 
 void PlayServer::AddExp(int exp) {
@@ -326,6 +402,7 @@ PlayState PlayServer::state() const {
     state.exp = account.exp;
     state.passwordCard = account.passwordCard;
     state.items = account.items;
+    state.boxes = mPlayer->BoxRow();
     return state;
 }
 

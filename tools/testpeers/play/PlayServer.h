@@ -11,7 +11,10 @@
 //
 // Rules of the economy (kept simple on purpose):
 // - a new player starts with the table's initial items (PlayerData/PackageInitItem.csv), 2000 game
-//   currency and 200 diamonds;
+//   currency, 200 diamonds and the box sequence's first reward box;
+// - a win puts the sequence's next box into a free slot (the slots open by level), queued behind the
+//   boxes there (one unlocks at a time); opening one gives the middle of its prize ranges and its
+//   fragments shared among its pool's first blue kinds;
 // - the tutorial's finish gives its experience once and sets the tutorial's flag;
 // - a team match's result is the server's own: it replays the frames the match's server released (the
 //   client's report only says the match is over), gives the rules' experience for a win or for a loss
@@ -30,6 +33,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -77,6 +82,8 @@ private:
     // The player's record of `match` from replaying the frames its server released; null when the
     // replay reaches no result.
     std::shared_ptr<Msgs::GVGResult> ReplayResult(const TeamMatch& match, const std::string& name) const;
+    // Gives the account that row, with what each box gives when opened.
+    void SetBoxes(const std::vector<std::pair<int, int>>& row);
     // Adds experience, turning it into levels by the table.
     void AddExp(int exp);
     void Print(const std::string& line) const;

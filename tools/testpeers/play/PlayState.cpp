@@ -36,6 +36,12 @@ std::string PlayState::ToJson() const {
         list[std::to_string(id)] = value;
     }
     j["items"] = std::move(list);
+    nlohmann::ordered_json row = nlohmann::ordered_json::array();
+    for (const auto& [id, seconds] : boxes) {
+        row.push_back({id, seconds});
+    }
+    j["boxes"] = std::move(row);
+    j["boxIndex"] = boxIndex;
     return j.dump(2) + "\n";
 }
 
@@ -64,6 +70,12 @@ std::optional<PlayState> PlayState::FromJson(const std::string& text, std::strin
             }
             state.items[id] = value.get<int>();
         }
+        if (j.contains("boxes")) {
+            for (const auto& box : j.at("boxes")) {
+                state.boxes.emplace_back(box.at(0).get<int>(), box.at(1).get<int>());
+            }
+        }
+        state.boxIndex = j.value("boxIndex", -1);
         return state;
     } catch (const std::exception& e) {
         error = e.what();

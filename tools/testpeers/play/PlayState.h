@@ -10,6 +10,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace testpeers {
 
@@ -24,6 +26,10 @@ struct PlayState {
     int passwordCard = 0;
     // Item id -> level of a hero or weapon (owned when above 0) or count of a fragment.
     std::map<int, int> items;
+    // The reward-box row: (box id, seconds left of its unlock when saved), one unlocking at a time;
+    // and the position in the box sequence of the last box given (none yet: -1).
+    std::vector<std::pair<int, int>> boxes;
+    int boxIndex = -1;
 
     // A new player of the default account, with nothing yet (the server gives the starting items).
     static PlayState NewPlayer();
