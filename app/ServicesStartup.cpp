@@ -22,6 +22,7 @@
 #include "services/SDKMain.h"
 #include "services/WXPayIAP.h"
 #include "ui/common/CommonWindows.h"
+#include "ui/menus/MenuHandlers.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
 
 void WireServicesStartupHooks() {
@@ -46,6 +47,7 @@ void WireServicesStartupHooks() {
         MyGVG::BindHandlers();
         BindCommonWindowHandlers();
         UIDiamondExchangeGameCurrency::BindHandlers();
+        MenuHandlers::Bind();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
     SDKMain::SetPaymentInit(SDKMain::PaymentBridge::AlipayIAP, [] { AlipayIAP::Init(); });

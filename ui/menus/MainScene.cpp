@@ -7,6 +7,7 @@
 #include "services/MyPlayer.h"
 #include "ui/common/CommonWindowTemplates.h"
 #include "ui/common/WindowParts.h"
+#include "ui/menus/DailyTaskPage.h"
 #include "ui/menus/MailWindow.h"
 #include "ui/menus/MenuParts.h"
 #include "ui/menus/UICurrencyColor.h"
@@ -14,6 +15,7 @@
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
 #include "ui/menus/UIHeroUpgrade.h"
 #include "ui/menus/UIHeroWeaponProperty.h"
+#include "ui/menus/UIMainDailyTask.h"
 #include "ui/menus/UIMainEnterGame.h"
 #include "ui/menus/UIMainMenuTab.h"
 
@@ -287,7 +289,8 @@ void Build(engine::Scene&) {
     TabButton<UIMainHeroes>("英雄", bar, 1)->页面 = Page("英雄界面", root, "英雄");
     TabButton<UIMainWeapons>("武器", bar, 2)->页面 = Page("武器界面", root, "武器");
     TabButton<UIMainStore>("商店", bar, 3)->页面 = Page("商店界面", root, "商店");
-    TabButton<UIMainDailyTask>("任务", bar, 4)->页面 = Page("任务界面", root, "每日任务");
+    DailyTaskPage::Build(TabButton<UIMainDailyTask>("任务", bar, 4), Page("任务界面", root, "每日任务"),
+                         {kMenuWidth, 0});
     TabButton<UIMainPlayer>("玩家", bar, 5)->页面 = Page("玩家界面", root, "玩家");
     BuildCounters(root, top);
     MailWindow::Build(top);
