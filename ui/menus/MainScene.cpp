@@ -10,6 +10,7 @@
 #include "ui/menus/DailyTaskPage.h"
 #include "ui/menus/MailWindow.h"
 #include "ui/menus/MenuParts.h"
+#include "ui/menus/PlayerPage.h"
 #include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UICurrencyCounter.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
@@ -18,6 +19,7 @@
 #include "ui/menus/UIMainDailyTask.h"
 #include "ui/menus/UIMainEnterGame.h"
 #include "ui/menus/UIMainMenuTab.h"
+#include "ui/menus/UIMainPlayer.h"
 
 #include <string>
 
@@ -291,7 +293,7 @@ void Build(engine::Scene&) {
     TabButton<UIMainStore>("商店", bar, 3)->页面 = Page("商店界面", root, "商店");
     DailyTaskPage::Build(TabButton<UIMainDailyTask>("任务", bar, 4), Page("任务界面", root, "每日任务"),
                          {kMenuWidth, 0});
-    TabButton<UIMainPlayer>("玩家", bar, 5)->页面 = Page("玩家界面", root, "玩家");
+    PlayerPage::Build(TabButton<UIMainPlayer>("玩家", bar, 5), Page("玩家界面", root, "玩家"));
     BuildCounters(root, top);
     MailWindow::Build(top);
     root->AddComponent<UIMain>();

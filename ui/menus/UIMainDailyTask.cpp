@@ -313,6 +313,10 @@ engine::Handle<UIMainDailyTask> UIMainDailyTask::instance() {
 void UIMainDailyTask::Awake() {
     sTab = GetComponent<UIMainDailyTask>();
     任务是否已开启 = PlayerDailyTaskData::isOpen();
+}
+
+void UIMainDailyTask::Start() {
+    // The scene has bound the references by now.
     SetText(解锁等级, std::to_string(DailyTaskCsv::功能开放等级()));
 }
 
@@ -332,7 +336,6 @@ void UIMainDailyTask::Update() {
             日常任务文字->SetColor(kClosedCaption);
         }
         SetShown(解锁等级Obj, true);
-        SetText(解锁等级, std::to_string(DailyTaskCsv::功能开放等级()));
         SetShown(红点, false);
     }
     任务是否已开启 = open;

@@ -130,6 +130,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
     void _Show() override;
     void _Hide() override;

@@ -82,7 +82,7 @@ public:
 protected:
     void Awake() override;
 };
-class UIMainPlayer final : public UIMainPageTab {};
+// The player tab is UIMainPlayer (ui/menus/UIMainPlayer.h).
 // The daily-task tab is UIMainDailyTask (ui/menus/UIMainDailyTask.h).
 
 // The designers' panel: gone as soon as it is made.
