@@ -29,7 +29,7 @@ constexpr int kSlots = 5;
 constexpr Vector2 kSlotSize{200.0f, 380.0f};
 constexpr float kSlotSpacing = 12.0f;
 constexpr float kSlotsY = 210.0f;
-constexpr Vector2 kRewardSize{60.0f, 76.0f};
+constexpr Vector2 kRewardSize{56.0f, 72.0f};
 constexpr Vector2 kBoxPanelSize{900.0f, 120.0f};
 constexpr float kBoxPanelY = 500.0f;
 constexpr Vector2 kBarSize{560.0f, 28.0f};
@@ -57,7 +57,9 @@ Handle<engine::ui::Slider> Bar(const std::string& name, const Handle<GameObject>
     auto back = Panel(name, parent, centre, size, kBarBack);
     back->SetRaycastTarget(false);
     const auto object = back->GetGameObject();
-    auto fill = Panel("Fill", object, {size.x / 2, size.y / 2}, size, kBarFill);
+    // Anchored to the whole bar: the slider moves its right anchor to the value.
+    auto fill = Fill("Fill", object)->AddComponent<engine::ui::Image>();
+    fill->SetColor(kBarFill);
     fill->SetRaycastTarget(false);
     auto slider = object->AddComponent<engine::ui::Slider>();
     slider->SetFillRect(fill->GetComponent<engine::ui::RectTransform>());

@@ -29,7 +29,7 @@ constexpr int kDialogSortOrder = 80;
 constexpr int kNameFont = 34;
 constexpr int kFont = 24;
 constexpr int kSmallFont = 20;
-constexpr Vector2 kButtonSize{190.0f, 56.0f};
+constexpr Vector2 kButtonSize{190.0f, 52.0f};
 constexpr Vector2 kBarSize{420.0f, 24.0f};
 constexpr Vector2 kTipSize{300.0f, 84.0f};
 constexpr Vector2 kDialogSize{560.0f, 320.0f};
@@ -69,7 +69,9 @@ void InfoBlock(const Handle<UIMainPlayer>& tab, const Handle<GameObject>& page) 
         Label("等级", block, {130, size.y - 96}, {60, 36}, kFont, TextAnchor::MiddleLeft, MenuParts::kAccent);
     auto back = Panel("进度条", block, {390, size.y - 96}, kBarSize, kBarBack);
     back->SetRaycastTarget(false);
-    auto fill = Panel("Fill", back->GetGameObject(), {kBarSize.x / 2, kBarSize.y / 2}, kBarSize, kExpColor);
+    // Anchored to the whole bar: the slider moves its right anchor to the value.
+    auto fill = Fill("Fill", back->GetGameObject())->AddComponent<engine::ui::Image>();
+    fill->SetColor(kExpColor);
     fill->SetRaycastTarget(false);
     exp->进度条 = back->GetGameObject()->AddComponent<engine::ui::Slider>();
     exp->进度条->SetFillRect(fill->GetComponent<engine::ui::RectTransform>());
@@ -83,7 +85,7 @@ void InfoBlock(const Handle<UIMainPlayer>& tab, const Handle<GameObject>& page) 
            });
 
     // The phone binding: the button while none is bound, the number once one is.
-    info->绑定手机 = Box("绑定手机", block, {200, size.y - 160}, {360, 56});
+    info->绑定手机 = Box("绑定手机", block, {200, size.y - 152}, {360, 56});
     Button("绑定手机按钮", info->绑定手机, {100, 28}, ScriptLocalization::设置::绑定手机(),
            MenuParts::kButton, [info] {
                if (info) {
@@ -93,11 +95,11 @@ void InfoBlock(const Handle<UIMainPlayer>& tab, const Handle<GameObject>& page) 
     Label("绑定手机奖励", info->绑定手机, {280, 28}, {160, 40}, kSmallFont, TextAnchor::MiddleLeft,
           kPhoneColor)
         ->SetText("绑定送钻石");
-    info->已绑定手机 = Box("已绑定手机", block, {200, size.y - 160}, {360, 56});
+    info->已绑定手机 = Box("已绑定手机", block, {200, size.y - 152}, {360, 56});
     info->已绑定手机号码 = Label("已绑定手机号码", info->已绑定手机, {180, 28}, {360, 40}, kFont,
                                  TextAnchor::MiddleLeft, kPhoneColor);
 
-    const float y = 40;
+    const float y = 34;
     Button("绑定Google账号", block, {120, y}, ScriptLocalization::设置::绑定GooglePlay(), MenuParts::kButton,
            [info] {
                if (info) {
