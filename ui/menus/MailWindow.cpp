@@ -25,7 +25,7 @@ using CommonWindowTemplates::kScreen;
 using CommonWindowTemplates::kTextColor;
 
 constexpr int kSortOrder = 60;
-constexpr Vector2 kButtonAt{390.0f, 40.0f};
+constexpr Vector2 kButtonAt{700.0f, 40.0f};
 constexpr Vector2 kButtonSize{120.0f, 56.0f};
 constexpr Vector2 kDotSize{18.0f, 18.0f};
 constexpr Vector2 kPanelSize{1040.0f, 580.0f};
