@@ -28,11 +28,13 @@
 #include "ui/combat/UICombatMoney.h"
 #include "ui/combat/UIContinuousKillTip.h"
 #include "ui/combat/UIGVGKillCount.h"
+#include "ui/combat/UIGVGKillTip.h"
 #include "ui/combat/UIGVGRemainTime.h"
 #include "ui/combat/UIGVGWinCondition.h"
 #include "ui/combat/UIGuideCombat.h"
 #include "ui/combat/UIKillBeKillTip.h"
 #include "ui/combat/UIKillCountRank.h"
+#include "ui/combat/UIKillTip.h"
 #include "ui/combat/UIRTT.h"
 #include "ui/combat/UISelectInitialWeapon.h"
 #include "ui/combat/UISlider.h"
@@ -484,6 +486,56 @@ void BuildKillCount(const Handle<GameObject>& root) {
                             UICombat::kEnemyColor, "00");
 }
 
+// A rectangle laid from its left edge, at its parent's left middle.
+Handle<GameObject> LeftRect(const std::string& name, const Handle<GameObject>& parent, float x,
+                            Vector2 size) {
+    auto object = Rect(name, parent, {x, 0}, size, {0.0f, 0.5f});
+    object->GetComponent<RectTransform>()->SetPivot({0.0f, 0.5f});
+    return object;
+}
+
+// The match-wide kill feed at the top right, left of the menu buttons: killer, weapon icon, victim; new
+// lines come in at the top and the older ones glide down.
+void BuildKillTip(const Handle<GameObject>& root) {
+    constexpr float kLineHeight = 30;
+    auto feedObject = Rect("UIKillTip", root, {850, 655}, {0, 0});
+    auto feed = feedObject->AddComponent<UIKillTip>();
+    auto lineObject = LeftRect("模板", feedObject, 0, {330, kLineHeight});
+    auto line = lineObject->AddComponent<UIKillTipItem>();
+    line->背景 = LeftRect("背景", lineObject, 0, {100, kLineHeight})->AddComponent<Image>();
+    line->背景->SetColor(kBarBack);
+    line->信息 = LeftRect("信息", lineObject, 0, {330, kLineHeight});
+    const auto name = [&](const char* part) {
+        auto text = LeftRect(part, line->信息, 0, {140, kLineHeight})->AddComponent<Text>();
+        text->SetFontSize(20);
+        text->SetAlignment(TextAnchor::MiddleLeft);
+        text->SetColor(kText);
+        text->SetRichText(false);
+        return text;
+    };
+    line->击杀名字 = name("击杀名字");
+    line->武器图标 = LeftRect("武器图标", line->信息, 0, {44, 22})->AddComponent<Image>();
+    line->武器图标->SetColor({0.9f, 0.9f, 0.9f, 1.0f});
+    line->被击杀名字 = name("被击杀名字");
+    feed->模板 = line;
+    lineObject->SetActive(false);
+}
+
+// The milestone banner in the upper middle, under the streak announcement: both camps' kills, ours in
+// the allied colour on the left.
+void BuildGVGKillTip(const Handle<GameObject>& root) {
+    constexpr Vector2 kBanner{300, 56};
+    auto tipObject = Rect("UIGVGKillTip", root, {0, 0}, kBanner, {0.5f, 0.66f});
+    auto tip = tipObject->AddComponent<UIGVGKillTip>();
+    tip->界面 = Picture("横幅", tipObject, {0, 0}, kBanner, kPanel, {0.5f, 0.5f})->GetGameObject();
+    tip->我方击杀 = Label("我方击杀", tip->界面, {-90, 0}, {90, 50}, 34, TextAnchor::MiddleCenter,
+                          UICombat::kAllyColor, "00", {0.5f, 0.5f});
+    Label("击杀", tip->界面, {0, 0}, {90, 50}, 24, TextAnchor::MiddleCenter, kText, "击杀", {0.5f, 0.5f});
+    tip->敌方击杀 = Label("敌方击杀", tip->界面, {90, 0}, {90, 50}, 34, TextAnchor::MiddleCenter,
+                          UICombat::kEnemyColor, "00", {0.5f, 0.5f});
+    tip->界面->SetActive(false);
+}
+
 // Whether `object` belongs to a control: it or an ancestor takes presses, or it is a panel that covers
 // what lies under it.
 bool PartOfControl(const GameObject* object) {
@@ -529,6 +581,8 @@ void Build(const Handle<GameObject>& root) {
     BuildKillCountRank(root);
     BuildContinuousKillTip(root);
     BuildKillCount(root);
+    BuildKillTip(root);
+    BuildGVGKillTip(root);
     LeaveDecorationOutOfHitTests(root);
 }
 

@@ -73,8 +73,6 @@ protected:
     void VisitReferences(engine::ReferenceVisitor& visit) override;
 };
 
-class UIMainHeroes final : public UIMainPageTab {};
-class UIMainWeapons final : public UIMainPageTab {};
 class UIMainStore final : public UIMainPageTab {
 public:
     static engine::Handle<UIMainStore> instance();

@@ -41,6 +41,7 @@
 #include "ui/combat/UIBuckleHP.h"
 #include "ui/combat/UIChangeHero.h"
 #include "ui/combat/UICombatMenu.h"
+#include "ui/combat/UIKillTip.h"
 #include "ui/combat/UIRTT.h"
 #include "ui/combat/UISelectInitialWeapon.h"
 #include "ui/combat/UISlider.h"
@@ -334,6 +335,15 @@ TEST_F(CombatScreenMatchTest, ScreenshotOfTheCombatScreenOfARunningOfflineMatchM
     weapons->武器些.front()->Select();
     const auto gvg = MyGVG::instance()->gvg();
     ASSERT_TRUE(screen.WaitUntil([&] { return gvg->robots().size() >= 3; }, 60 * 20));
+    // Two lines in the kill feed, between the local player and an enemy.
+    const auto me = MyGamePlayer::instance()->gamePlayer();
+    for (const auto& player : gvg->gamePlayers()) {
+        if (player->campId() != me->campId()) {
+            UIKillTip::instance()->AddKill(player, me);
+            UIKillTip::instance()->AddKill(me, player);
+            break;
+        }
+    }
     screen.Step(60);
     const auto shot = screen.GetEngine().GetWindow().CaptureScreenshot();
     ASSERT_TRUE(shot.has_value());
