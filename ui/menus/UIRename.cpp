@@ -113,6 +113,7 @@ void UIRename::Show() {
         return;
     }
     StopCoroutine(kFadeRoutine);
+    mClosing = false;
     界面->SetActive(true);
     const auto& player = MyPlayer::instance();
     if (输入框) {
@@ -126,6 +127,7 @@ void UIRename::Hide() {
     if (!界面 || !界面->IsActiveSelf()) {
         return;
     }
+    mClosing = true;
     StopCoroutine(kFadeRoutine);
     const auto window = 界面;
     StartCoroutine(OrbUtil::FadeOutWindow(界面, kFadeTime,
@@ -143,8 +145,8 @@ void UIRename::OnCancle() {
 
 void UIRename::OnOk() {
     const std::string text = 输入框 ? 输入框->GetText() : std::string();
-    if (text.empty() || mWaiting) {
-        return; // one rename until the server answers
+    if (text.empty() || mWaiting || mClosing) {
+        return; // one rename until the server answers, none while the dialog closes
     }
     mWaiting = true;
     NetworkClient::Send(std::make_shared<Msgs::ReqRename>(text));

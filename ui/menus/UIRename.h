@@ -3,7 +3,7 @@
 // UIRename: the rename dialog of the player tab. The name is cut to 8 UTF-16 units as it is typed (at 7
 // when the 8th would split a character outside the basic plane), the hint tells how many are left, and
 // OK sends the name unchanged; the dialog stays open until the server accepts it. One request at a time:
-// OK does nothing while a rename waits for its reply. Main thread only.
+// OK does nothing while a rename waits for its reply or the dialog closes. Main thread only.
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -50,4 +50,5 @@ protected:
 
 private:
     bool mWaiting = false;
+    bool mClosing = false;
 };

@@ -99,8 +99,9 @@ TEST_F(PlayerTabTest, ARenameIsCutShowsWhatIsLeftAndIsSentOnceUntilAccepted) {
     Type("新名字");
     EXPECT_THAT(screen.Texts("UIRename/界面/面板/输入提示"), testing::ElementsAre("还可以输入5个字符"));
     ASSERT_TRUE(screen.Tap("UIRename/界面/面板/确定"));
-    screen.Tap("UIRename/界面/面板/确定");
+    screen.Tap("UIRename/界面/面板/确定"); // while the rename waits for its reply
     ASSERT_TRUE(screen.WaitUntil([] { return MyPlayer::instance()->playerName() == "新名字"; }));
+    ASSERT_TRUE(screen.Tap("UIRename/界面/面板/确定")) << "the dialog is still fading out";
     screen.Step(20);
     EXPECT_EQ(screen.GetServer().Received(MsgNoNS::Game::ReqRename).size(), 1u);
     EXPECT_FALSE(screen.IsShown("UIRename/界面")) << "accepted: the dialog closes";
