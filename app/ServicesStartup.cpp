@@ -24,6 +24,7 @@
 #include "ui/common/CommonWindows.h"
 #include "ui/menus/MenuHandlers.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
+#include "ui/menus/UIPasswordCard.h"
 
 void WireServicesStartupHooks() {
     StartupHooks::Set(StartupStep::LogReporterInit, [] { LogReporter::Init(); });
@@ -47,6 +48,7 @@ void WireServicesStartupHooks() {
         MyGVG::BindHandlers();
         BindCommonWindowHandlers();
         UIDiamondExchangeGameCurrency::BindHandlers();
+        UIPasswordCard::BindHandlers();
         MenuHandlers::Bind();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });

@@ -58,7 +58,6 @@ public:
     // that bring a client up to date.
     using Change = std::function<void(PlayerData& balances, std::map<int, int>& items)>;
     std::vector<std::shared_ptr<Msg>> Apply(const Change& change);
-
     // --- mail, daily tasks, the player's name and bindings (MainServerPlayerMail.cpp,
     // MainServerPlayerTasks.cpp, MainServerPlayerAccount.cpp) ---
     // The player's level, as the balances carry it.
@@ -108,7 +107,51 @@ public:
     void SetAccountService(AccountService service);
     void ServeAccount(MainServerPeer& peer);
 
+    // ---- reward boxes (MainServerPlayerBoxes.cpp) ----
+    // The box row, answered on ReqUnlockMagicBox (the running unlock finished for diamonds, the later
+    // boxes moved up by the time saved) and ReqOpenMagicBox (a ready box opened for password cards, its
+    // contents added): the balances first, then the opening's result, then the new row. A refused request
+    // (no running unlock, too few diamonds or cards, no ready box there) is logged and answered with the
+    // row as it stands, as a server would push its state. Remaining times run on the platform clock.
+    using BoxContents = std::vector<std::pair<int, int>>; // (item id, number added), in order
+    struct BoxAccount {
+        int level = 1;
+        int passwordCard = 0;
+        std::vector<std::pair<int, int>> boxes; // (box id, remaining seconds from now)
+        std::map<int, BoxContents> contents;    // what opening each box id gives
+    };
+    void SetBoxes(BoxAccount account);
+    int passwordCard() const;
+    // The row now: (box id, remaining seconds).
+    std::vector<std::pair<int, int>> BoxRow() const;
+    // The push of the row as it stands.
+    std::shared_ptr<Msg> BoxRowMessage() const;
+
 private:
+    struct BoxSlot {
+        int boxId = 0;
+        std::int64_t unlockDoneTicks = 0; // UTC
+    };
+    void ServeBoxes(MainServerPeer& peer);
+    MainServerPeer::Answer OpenBox(int index);
+    MainServerPeer::Answer UnlockBox();
+    std::shared_ptr<Msg> BoxRowLocked() const;
+    // A box id's row of the unlock table, read when the row is set (the peer's thread reads no table).
+    struct BoxRule {
+        int unlockSeconds = 0;
+        int passwordCards = 0;
+        int oneDiamondSeconds = 0;
+    };
+    struct Gain {
+        int itemId = 0;
+        int add = 0;
+        int category = 0; // ItemCategory; -1 when the item table lacks it
+    };
+    std::vector<BoxSlot> mBoxes;
+    std::map<int, BoxRule> mBoxRules;
+    std::map<int, std::vector<Gain>> mBoxGains;
+    // ---- end of reward boxes ----
+
     // What leaving a level costs; the last entry is the top level (no step beyond it).
     struct Step {
         int gameCurrency = 0;

@@ -37,7 +37,9 @@
 #include "ui/combat/UIKillTip.h"
 #include "ui/combat/UIRTT.h"
 #include "ui/combat/UISelectInitialWeapon.h"
+#include "ui/combat/UIShootWeapon.h"
 #include "ui/combat/UISlider.h"
+#include "ui/combat/UISniperMirror.h"
 #include "ui/combat/UITeammateMark.h"
 #include "ui/combat/UITopState.h"
 
@@ -536,6 +538,75 @@ void BuildGVGKillTip(const Handle<GameObject>& root) {
     tip->界面->SetActive(false);
 }
 
+// Moves `object` just before the first child of `root` named `name`, so that it is drawn under it.
+void PlaceBefore(GameObject& object, const GameObject& root, std::string_view name) {
+    const auto children = root.GetChildren();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (children[i]->GetName() == name) {
+            object.SetSiblingIndex(i);
+            return;
+        }
+    }
+}
+
+// The weapon bar left of the reload button (the held weapon's icon, the rounds left over the magazine
+// size) and the pick-up prompt over the pick-up button, both under the panels that cover the match.
+void BuildWeaponHud(const Handle<GameObject>& root) {
+    const Color icon{0.85f, 0.88f, 0.95f, 1.0f};
+    auto barObject = Rect("武器栏", root, {1000, 290}, {220, 64});
+    barObject->AddComponent<Image>()->SetColor(kBarBack);
+    auto weapon = Rect("UIShootWeapon", barObject, {0, 0}, {0, 0})->AddComponent<UIShootWeapon>();
+    weapon->武器Icon = Picture("武器Icon", barObject, {55, 32}, {96, 48}, icon);
+    weapon->武器Icon->SetEnabled(false);
+    auto ammoObject = Rect("UIShootWeaponAmmo", barObject, {0, 0}, {0, 0});
+    auto ammo = ammoObject->AddComponent<UIShootWeaponAmmo>();
+    ammo->当前弹药数量 =
+        Label("当前弹药数量", ammoObject, {140, 34}, {70, 40}, 30, TextAnchor::MiddleRight, kText, "0");
+    Label("分隔", ammoObject, {182, 30}, {14, 30}, 22, TextAnchor::MiddleCenter, kText, "/");
+    ammo->弹匣弹药数量 =
+        Label("弹匣弹药数量", ammoObject, {205, 28}, {40, 28}, 20, TextAnchor::MiddleLeft, kText, "0");
+
+    auto pickObject = Rect("UIPickUpWeapon", root, {0, 0}, {0, 0});
+    auto pick = pickObject->AddComponent<UIPickUpWeapon>();
+    const auto prompt = Picture("拾取提示", pickObject, {1010, 185}, {110, 56}, kBarBack);
+    pick->界面 = prompt->GetGameObject();
+    pick->武器Icon = Picture("武器Icon", pick->界面, {0, 0}, {80, 40}, icon, {0.5f, 0.5f});
+    pick->界面->SetActive(false);
+    PlaceBefore(*barObject, *root, "UIChangeHero");
+    PlaceBefore(*pickObject, *root, "UIChangeHero");
+}
+
+// The sniper scope: dark bars around a square sight with a cross, the blocked-line marker under its
+// centre and a button that closes it. It lies under the controls, which stay in reach while aiming.
+void BuildSniperMirror(const Handle<GameObject>& root) {
+    constexpr float kSight = 520.0f;
+    constexpr float kSide = (kScreen.x - kSight) / 2.0f;
+    constexpr float kBand = (kScreen.y - kSight) / 2.0f;
+    const Color shade{0.0f, 0.0f, 0.0f, 0.6f};
+    const Color cross{0.0f, 0.0f, 0.0f, 0.8f};
+    auto mirrorObject = Rect("UISniperMirror", root, {0, 0}, {0, 0});
+    PlaceBefore(*mirrorObject, *root, "摇杆");
+    auto mirror = mirrorObject->AddComponent<UISniperMirror>();
+    auto scope = Fill("狙击镜", mirrorObject);
+    Picture("左", scope, {kSide / 2, kScreen.y / 2}, {kSide, kScreen.y}, shade);
+    Picture("右", scope, {kScreen.x - kSide / 2, kScreen.y / 2}, {kSide, kScreen.y}, shade);
+    Picture("上", scope, {kScreen.x / 2, kScreen.y - kBand / 2}, {kSight, kBand}, shade);
+    Picture("下", scope, {kScreen.x / 2, kBand / 2}, {kSight, kBand}, shade);
+    Picture("横线", scope, {kScreen.x / 2, kScreen.y / 2}, {kSight, 2}, cross);
+    Picture("竖线", scope, {kScreen.x / 2, kScreen.y / 2}, {2, kSight}, cross);
+    mirror->狙击镜 = scope;
+    mirror->无法攻击到 = Label("无法攻击到", scope, {kScreen.x / 2, kScreen.y / 2 - 60}, {240, 36}, 26,
+                               TextAnchor::MiddleCenter, UICombat::kEnemyColor, "无法攻击到")
+                             ->GetGameObject();
+    // Aiming takes the stick from the hero: the player closes the scope here to walk again.
+    CaptionButton("关闭按钮", scope, {1010, 520}, {90, 44}, kControl, "关镜")->onClick.AddListener([] {
+        if (const auto m = UISniperMirror::instance()) {
+            m->Hide();
+        }
+    });
+    scope->SetActive(false);
+}
+
 // Whether `object` belongs to a control: it or an ancestor takes presses, or it is a panel that covers
 // what lies under it.
 bool PartOfControl(const GameObject* object) {
@@ -583,6 +654,8 @@ void Build(const Handle<GameObject>& root) {
     BuildKillCount(root);
     BuildKillTip(root);
     BuildGVGKillTip(root);
+    BuildWeaponHud(root);
+    BuildSniperMirror(root);
     LeaveDecorationOutOfHitTests(root);
 }
 
@@ -656,6 +729,7 @@ void InstallCombatScreen() {
     InstallGuideCombatWindows();
     InstallBuyWeaponHooks();
     InstallInitialWeaponHooks();
+    InstallSniperMirrorHooks();
     UIGuideCombat::killRankObject() = [] {
         const auto rank = UIKillCountRank::instance();
         return rank ? rank->GetGameObject() : engine::Handle<engine::GameObject>();

@@ -7,6 +7,7 @@
 #include "services/MyPlayer.h"
 #include "ui/common/CommonWindowTemplates.h"
 #include "ui/common/WindowParts.h"
+#include "ui/menus/BoxWindows.h"
 #include "ui/menus/DailyTaskPage.h"
 #include "ui/menus/MailWindow.h"
 #include "ui/menus/MenuParts.h"
@@ -250,6 +251,7 @@ void Build(engine::Scene&) {
     root->AddComponent<UIMain>();
     BuildDiamondDialogs();
     RosterPages::BuildPopups();
+    BoxWindows::Build(root);
 }
 
 } // namespace MainScene

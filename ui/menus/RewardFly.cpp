@@ -4,6 +4,7 @@
 #include "gamedata/ItemCsv.h"
 #include "services/MyPlayer.h"
 #include "ui/menus/UICurrencyCounter.h"
+#include "ui/menus/UIGetFragment.h"
 
 #include <exception>
 #include <string>
@@ -39,9 +40,9 @@ void Diamond(int count, engine::Vector2 start) {
 }
 
 void Fragment(int itemId, int count, engine::Vector2 start) {
-    // The fragment target of the main screen is not built yet: the pushed inventory is what the pages show.
-    Util::Log("获得碎片 " + std::to_string(itemId) + " ×" + std::to_string(count) + " (" +
-              std::to_string(start.x) + ", " + std::to_string(start.y) + ")");
+    if (const auto fly = UIGetFragment::instance()) {
+        fly->ShowGetFly(itemId, count, start);
+    }
 }
 
 } // namespace RewardFly

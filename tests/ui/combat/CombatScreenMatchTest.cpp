@@ -16,6 +16,8 @@
 #include "client/PerformCombat.h"
 #include "client/PerformCombatPlayer.h"
 #include "client/PerformHero.h"
+#include "client/PerformWeapon.h"
+#include "client/WeaponTemplates.h"
 #include "combat/Combat.h"
 #include "combat/CombatPlayer.h"
 #include "combat/Hero.h"
@@ -93,6 +95,8 @@ bool EnterOfflineMatch(ScreenHost& screen) {
     HeroTemplates::Register(screen.GetEngine().GetResources(), screen.GetEngine().GetLayers());
     PerformCombatPlayer::InitResources();
     PerformHero::InitResources();
+    weapon_templates::Register(screen.GetEngine().GetResources());
+    PerformWeapon::InitResources();
     if (!screen.SignIn("离线玩家")) {
         return false;
     }
