@@ -23,6 +23,7 @@
 #include "services/SDKMain.h"
 #include "services/WXPayIAP.h"
 #include "ui/common/CommonWindows.h"
+#include "ui/menus/MenuHandlers.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
 #include "ui/menus/UIPasswordCard.h"
 
@@ -50,6 +51,7 @@ void WireServicesStartupHooks() {
         BindCommonWindowHandlers();
         UIDiamondExchangeGameCurrency::BindHandlers();
         UIPasswordCard::BindHandlers();
+        MenuHandlers::Bind();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
     SDKMain::SetPaymentInit(SDKMain::PaymentBridge::AlipayIAP, [] { AlipayIAP::Init(); });

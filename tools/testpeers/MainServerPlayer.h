@@ -60,6 +60,9 @@ public:
     std::vector<std::shared_ptr<Msg>> Apply(const Change& change);
     // --- mail, daily tasks, the player's name and bindings (MainServerPlayerMail.cpp,
     // MainServerPlayerTasks.cpp, MainServerPlayerAccount.cpp) ---
+    // The player's level, as the balances carry it.
+    void SetLevel(int level);
+
     // The mailbox: answered on ReqFetchMails (newest first as given); ReqReadMail marks read;
     // ReqFetchMailItems grants a mail's items once (balances and inventory, CmdFetchMailItems, the new
     // mailbox).

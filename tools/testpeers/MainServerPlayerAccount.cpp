@@ -6,6 +6,11 @@
 
 namespace testpeers {
 
+void MainServerPlayer::SetLevel(int level) {
+    std::lock_guard lock(mMutex);
+    mBalances.mLevel = level;
+}
+
 void MainServerPlayer::SetAccountService(AccountService service) {
     std::lock_guard lock(mMutex);
     mAccount = std::move(service);

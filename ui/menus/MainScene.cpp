@@ -8,14 +8,18 @@
 #include "ui/common/CommonWindowTemplates.h"
 #include "ui/common/WindowParts.h"
 #include "ui/menus/BoxWindows.h"
+#include "ui/menus/DailyTaskPage.h"
 #include "ui/menus/MailWindow.h"
 #include "ui/menus/MenuParts.h"
+#include "ui/menus/PlayerPage.h"
 #include "ui/menus/RosterPages.h"
 #include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UICurrencyCounter.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
+#include "ui/menus/UIMainDailyTask.h"
 #include "ui/menus/UIMainEnterGame.h"
 #include "ui/menus/UIMainMenuTab.h"
+#include "ui/menus/UIMainPlayer.h"
 #include "ui/menus/UIMainUnitTab.h"
 
 #include <string>
@@ -239,8 +243,9 @@ void Build(engine::Scene&) {
     RosterPages::BuildHeroes(TabButton<UIMainHeroes>("英雄", bar, 1), Page("英雄界面", root, "英雄"));
     RosterPages::BuildWeapons(TabButton<UIMainWeapons>("武器", bar, 2), Page("武器界面", root, "武器"));
     TabButton<UIMainStore>("商店", bar, 3)->页面 = Page("商店界面", root, "商店");
-    TabButton<UIMainDailyTask>("任务", bar, 4)->页面 = Page("任务界面", root, "每日任务");
-    TabButton<UIMainPlayer>("玩家", bar, 5)->页面 = Page("玩家界面", root, "玩家");
+    DailyTaskPage::Build(TabButton<UIMainDailyTask>("任务", bar, 4), Page("任务界面", root, "每日任务"),
+                         {kMenuWidth, 0});
+    PlayerPage::Build(TabButton<UIMainPlayer>("玩家", bar, 5), Page("玩家界面", root, "玩家"));
     BuildCounters(root, top);
     MailWindow::Build(top);
     root->AddComponent<UIMain>();

@@ -163,12 +163,16 @@ engine::Handle<UIMainMail> UIMainMail::instance() {
     return sMail;
 }
 
-void UIMainMail::Awake() {
-    sMail = GetComponent<UIMainMail>();
+void UIMainMail::Start() {
+    // The scene has bound the references by now.
     SetShown(邮件模板 ? 邮件模板->GetGameObject() : nullptr, false);
-    if (邮件内容) {
+    if (邮件内容 && !当前选择的邮件) {
         邮件内容->SetData(nullptr);
     }
+}
+
+void UIMainMail::Awake() {
+    sMail = GetComponent<UIMainMail>();
     if (!sIsAddEvent) {
         sIsAddEvent = true;
         PlayerMailData::mailListRefreshEvent().Add([] {

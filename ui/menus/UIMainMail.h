@@ -112,6 +112,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
     void VisitReferences(engine::ReferenceVisitor& visit) override;
 };

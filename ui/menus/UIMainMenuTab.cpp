@@ -130,14 +130,6 @@ void UIMainGame::VisitReferences(engine::ReferenceVisitor& visit) {
     visit(游戏界面);
 }
 
-bool UIMainDailyTask::IsCanShow() {
-    if (PlayerDailyTaskData::isOpen()) {
-        return true;
-    }
-    UIMessageTip::ShowMessage(fmt::format("{0}级开放任务", DailyTaskCsv::功能开放等级()));
-    return false;
-}
-
 namespace {
 engine::Handle<UIMainStore> sStore;
 } // namespace

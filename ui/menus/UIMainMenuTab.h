@@ -80,13 +80,8 @@ public:
 protected:
     void Awake() override;
 };
-class UIMainPlayer final : public UIMainPageTab {};
-
-class UIMainDailyTask final : public UIMainPageTab {
-public:
-    // False, after the toast "{0}级开放任务", until daily tasks are open for the player.
-    bool IsCanShow() override;
-};
+// The player tab is UIMainPlayer (ui/menus/UIMainPlayer.h).
+// The daily-task tab is UIMainDailyTask (ui/menus/UIMainDailyTask.h).
 
 // The designers' panel: gone as soon as it is made.
 class UIMainGD final : public engine::Component {

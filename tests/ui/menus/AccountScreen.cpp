@@ -47,6 +47,7 @@ AccountScreen::~AccountScreen() {
 }
 
 bool AccountScreen::Start(int level, const std::string& name) {
+    player.SetLevel(level);
     auto data = std::make_shared<PlayerData>();
     data->mGameCurrency = player.gameCurrency();
     data->mDiamond = player.diamond();
