@@ -74,6 +74,7 @@ void MainServerPlayer::Serve(MainServerPeer& peer) {
         const auto req = std::dynamic_pointer_cast<Msgs::ReqDiamondExchangeGameCurrency>(msg);
         return req ? Exchange(req->gameCurrency) : MainServerPeer::Silence();
     });
+    ServeStore(peer);
 }
 
 int MainServerPlayer::gameCurrency() const {

@@ -8,6 +8,7 @@
 #include "ui/common/CommonWindowTemplates.h"
 #include "ui/common/WindowParts.h"
 #include "ui/menus/MenuParts.h"
+#include "ui/menus/StorePage.h"
 #include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UICurrencyCounter.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
@@ -15,6 +16,7 @@
 #include "ui/menus/UIHeroWeaponProperty.h"
 #include "ui/menus/UIMainEnterGame.h"
 #include "ui/menus/UIMainMenuTab.h"
+#include "ui/menus/UIMainStore.h"
 
 #include <string>
 
@@ -285,7 +287,7 @@ void Build(engine::Scene&) {
     game->游戏界面 = BuildGamePage(root);
     TabButton<UIMainHeroes>("英雄", bar, 1)->页面 = Page("英雄界面", root, "英雄");
     TabButton<UIMainWeapons>("武器", bar, 2)->页面 = Page("武器界面", root, "武器");
-    TabButton<UIMainStore>("商店", bar, 3)->页面 = Page("商店界面", root, "商店");
+    StorePage::Build(TabButton<UIMainStore>("商店", bar, 3), Page("商店界面", root, "商店"));
     TabButton<UIMainDailyTask>("任务", bar, 4)->页面 = Page("任务界面", root, "每日任务");
     TabButton<UIMainPlayer>("玩家", bar, 5)->页面 = Page("玩家界面", root, "玩家");
     BuildCounters(root, top);

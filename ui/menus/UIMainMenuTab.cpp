@@ -138,18 +138,6 @@ bool UIMainDailyTask::IsCanShow() {
     return false;
 }
 
-namespace {
-engine::Handle<UIMainStore> sStore;
-} // namespace
-
-engine::Handle<UIMainStore> UIMainStore::instance() {
-    return sStore;
-}
-
-void UIMainStore::Awake() {
-    sStore = GetComponent<UIMainStore>();
-}
-
 void UIMainGD::Awake() {
     GetGameObject()->SetActive(false);
 }

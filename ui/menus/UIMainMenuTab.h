@@ -75,13 +75,7 @@ protected:
 
 class UIMainHeroes final : public UIMainPageTab {};
 class UIMainWeapons final : public UIMainPageTab {};
-class UIMainStore final : public UIMainPageTab {
-public:
-    static engine::Handle<UIMainStore> instance();
-
-protected:
-    void Awake() override;
-};
+// The store tab UIMainStore is in ui/menus/UIMainStore.h.
 class UIMainPlayer final : public UIMainPageTab {};
 
 class UIMainDailyTask final : public UIMainPageTab {
