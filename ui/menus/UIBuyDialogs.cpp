@@ -78,7 +78,19 @@ void SetItemIcon(const engine::Handle<engine::ui::Image>& image, int itemId) {
     }
     image->SetSprite(UIItemIcon::GetIcon(itemId));
     if (const ItemCsv::ItemData* item = Item(itemId)) {
-        image->SetColor(UIItemQuality::GetQualityColor(static_cast<int>(item->quality)));
+        image->SetColor(item->category == ItemCategory::游戏币 ? UICurrencyColor::GetGameCurrencyColor()
+                        : item->category == ItemCategory::钻石
+                            ? UICurrencyColor::GetDiamondColor()
+                            : UIItemQuality::GetQualityColor(static_cast<int>(item->quality)));
+    }
+}
+
+// The icon of a fragment inside its quality frame: a lighter tint, so that the frame shows around it.
+void SetFramedIcon(const engine::Handle<engine::ui::Image>& image, int itemId) {
+    SetItemIcon(image, itemId);
+    if (image) {
+        const engine::Color c = image->GetColor();
+        image->SetColor({c.r + (1 - c.r) * 0.45f, c.g + (1 - c.g) * 0.45f, c.b + (1 - c.b) * 0.45f, c.a});
     }
 }
 
@@ -305,7 +317,7 @@ void UIBuyFragment::Show(std::shared_ptr<StoreCommodity> data) {
 
 void UIBuyFragment::Fill() {
     SetQualityFrame(背景, 数据->itemId);
-    SetItemIcon(图标, 数据->itemId);
+    SetFramedIcon(图标, 数据->itemId);
     SetText(数量, fmt::format("×{0}", 数据->itemNumber));
     const int ownerId = FragmentCsv::GetItemId(数据->itemId);
     if (const ItemCsv::ItemData* owner = Item(ownerId)) {
@@ -415,7 +427,7 @@ void UIBuyGameCurrency::VisitReferences(engine::ReferenceVisitor& visit) {
 
 void UIBuyGiftBoxFragment::SetData(int fragmentId, int addNum) {
     SetQualityFrame(背景, fragmentId);
-    SetItemIcon(武器图标, fragmentId);
+    SetFramedIcon(武器图标, fragmentId);
     SetText(数量, fmt::format("×{0}", addNum));
     if (碎片进度条) {
         ShowFragmentProgress(*碎片进度条, fragmentId);

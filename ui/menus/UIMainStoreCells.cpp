@@ -13,6 +13,7 @@
 #include "ui/common/UIMessageTip.h"
 #include "ui/common/UIProcessTip.h"
 #include "ui/menus/UIBuyDialogs.h"
+#include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UICurrencyCounter.h"
 #include "ui/menus/UIFragmentProgressBar.h"
 #include "ui/menus/UIItemIcon.h"
@@ -53,7 +54,19 @@ void SetItemIcon(const engine::Handle<engine::ui::Image>& image, int itemId) {
     }
     image->SetSprite(UIItemIcon::GetIcon(itemId));
     if (const ItemCsv::ItemData* item = Item(itemId)) {
-        image->SetColor(UIItemQuality::GetQualityColor(static_cast<int>(item->quality)));
+        image->SetColor(item->category == ItemCategory::游戏币 ? UICurrencyColor::GetGameCurrencyColor()
+                        : item->category == ItemCategory::钻石
+                            ? UICurrencyColor::GetDiamondColor()
+                            : UIItemQuality::GetQualityColor(static_cast<int>(item->quality)));
+    }
+}
+
+// The icon of a fragment inside its quality frame: a lighter tint, so that the frame shows around it.
+void SetFramedIcon(const engine::Handle<engine::ui::Image>& image, int itemId) {
+    SetItemIcon(image, itemId);
+    if (image) {
+        const engine::Color c = image->GetColor();
+        image->SetColor({c.r + (1 - c.r) * 0.45f, c.g + (1 - c.g) * 0.45f, c.b + (1 - c.b) * 0.45f, c.a});
     }
 }
 
@@ -231,7 +244,7 @@ void UIMainStoreGiftBoxItem::VisitReferences(engine::ReferenceVisitor& visit) {
 void UIMainStoreFragmentItem::SetData(std::shared_ptr<StoreCommodity> data) {
     数据 = std::move(data);
     SetQualityFrame(背景, 数据->itemId);
-    SetItemIcon(图标, 数据->itemId);
+    SetFramedIcon(图标, 数据->itemId);
     SetText(数量, fmt::format("×{0}", 数据->itemNumber));
     SetCountdown();
     HidePriceBox(游戏币数量);
