@@ -23,6 +23,7 @@
 #include "services/WXPayIAP.h"
 #include "ui/common/CommonWindows.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
+#include "ui/menus/UIPasswordCard.h"
 
 void WireServicesStartupHooks() {
     StartupHooks::Set(StartupStep::LogReporterInit, [] { LogReporter::Init(); });
@@ -46,6 +47,7 @@ void WireServicesStartupHooks() {
         MyGVG::BindHandlers();
         BindCommonWindowHandlers();
         UIDiamondExchangeGameCurrency::BindHandlers();
+        UIPasswordCard::BindHandlers();
     });
     StartupHooks::Set(StartupStep::NetworkClientInit, [] { NetworkClient::Init(); });
     SDKMain::SetPaymentInit(SDKMain::PaymentBridge::AlipayIAP, [] { AlipayIAP::Init(); });

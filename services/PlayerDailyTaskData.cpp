@@ -23,6 +23,7 @@ struct Tasks {
     platform::DateTime resetFastFinishTaskCountDate = platform::DateTime::UtcNow();
     std::vector<DailyTaskItem> tasks;
     bool hasUnclaimedReward = false;
+    int pushCount = 0;
 };
 
 std::unique_ptr<Tasks>& Slot() {
@@ -50,6 +51,10 @@ int PlayerDailyTaskData::integralMagicBoxId() {
 
 int PlayerDailyTaskData::currentIntegral() {
     return State().currentIntegral;
+}
+
+int PlayerDailyTaskData::pushCount() {
+    return State().pushCount;
 }
 
 int PlayerDailyTaskData::needIntegral() {
@@ -142,6 +147,7 @@ void PlayerDailyTaskData::HandleCmdDailyTaskData(const std::shared_ptr<Msg>& msg
     state.currentIntegral = cmd->currentIntegral;
     state.integralMagicBoxId = cmd->integralMagicBoxId;
     state.needIntegral = cmd->needIntegral;
+    ++state.pushCount;
     state.hasUnclaimedReward = state.currentIntegral >= state.needIntegral ||
                                std::any_of(state.tasks.begin(), state.tasks.end(),
                                            [](const DailyTaskItem& t) { return t.finish(); });

@@ -64,6 +64,9 @@ public:
     static bool hasUnclaimedReward();
     // The player has signed in and reached the level from which daily tasks are open.
     static bool isOpen();
+    // How many pushes have been taken since the first use of the class: a screen that sent a request
+    // waits for the next push (the server's answer) by comparing counts.
+    static int pushCount();
 
     // Asks for the points' reward box, only when the points reach the need.
     static void FetchIetegralMagicBox();

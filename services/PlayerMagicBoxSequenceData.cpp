@@ -21,6 +21,15 @@ std::vector<SlotInfo>& Slots() {
     return slots;
 }
 
+bool& RequestInFlight() {
+    static bool waiting = false;
+    return waiting;
+}
+
+void EndRequest() {
+    RequestInFlight() = false;
+}
+
 int EnableLevelOf(int slotIndex) {
     const auto& table = MagicBoxSequenceConfig::magicBoxSlotCsv();
     if (const auto* row = table[slotIndex]) {
@@ -84,11 +93,30 @@ const std::vector<SlotInfo>& PlayerMagicBoxSequenceData::slotInfos() {
 void PlayerMagicBoxSequenceData::BindHandlers() {
     MsgHandle::Bind("PlayerMagicBoxSequenceData.HandleCmdMagicBoxSequenceInfo",
                     &PlayerMagicBoxSequenceData::HandleCmdMagicBoxSequenceInfo);
+    // A request whose answer was lost with the last session does not hold the row for ever.
+    MyPlayer::onLoggedIn().Remove(&EndRequest);
+    MyPlayer::onLoggedIn().Add(&EndRequest);
+}
+
+bool PlayerMagicBoxSequenceData::BeginRequest(std::string_view what) {
+    if (RequestInFlight()) {
+        Util::Log("PlayerMagicBoxSequenceData." + std::string(what) +
+                  ": 上一个宝箱请求还在等待服务器答复，不再发送");
+        return false;
+    }
+    RequestInFlight() = true;
+    return true;
+}
+
+bool PlayerMagicBoxSequenceData::IsRequestInFlight() {
+    return RequestInFlight();
 }
 
 void PlayerMagicBoxSequenceData::HandleCmdMagicBoxSequenceInfo(const std::shared_ptr<Msg>& msg) {
     static constexpr const char* kWhere = "PlayerMagicBoxSequenceData.HandleCmdMagicBoxSequenceInfo";
     const auto cmd = HandlerMessage<Msgs::CmdMagicBoxSequenceInfo>(msg, kWhere);
+    // The server's push of the row answers the waiting open or unlock, whether it is taken or not.
+    EndRequest();
     if (!cmd) {
         return;
     }
@@ -126,4 +154,5 @@ void PlayerMagicBoxSequenceData::HandleCmdMagicBoxSequenceInfo(const std::shared
 
 void PlayerMagicBoxSequenceData::ResetForTests() {
     Slots().clear();
+    EndRequest();
 }

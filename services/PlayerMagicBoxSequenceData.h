@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class Msg;
@@ -81,6 +82,11 @@ public:
     // Binds the handler to its slot (after Msg::Init).
     static void BindHandlers();
     static void HandleCmdMagicBoxSequenceInfo(const std::shared_ptr<Msg>& msg);
+
+    // One open or unlock request of the row is in flight at a time: BeginRequest answers false (logged)
+    // while one waits, until the next push of the row (which answers both) or the next login.
+    static bool BeginRequest(std::string_view what);
+    static bool IsRequestInFlight();
 
     // Tests and tools: forgets the row.
     static void ResetForTests();

@@ -74,6 +74,10 @@ void MainServerPlayer::Serve(MainServerPeer& peer) {
         const auto req = std::dynamic_pointer_cast<Msgs::ReqDiamondExchangeGameCurrency>(msg);
         return req ? Exchange(req->gameCurrency) : MainServerPeer::Silence();
     });
+    ServeBoxes(peer);
+    ServeMail(peer);
+    ServeTasks(peer);
+    ServeAccount(peer);
     ServeStore(peer);
 }
 

@@ -12,6 +12,7 @@
 
 #include "gamedata/CurrencyEnum.h"
 #include "gamedata/StoreID.h"
+#include "net/messages/MailTaskMsgs.h"
 #include "net/messages/PlayerData.h"
 #include "tools/testpeers/MainServerPeer.h"
 
@@ -48,6 +49,72 @@ public:
     int Item(int itemId) const;
     // The messages that would bring a client up to date: the balances, then the inventory.
     std::vector<std::shared_ptr<Msg>> StateMessages() const;
+
+    // --- mail, daily tasks, the player's name and bindings (MainServerPlayerMail.cpp,
+    // MainServerPlayerTasks.cpp, MainServerPlayerAccount.cpp) ---
+    // The mailbox: answered on ReqFetchMails (newest first as given); ReqReadMail marks read;
+    // ReqFetchMailItems grants a mail's items once (balances and inventory, CmdFetchMailItems, the new
+    // mailbox).
+    void SetMails(std::vector<Msgs::MailData> mails);
+    Msgs::MailData::State MailState(const std::string& mailId) const;
+    void ServeMail(MainServerPeer& peer);
+
+    // The daily tasks: a finished task's reward grants its items and points and empties its slot
+    // (balances and inventory, CmdDailyTaskReward, CmdDailyTaskData); the points box is granted when the
+    // points reach the need (balances, CmdDailyTaskData, CmdOpenMagicBoxResult); a fast finish completes
+    // the task while finishes are left (CmdDailyTaskData).
+    struct DailyTasks {
+        int currentIntegral = 0;
+        int needIntegral = 30;
+        int integralMagicBoxId = 5001;
+        int fastFinishTaskCount = 0;
+        int resetSeconds = 3600;
+        std::vector<Msgs::DailyTaskItemData> tasks;
+    };
+    void SetDailyTasks(DailyTasks tasks);
+    DailyTasks GetDailyTasks() const;
+    std::shared_ptr<Msg> DailyTaskMessage() const;
+    void ServeTasks(MainServerPeer& peer);
+
+    // The account: a rename is refused with 名字已被占用 for a name in `takenNames`, else accepted
+    // (CmdIsRenamed, ResRename); the device link hands out `authCode` and gives `deviceKey` for it (an
+    // empty key for any other code); a phone binding accepts `checksum` for the number asked, naming
+    // `phonePlayerName` (with `phoneKey`) as the player already bound to it when set; a Google binding
+    // is answered with `googleKey`, `googleRelogin`.
+    struct AccountService {
+        std::vector<std::string> takenNames;
+        std::string authCode = "AB12CD";
+        int authCodeSeconds = 600;
+        std::string deviceKey = "device-key-2";
+        bool deviceRelogin = true;
+        std::string checksum = "123456";
+        std::string phonePlayerName;
+        std::string phoneKey = "phone-key-2";
+        std::string googleKey = "google-key-2";
+        bool googleRelogin = true;
+    };
+    void SetAccountService(AccountService service);
+    void ServeAccount(MainServerPeer& peer);
+
+    // ---- reward boxes (MainServerPlayerBoxes.cpp) ----
+    // The box row, answered on ReqUnlockMagicBox (the running unlock finished for diamonds, the later
+    // boxes moved up by the time saved) and ReqOpenMagicBox (a ready box opened for password cards, its
+    // contents added): the balances first, then the opening's result, then the new row. A refused request
+    // (no running unlock, too few diamonds or cards, no ready box there) is logged and answered with the
+    // row as it stands, as a server would push its state. Remaining times run on the platform clock.
+    using BoxContents = std::vector<std::pair<int, int>>; // (item id, number added), in order
+    struct BoxAccount {
+        int level = 1;
+        int passwordCard = 0;
+        std::vector<std::pair<int, int>> boxes; // (box id, remaining seconds from now)
+        std::map<int, BoxContents> contents;    // what opening each box id gives
+    };
+    void SetBoxes(BoxAccount account);
+    int passwordCard() const;
+    // The row now: (box id, remaining seconds).
+    std::vector<std::pair<int, int>> BoxRow() const;
+    // The push of the row as it stands.
+    std::shared_ptr<Msg> BoxRowMessage() const;
 
     // ---- the store (MainServerPlayerStore.cpp) ------------------------------------------------------
     // The stores' shelves, from the store tables at first use: the recharge store from RechargeStore.csv,
@@ -103,6 +170,30 @@ private:
     bool mStoresMade = false;
 
 private:
+    struct BoxSlot {
+        int boxId = 0;
+        std::int64_t unlockDoneTicks = 0; // UTC
+    };
+    void ServeBoxes(MainServerPeer& peer);
+    MainServerPeer::Answer OpenBox(int index);
+    MainServerPeer::Answer UnlockBox();
+    std::shared_ptr<Msg> BoxRowLocked() const;
+    // A box id's row of the unlock table, read when the row is set (the peer's thread reads no table).
+    struct BoxRule {
+        int unlockSeconds = 0;
+        int passwordCards = 0;
+        int oneDiamondSeconds = 0;
+    };
+    struct Gain {
+        int itemId = 0;
+        int add = 0;
+        int category = 0; // ItemCategory; -1 when the item table lacks it
+    };
+    std::vector<BoxSlot> mBoxes;
+    std::map<int, BoxRule> mBoxRules;
+    std::map<int, std::vector<Gain>> mBoxGains;
+    // ---- end of reward boxes ----
+
     // What leaving a level costs; the last entry is the top level (no step beyond it).
     struct Step {
         int gameCurrency = 0;
@@ -127,6 +218,21 @@ private:
     PlayerData mBalances;
     std::map<int, int> mItems;
     std::map<int, Unit> mUnits;
+
+    // --- mail, daily tasks, the player's name and bindings ---
+    // Adds granted items to the balances and the inventory; the lock is held.
+    void GrantLocked(const std::vector<std::pair<std::int32_t, std::int32_t>>& items);
+    std::shared_ptr<Msg> MailListLocked() const;
+    std::shared_ptr<Msg> DailyTaskLocked() const;
+    MainServerPeer::Answer FetchMailItems(const std::string& mailId);
+    MainServerPeer::Answer FetchTaskReward(int taskId);
+    MainServerPeer::Answer FetchIntegralBox();
+    MainServerPeer::Answer FastFinish(int taskId);
+
+    std::vector<Msgs::MailData> mMails;
+    DailyTasks mTasks;
+    AccountService mAccount;
+    std::string mPhoneNumber;
 };
 
 } // namespace testpeers

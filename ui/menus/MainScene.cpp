@@ -7,6 +7,8 @@
 #include "services/MyPlayer.h"
 #include "ui/common/CommonWindowTemplates.h"
 #include "ui/common/WindowParts.h"
+#include "ui/menus/BoxWindows.h"
+#include "ui/menus/MailWindow.h"
 #include "ui/menus/MenuParts.h"
 #include "ui/menus/StorePage.h"
 #include "ui/menus/UICurrencyColor.h"
@@ -291,9 +293,11 @@ void Build(engine::Scene&) {
     TabButton<UIMainDailyTask>("任务", bar, 4)->页面 = Page("任务界面", root, "每日任务");
     TabButton<UIMainPlayer>("玩家", bar, 5)->页面 = Page("玩家界面", root, "玩家");
     BuildCounters(root, top);
+    MailWindow::Build(top);
     root->AddComponent<UIMain>();
     BuildDiamondDialogs();
     BuildHeroUpgrade();
+    BoxWindows::Build(root);
 }
 
 } // namespace MainScene

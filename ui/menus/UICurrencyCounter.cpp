@@ -39,12 +39,15 @@ bool UICurrencyCounter::ShowGetFly(int from, int n, engine::Vector2 start) {
     const int icons = std::max(kMinIcons, IconCount(n));
     const double step = static_cast<double>(n) / icons;
     auto value = std::make_shared<double>(from);
-    return fly->Show("", icons, start, [text, value, step, from, n] {
+    const bool flies = fly->Show("", icons, start, [text, value, step, from, n] {
         *value = std::min(*value + step, static_cast<double>(from) + n);
         if (text) {
             text->SetText(std::to_string(static_cast<long long>(std::ceil(*value))));
         }
     });
+    // The label rises even when the icons are refused.
+    fly->ShowAddNum(n, start);
+    return flies;
 }
 
 void UICurrencyCounter::ShowStore() {

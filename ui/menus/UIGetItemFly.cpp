@@ -156,4 +156,5 @@ void UIGetItemFly::VisitReferences(engine::ReferenceVisitor& visit) {
     visit(图标模板);
     visit(结束位置Transform);
     visit(图标些);
+    visit(增加总量提示);
 }

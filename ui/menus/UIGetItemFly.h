@@ -37,9 +37,22 @@ public:
     engine::Vector2 结束位置;
     std::vector<engine::Handle<engine::ui::Image>> 图标些;
 
+    // The rising label of the amount added: "+n" at the start point, up in three stages (fading in,
+    // holding, fading out), then hidden. Not blocked by a running effect; a new label restarts it.
+    engine::Handle<engine::ui::Text> 增加总量提示;
+    float 增加总量位移1 = 30.0f;
+    float 增加总量时间1 = 0.2f;
+    float 增加总量位移2 = 20.0f;
+    float 增加总量时间2 = 0.6f;
+    float 增加总量位移3 = 30.0f;
+    float 增加总量时间3 = 0.3f;
+
     // Flies `count` copies of `icon` (a sprite name; empty: the template's) from `start` (local to this
     // widget) to the end; `arrived` runs once per icon. False when refused (running, or no directions).
     bool Show(const std::string& icon, int count, engine::Vector2 start, std::function<void()> arrived);
+
+    // Raises the amount label with n at `start` (local to this widget); nothing without a label.
+    void ShowAddNum(int n, engine::Vector2 start);
 
     // The number of directions of each ring the last effect used (for the layout's tuning and tests).
     const std::vector<int>& LastRings() const { return mLastRings; }

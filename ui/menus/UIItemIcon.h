@@ -1,8 +1,12 @@
 #pragma once
 
 // UIItemIcon: the item icons, the data asset "UIs/UIItemIcon" made on first use and kept for the process:
-// 物品ID and 图标 (sprite names, same order), and the dictionary built from them. Every item of the item
-// table has the icon "UIs/ItemIcon/{id}".
+// two lists in the same order, item ids and their pictures (sprite names), and the dictionary built from
+// them. An id missing from the asset has no icon: an empty name, logged. Every item of the item table has
+// an icon here; the colour of each icon is the colour an icon of it is drawn in while its picture is
+// missing (the currencies' colours, else the item's quality colour).
+
+#include "engine/Color.h"
 
 #include <map>
 #include <string>
@@ -15,12 +19,13 @@ public:
 
     std::vector<int> 物品ID;
     std::vector<std::string> 图标;
-    std::map<int, std::string> mIDToSprite;
 
-    // The sprite name of the item's icon; empty, with the warning "无法找到Icon物品ID = {0}", when the
-    // asset has none for it.
+    // The sprite name of item `id`'s icon; empty, with the warning "无法找到Icon物品ID = {0}", when none.
     static std::string GetIcon(int id);
+    // The colour item `id`'s icon is drawn in; white for an item the table does not hold.
+    static engine::Color GetIconColor(int id);
 
 private:
     static const UIItemIcon& instance();
+    static const std::map<int, std::string>& mIDToSprite();
 };

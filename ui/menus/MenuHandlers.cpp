@@ -1,0 +1,7 @@
+#include "ui/menus/MenuHandlers.h"
+
+namespace MenuHandlers {
+
+void Bind() {}
+
+} // namespace MenuHandlers
