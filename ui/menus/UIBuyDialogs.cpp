@@ -15,6 +15,8 @@
 #include "ui/menus/UICurrencyCounter.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
 #include "ui/menus/UIFragmentProgressBar.h"
+#include "ui/menus/UIGet2XPasswordCard.h"
+#include "ui/menus/UIGetFragment.h"
 #include "ui/menus/UIItemIcon.h"
 #include "ui/menus/UIItemQuality.h"
 #include "ui/menus/UIMainStore.h"
@@ -77,12 +79,7 @@ void SetItemIcon(const engine::Handle<engine::ui::Image>& image, int itemId) {
         return;
     }
     image->SetSprite(UIItemIcon::GetIcon(itemId));
-    if (const ItemCsv::ItemData* item = Item(itemId)) {
-        image->SetColor(item->category == ItemCategory::游戏币 ? UICurrencyColor::GetGameCurrencyColor()
-                        : item->category == ItemCategory::钻石
-                            ? UICurrencyColor::GetDiamondColor()
-                            : UIItemQuality::GetQualityColor(static_cast<int>(item->quality)));
-    }
+    image->SetColor(UIItemIcon::GetIconColor(itemId));
 }
 
 // The icon of a fragment inside its quality frame: a lighter tint, so that the frame shows around it.
@@ -226,16 +223,6 @@ engine::Routine UIStoreBuyDialog::CloseAfterSuccess(float delay) {
     }
 }
 
-engine::Routine UIStoreBuyDialog::HideAfterSuccess() {
-    const auto self = GetComponent<UIStoreBuyDialog>();
-    while (self && !self->mSucceeded) {
-        co_yield nullptr;
-    }
-    if (self) {
-        self->Hide();
-    }
-}
-
 bool UIStoreBuyDialog::CheckGameCurrency() {
     if (数据->currency == CurrencyEnum::游戏币 && GameCurrency() < 数据->price) {
         UIDiamondExchangeGameCurrency::Show(数据->price - GameCurrency(), nullptr, nullptr);
@@ -288,9 +275,14 @@ void UIBuy2XPasswordCard::Fill() {
 }
 
 engine::Routine UIBuy2XPasswordCard::WaitBuySuceessed() {
-    // Until the double-password-card pop-up lands in "Main", the dialog closes on the purchase's
-    // success.
-    return CloseAfterSuccess(kCloseDelay);
+    const auto self = GetComponent<UIBuy2XPasswordCard>();
+    while (self && !IsOpen(UIGet2XPasswordCard::instance())) {
+        co_yield nullptr;
+    }
+    co_yield engine::WaitForSeconds(kCloseDelay);
+    if (self) {
+        self->CloseNow();
+    }
 }
 
 void UIBuy2XPasswordCard::VisitReferences(engine::ReferenceVisitor& visit) {
@@ -351,8 +343,15 @@ bool UIBuyFragment::CheckBalance() {
 }
 
 engine::Routine UIBuyFragment::WaitBuySuceessed() {
-    // Until the fragment fly lands in "Main", the dialog hides on the purchase's success.
-    return HideAfterSuccess();
+    const auto self = GetComponent<UIBuyFragment>();
+    while (self) {
+        const auto fly = UIGetFragment::instance();
+        if (!fly || !fly->获取碎片 || fly->获取碎片->正在进行中) {
+            self->Hide();
+            co_return;
+        }
+        co_yield nullptr;
+    }
 }
 
 void UIBuyFragment::VisitReferences(engine::ReferenceVisitor& visit) {
@@ -544,7 +543,7 @@ void UIBuyGiftBox::Fill() {
 }
 
 engine::Routine UIBuyGiftBox::WaitBuySuceessed() {
-    // Until the box opening lands in "Main", the dialog closes on the purchase's success.
+    // A bought box is not opened by the store yet: the dialog closes on the purchase's success.
     return CloseAfterSuccess(kCloseDelay);
 }
 
@@ -598,7 +597,7 @@ bool UIBuyMagicBox::CheckBalance() {
 }
 
 engine::Routine UIBuyMagicBox::WaitBuySuceessed() {
-    // Until the box opening lands in "Main", the dialog closes on the purchase's success.
+    // A bought box is not opened by the store yet: the dialog closes on the purchase's success.
     return CloseAfterSuccess(kCloseDelay);
 }
 

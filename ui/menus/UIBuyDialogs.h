@@ -56,8 +56,6 @@ protected:
     void CloseNow();
     // Waits for this dialog's purchase to succeed, then deactivates 界面 after `delay` (no fade).
     engine::Routine CloseAfterSuccess(float delay);
-    // Waits for this dialog's purchase to succeed, then hides (with the fade).
-    engine::Routine HideAfterSuccess();
     void VisitReferences(engine::ReferenceVisitor& visit) override;
 
 private:

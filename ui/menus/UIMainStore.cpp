@@ -19,6 +19,8 @@
 #include "ui/common/UIMessageBox.h"
 #include "ui/menus/UIChoosePay.h"
 #include "ui/menus/UICurrencyCounter.h"
+#include "ui/menus/UIGet2XPasswordCard.h"
+#include "ui/menus/UIGetFragment.h"
 #include "ui/menus/UIMainStoreCells.h"
 #include "ui/menus/UIMainStorePages.h"
 
@@ -215,6 +217,14 @@ void UIMainStore::OnBuyResult(bool result, StoreID, int itemId, int number) {
         if (const auto counter = UIDiamond::instance()) {
             counter->ShowGetFly(player->diamond() - number, number, {0, 0});
         }
+        break;
+    case ItemCategory::碎片:
+        if (const auto fly = UIGetFragment::instance()) {
+            fly->ShowGetFly(itemId, number, {0, 0});
+        }
+        break;
+    case ItemCategory::双倍密码卡:
+        UIGet2XPasswordCard::Show(number);
         break;
     default:
         break;

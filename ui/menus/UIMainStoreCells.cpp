@@ -53,12 +53,7 @@ void SetItemIcon(const engine::Handle<engine::ui::Image>& image, int itemId) {
         return;
     }
     image->SetSprite(UIItemIcon::GetIcon(itemId));
-    if (const ItemCsv::ItemData* item = Item(itemId)) {
-        image->SetColor(item->category == ItemCategory::游戏币 ? UICurrencyColor::GetGameCurrencyColor()
-                        : item->category == ItemCategory::钻石
-                            ? UICurrencyColor::GetDiamondColor()
-                            : UIItemQuality::GetQualityColor(static_cast<int>(item->quality)));
-    }
+    image->SetColor(UIItemIcon::GetIconColor(itemId));
 }
 
 // The icon of a fragment inside its quality frame: a lighter tint, so that the frame shows around it.

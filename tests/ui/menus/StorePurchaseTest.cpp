@@ -17,6 +17,8 @@
 #include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UICurrencyCounter.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
+#include "ui/menus/UIGet2XPasswordCard.h"
+#include "ui/menus/UIGetFragment.h"
 #include "ui/menus/UIMainStore.h"
 #include "ui/menus/UIMainStoreCells.h"
 #include "ui/menus/UIMainStorePages.h"
@@ -309,6 +311,7 @@ TEST_F(StorePurchaseTest, AFreeDoublePasswordCardShowsFreeOpensItsDialogAndClose
     dialog->OnBuy();
     ASSERT_TRUE(store.WaitUntil([] { return MyPlayer::instance()->doublePasswordCard() == 3; }));
     EXPECT_TRUE(store.WaitUntil([&] { return !Open(dialog->界面); }));
+    EXPECT_TRUE(Open(UIGet2XPasswordCard::instance()->界面)) << "the dialog gave way to the card pop-up";
 }
 
 TEST_F(StorePurchaseTest, AGiftBoxShowsItsContentsInOrderAndASmallerBoxHidesTheExtraRows) {
@@ -340,6 +343,40 @@ TEST_F(StorePurchaseTest, AGiftBoxShowsItsContentsInOrderAndASmallerBoxHidesTheE
     store.Step(2);
     EXPECT_EQ(shown(), (std::vector<std::string>{"+3000", "×20", "×20"}));
     EXPECT_EQ(dialog->物品些.size(), 2u) << "rows only grow";
+}
+
+TEST_F(StorePurchaseTest, BuyingAFragmentFliesItAndClosesTheDialogAsTheFlyStarts) {
+    ASSERT_TRUE(store.Open({1000, 100, {}}));
+    const auto fragments = CellsOf<UIMainStoreFragmentItem>(store, UIMainStore::instance()->日常商店);
+    ASSERT_GE(fragments.size(), 3u);
+    fragments[2]->OnClick(); // 4001 ×10 for 1000
+    store.Step(2);
+    const auto dialog = UIBuyFragment::instance();
+    ASSERT_TRUE(Open(dialog->界面));
+    dialog->OnBuy();
+    const auto fly = UIGetFragment::instance()->获取碎片;
+    ASSERT_TRUE(store.WaitUntil([&] { return fly->正在进行中; }));
+    EXPECT_EQ(MyPlayer::instance()->gameCurrency(), 0);
+    store.Step(12);
+    EXPECT_FALSE(Open(dialog->界面));
+}
+
+TEST_F(StorePurchaseTest, APurchaseReplyFliesTheCurrencyFromTheBalanceBeforeItAndNothingForAHero) {
+    ASSERT_TRUE(store.Open({1000, 100, {}}));
+    const auto diamonds = UIDiamond::instance();
+    const auto game = UIGameCurrency::instance();
+    MyPlayer::instance()->diamond(130); // the balance pushed before the reply
+    PlayerStoreData::buyResultEvent().Fire(true, StoreID::日常商店, 2, 30);
+    EXPECT_TRUE(diamonds->获取钻石->正在进行中);
+    store.Step();
+    EXPECT_EQ(diamonds->钻石数量->GetText(), "100") << "from the balance before the purchase";
+    ASSERT_TRUE(store.WaitUntil([&] { return !diamonds->获取钻石->正在进行中; }));
+
+    PlayerStoreData::buyResultEvent().Fire(true, StoreID::宝箱商店, 1001, 1);
+    PlayerStoreData::buyResultEvent().Fire(false, StoreID::游戏币商店, 1, 5000);
+    EXPECT_FALSE(diamonds->获取钻石->正在进行中);
+    EXPECT_FALSE(game->获取游戏币->正在进行中);
+    EXPECT_FALSE(UIGetFragment::instance()->获取碎片->正在进行中);
 }
 
 } // namespace
