@@ -12,6 +12,7 @@
 #include "platform/TimeSpan.h"
 #include "services/MyPlayer.h"
 #include "ui/menus/StoreTestSupport.h"
+#include "ui/menus/UICurrencyCounter.h"
 #include "ui/menus/UIMainStore.h"
 #include "ui/menus/UIMainStoreCells.h"
 #include "ui/menus/UIMainStorePages.h"
@@ -250,6 +251,35 @@ TEST_F(StoreTabTest, OpeningTheTabHidesTheRedDotAndStoresThat) {
     ASSERT_TRUE(store.PushList(StoreID::活动商店));
     store.Step(2);
     EXPECT_FALSE(Shown(tab->红点)) << "the same activity version";
+}
+
+TEST_F(StoreTabTest, TheAdvertisementCellPlaysWhilePlaysAreLeftAndFliesItsReward) {
+    ASSERT_TRUE(store.Open({1000, 100, {}}));
+    ASSERT_TRUE(store.PushList(StoreID::活动商店));
+    const auto ads = CellsOf<UIMainStoreWatchADsItem>(store, UIMainStore::instance()->活动商店);
+    ASSERT_EQ(ads.size(), 1u);
+    const auto ad = ads[0];
+    store.Step(2);
+    EXPECT_TRUE(Shown(ad->已看完)) << "no plays left before the server says so";
+    ad->OnClick();
+    store.Step(2);
+    EXPECT_FALSE(store.screen.IsShown("UIProcessTip/界面")) << "a tap with no plays left does nothing";
+
+    ASSERT_TRUE(store.screen.GetServer().Push(std::make_shared<Msgs::CmdAdInfo>(2, false)));
+    ASSERT_TRUE(store.WaitUntil([&] { return Shown(ad->观看); }));
+    EXPECT_FALSE(Shown(ad->已看完));
+    EXPECT_EQ(TextOf(ad->广告剩余次数), "剩余2次");
+    EXPECT_EQ(TextOf(ad->游戏币数量), "200");
+    ad->OnClick();
+    store.Step(2);
+    EXPECT_TRUE(store.screen.IsShown("UIProcessTip/界面"));
+    EXPECT_EQ(store.Requests(kBuy), 0u) << "an advertisement is no store purchase";
+
+    MyPlayer::instance()->gameCurrency(1200);
+    ad->OnADStoreFinish(true);
+    EXPECT_TRUE(UIGameCurrency::instance()->获取游戏币->正在进行中);
+    store.Step(15);
+    EXPECT_FALSE(store.screen.IsShown("UIProcessTip/界面"));
 }
 
 } // namespace
