@@ -11,6 +11,7 @@
 // and the state is guarded, so the test may read it at any time.
 
 #include "gamedata/CurrencyEnum.h"
+#include "gamedata/ItemCategory.h"
 #include "gamedata/StoreID.h"
 #include "net/messages/MailTaskMsgs.h"
 #include "net/messages/PlayerData.h"
@@ -160,6 +161,7 @@ private:
     MainServerPeer::Answer BuyShelf(StoreID storeId, int shelvesIndex);
     MainServerPeer::Answer Prepare(StoreID storeId, int shelvesIndex, std::shared_ptr<Msg> reply);
     void Credit(int itemId, int number);
+    void NoteCategoriesLocked(const std::vector<Shelf>& shelves);
     void MakeStoresLocked();
     std::shared_ptr<Msg> StoreListLocked(StoreID storeId) const;
 
@@ -168,6 +170,7 @@ private:
     std::vector<Order> mOrders;
     std::vector<Order> mPrepared;
     bool mStoresMade = false;
+    std::map<int, ItemCategory> mCategories; // of every item a shelf sells
 
 private:
     struct BoxSlot {

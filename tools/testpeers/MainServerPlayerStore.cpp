@@ -119,6 +119,9 @@ void MainServerPlayer::MakeStoresLocked() {
     mStores[StoreID::游戏币商店] = std::move(gameCurrency);
     mStoreExpiry[StoreID::日常商店] = kDaySeconds;
     mStoreExpiry[StoreID::宝箱商店] = kDaySeconds;
+    for (const auto& [store, shelves] : mStores) {
+        NoteCategoriesLocked(shelves);
+    }
 }
 
 void MainServerPlayer::ServeStore(MainServerPeer& peer) {
@@ -171,6 +174,7 @@ void MainServerPlayer::SetStore(StoreID storeId, std::vector<Shelf> shelves,
                                 std::optional<int> expirySeconds) {
     std::lock_guard lock(mMutex);
     MakeStoresLocked();
+    NoteCategoriesLocked(shelves);
     mStores[storeId] = std::move(shelves);
     mStoreExpiry[storeId] = expirySeconds;
 }
@@ -221,8 +225,18 @@ Answer MainServerPlayer::ListStore(StoreID storeId) {
     return MainServerPeer::Reply(StoreListLocked(storeId));
 }
 
+void MainServerPlayer::NoteCategoriesLocked(const std::vector<Shelf>& shelves) {
+    for (const Shelf& shelf : shelves) {
+        if (const auto category = CategoryOf(shelf.itemId)) {
+            mCategories[shelf.itemId] = *category;
+        }
+    }
+}
+
 void MainServerPlayer::Credit(int itemId, int number) {
-    switch (CategoryOf(itemId).value_or(ItemCategory::广告)) {
+    // The categories were read on the caller's thread when the shelves were set.
+    const auto category = mCategories.find(itemId);
+    switch (category != mCategories.end() ? category->second : ItemCategory::广告) {
     case ItemCategory::游戏币:
         mBalances.mGameCurrency += number;
         break;
