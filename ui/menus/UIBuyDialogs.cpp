@@ -142,11 +142,12 @@ void ShowDialog(const engine::Handle<Dialog>& dialog, std::shared_ptr<PlayerStor
 // ---- the common part -------------------------------------------------------------------------------
 
 void UIStoreBuyDialog::Start() {
-    const auto self = GetComponent<UIStoreBuyDialog>();
+    // A weak reference: the dialog holds this listener, so a strong one would keep the dialog forever.
+    const std::weak_ptr<UIStoreBuyDialog> self = GetComponent<UIStoreBuyDialog>().Shared();
     mListener = PlayerStoreData::buyResultEvent().Add(
         [self](const bool& result, const StoreID& storeId, const int&, const int&) {
-            if (self) {
-                self->OnBuyResult(result, storeId);
+            if (const auto dialog = self.lock(); dialog && !dialog->IsDestroyed()) {
+                dialog->OnBuyResult(result, storeId);
             }
         });
 }

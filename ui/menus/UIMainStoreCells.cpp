@@ -417,10 +417,11 @@ void UIMainStore2XPasswordCard::VisitReferences(engine::ReferenceVisitor& visit)
 void UIMainStoreWatchADsItem::OnEnable() {
     if (!mSubscribed) {
         mSubscribed = true;
-        const auto self = GetComponent<UIMainStoreWatchADsItem>();
+        // A weak reference: the cell holds this listener, so a strong one would keep the cell forever.
+        const std::weak_ptr<UIMainStoreWatchADsItem> self = GetComponent<UIMainStoreWatchADsItem>().Shared();
         mListener = ADSDK::adStoreRewardEvent().Add([self](const bool& result) {
-            if (self) {
-                self->OnADStoreFinish(result);
+            if (const auto cell = self.lock(); cell && !cell->IsDestroyed()) {
+                cell->OnADStoreFinish(result);
             }
         });
     }
