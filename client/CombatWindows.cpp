@@ -75,3 +75,25 @@ void CombatWindows::ShowGuideCombatResult(const std::shared_ptr<Msgs::ResGuideCo
         Util::Log("UIGuideCombatGameOver.Show");
     }
 }
+
+bool CombatWindows::IsSniperMirrorShown() {
+    return hooks().isSniperMirrorShown && hooks().isSniperMirrorShown();
+}
+
+void CombatWindows::ShowSniperMirror() {
+    if (hooks().showSniperMirror) {
+        hooks().showSniperMirror();
+    } else {
+        Util::Log("UISniperMirror.Show");
+    }
+}
+
+float CombatWindows::SniperMirrorOpenTime() {
+    return hooks().sniperMirrorOpenTime ? hooks().sniperMirrorOpenTime() : 0.0f;
+}
+
+void CombatWindows::HideSniperMirror() {
+    if (hooks().hideSniperMirror) {
+        hooks().hideSniperMirror();
+    }
+}

@@ -1,9 +1,9 @@
 #pragma once
 // CombatWindows: the calls of the match controllers up into windows of the combat screen and the
 // menus (the hero picker, the change-hero and buy-weapon buttons, the loading screen, the busy tip, the
-// team-match result screen). The windows' libraries fill hooks() when they are built in; an empty hook
-// logs the call. The message box and the player record have hooks of their own (services/MessageBox,
-// MyPlayer::Hooks).
+// team-match result screen, the sniper scope). The windows' libraries fill hooks() when they are built
+// in; an empty hook logs the call. The message box and the player record have hooks of their own
+// (services/MessageBox, MyPlayer::Hooks).
 //
 // Main thread only.
 #include <functional>
@@ -37,6 +37,12 @@ public:
         std::function<void()> showNextGuideTip;
         // The tutorial's result screen shows the server's answer, when that screen exists.
         std::function<void(const std::shared_ptr<Msgs::ResGuideCombatFinish>& result)> showGuideCombatResult;
+        // The sniper scope overlay (UISniperMirror): whether it is open, opening it (which records the
+        // opening time), the engine seconds of its last opening, and closing it.
+        std::function<bool()> isSniperMirrorShown;
+        std::function<void()> showSniperMirror;
+        std::function<float()> sniperMirrorOpenTime;
+        std::function<void()> hideSniperMirror;
     };
     static Hooks& hooks();
 
@@ -49,4 +55,9 @@ public:
     static void ShowGVGResult(const std::shared_ptr<Msgs::GVGResult>& result);
     static void ShowNextGuideTip();
     static void ShowGuideCombatResult(const std::shared_ptr<Msgs::ResGuideCombatFinish>& result);
+    // Without the overlay the scope stays closed: it is never shown and was opened at 0.
+    static bool IsSniperMirrorShown();
+    static void ShowSniperMirror();
+    static float SniperMirrorOpenTime();
+    static void HideSniperMirror();
 };

@@ -3,7 +3,7 @@
 #include "client/CombatInput.h"
 #include "client/MatchCamera.h"
 #include "client/PerformCombat.h"
-#include "client/UISniperMirror.h"
+#include "client/SniperTarget.h"
 #include "client/UnitPresentationTemplates.h"
 #include "combat/CampBase.h"
 #include "combat/Combat.h"

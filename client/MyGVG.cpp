@@ -6,13 +6,14 @@
 #include "client/MyGamePlayer.h"
 #include "client/MyGuideCombat.h"
 #include "client/PerformCombat.h"
+#include "client/ResultReport.h"
+#include "client/TeamMatchRobotNames.h"
 #include "combat/Combat.h"
 #include "combat/match/GVG.h"
 #include "combat/match/GamePlayer.h"
 #include "engine/Engine.h"
 #include "foundation/CSThreadCoroutine.h"
 #include "foundation/DelaySeconds.h"
-#include "foundation/Localization.h"
 #include "foundation/OrbUtil.h"
 #include "foundation/ScriptLocalization.h"
 #include "foundation/Util.h"
@@ -36,19 +37,13 @@ namespace {
 // the next controller is made (a destroyed controller reads as null).
 thread_local CSRef<MyGVG> tHeld;
 
-// The result routine of the last decided online match. It takes only answers that arrive after its
-// own first send: an answer counts once, by its number in the order of arrival.
-struct ResultRoutine {
-    std::shared_ptr<CSThreadCoroutine::Proxy> proxy;
-    int answersReceived = 0; // CmdGVGResult messages so far, in this process
-    bool waiting = false;    // the routine has sent and has no answer yet
-    bool tipShown = false;
-    bool localResult = false; // a locally made result is being fired
-};
-ResultRoutine& Results() {
-    static ResultRoutine r;
+// The result report of the last decided online match.
+ResultReport& Results() {
+    static ResultReport r;
     return r;
 }
+// A locally made result is being fired through the handlers.
+bool sFiringLocalResult = false;
 
 engine::SceneManager* Scenes() {
     engine::Engine* engine = engine::Engine::TryCurrent();
@@ -148,15 +143,15 @@ void MyGVG::HandleCmdGVGLeave(const std::shared_ptr<Msg>&) {
 
 void MyGVG::HandleCmdGVGResult(const std::shared_ptr<Msg>& msg) {
     sReceiveGVGResult = true;
-    ResultRoutine& r = Results();
-    ++r.answersReceived;
     const auto cmd = std::dynamic_pointer_cast<Msgs::CmdGVGResult>(msg);
-    if (!r.waiting && !r.localResult) {
-        Util::LogWarning("没有等待中的战斗结果, 不显示CmdGVGResult");
-        return;
+    // Taken at once: the report ends and its busy tip goes.
+    if (!Results().TakeAnswer()) {
+        if (!sFiringLocalResult) {
+            Util::LogWarning("没有等待中的战斗结果, 不显示CmdGVGResult");
+            return;
+        }
+        Results().End();
     }
-    // Taken at once: the routine ends and its busy tip goes.
-    EndResultRoutine();
     if (cmd) {
         CombatWindows::ShowGVGResult(cmd->result);
     }
@@ -169,23 +164,12 @@ void MyGVG::OnGameOver() {
 }
 
 std::vector<std::string> MyGVG::RobotNames(const std::function<std::string(std::string_view)>& lookup) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= kMaxRobotNames; ++i) {
-        std::string name = lookup("RobotName/" + std::to_string(i));
-        if (name.empty()) {
-            break;
-        }
-        names.push_back(std::move(name));
-    }
-    Util::Log(fmt::format("机器人名字数量{0}", names.size()));
-    return names;
+    return TeamMatchRobotNames(lookup);
 }
 
 void MyGVG::SetRobotNames() {
     if (const CSRef<GameMode> mode = gameMode()) {
-        mode->SetRobotNames(RobotNames([](std::string_view term) {
-            return Localization::HasTranslation(term) ? ScriptLocalization::Get(term) : std::string();
-        }));
+        mode->SetRobotNames(TeamMatchRobotNames());
     }
 }
 
@@ -228,50 +212,23 @@ CSRoutine MyGVG::CheckGameOver(CSWeakRef<GVG> tgvg) {
     if (!result) {
         co_return;
     }
-    ResultRoutine& r = Results();
     sReceiveGVGResult = false;
-    const int answersBefore = r.answersReceived;
-    r.waiting = true;
-    NetworkClient::Send(std::make_shared<Msgs::ReqGVGResult>(result));
-    co_yield std::make_shared<DelaySeconds>(kResultResendSeconds);
-    if (r.answersReceived == answersBefore) {
-        CombatWindows::ShowProcessTip("正在等待战斗结果");
-        r.tipShown = true;
-        for (;;) {
-            if (r.answersReceived != answersBefore) {
-                CombatWindows::HideProcessTip();
-                r.tipShown = false;
-                break;
-            }
-            NetworkClient::Send(std::make_shared<Msgs::ReqGVGResult>(result));
-            co_yield std::make_shared<DelaySeconds>(kResultResendSeconds);
-        }
-    }
-    r.waiting = false;
+    Results().Send([result] { NetworkClient::Send(std::make_shared<Msgs::ReqGVGResult>(result)); },
+                   kResultResendSeconds);
 }
 
 void MyGVG::FireLocalResult(std::shared_ptr<Msgs::GVGResult> result) {
-    ResultRoutine& r = Results();
-    r.localResult = true;
+    sFiringLocalResult = true;
     MsgHandle::Fire(std::make_shared<Msgs::CmdGVGResult>(std::move(result)));
-    r.localResult = false;
+    sFiringLocalResult = false;
 }
 
 void MyGVG::EndResultRoutine() {
-    ResultRoutine& r = Results();
-    if (r.proxy) {
-        CSThreadCoroutine::StopCoroutine(r.proxy);
-        r.proxy.reset();
-    }
-    if (r.tipShown) {
-        CombatWindows::HideProcessTip();
-        r.tipShown = false;
-    }
-    r.waiting = false;
+    Results().End();
 }
 
 bool MyGVG::processTipShown() {
-    return Results().tipShown;
+    return Results().tipShown();
 }
 
 void MyGVG::FailLoad(const std::string& why) {
@@ -349,7 +306,7 @@ CSRoutine MyGVG::Load(std::shared_ptr<Msgs::ResGVGEnter> rmsg) {
     StartShowGVG();
     CSThreadCoroutine::StartCoroutine(CheckInBase(), CSWeakRef<CSObject>(this));
     if (!isOffline()) {
-        Results().proxy = CSThreadCoroutine::StartCoroutine(CheckGameOver(CSWeakRef<GVG>(match.get())),
-                                                            CSThreadCoroutine::neverDestroy());
+        Results().Hold(CSThreadCoroutine::StartCoroutine(CheckGameOver(CSWeakRef<GVG>(match.get())),
+                                                         CSThreadCoroutine::neverDestroy()));
     }
 }

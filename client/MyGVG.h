@@ -29,7 +29,6 @@ public:
     static constexpr float kLoadPollSeconds = 0.05f;
     static constexpr float kSettleSeconds = 0.1f;
     static constexpr float kResultResendSeconds = 1.0f;
-    static constexpr int kMaxRobotNames = 1000;
     static constexpr float kDefaultEnterTimeoutSeconds = 15.0f;
 
     // The longest wait, from the entry reply, for the scenes to load, the game-mode link to connect and
@@ -68,7 +67,7 @@ public:
     void OnGameOver();
     void SetRobotNames();
     // The texts of "RobotName/1", "RobotName/2", ... up to the first term without text (at most
-    // kMaxRobotNames), looked up with `lookup`.
+    // kMaxTeamMatchRobotNames), looked up with `lookup`.
     static std::vector<std::string> RobotNames(const std::function<std::string(std::string_view)>& lookup);
     void StartShowGVG();
     CSRoutine CheckInBase();

@@ -5,6 +5,7 @@
 #include "client/MyGamePlayer.h"
 #include "client/PerformCombat.h"
 #include "client/PerformCombatObject.h"
+#include "client/ResultReport.h"
 #include "combat/Combat.h"
 #include "combat/CombatPlayer.h"
 #include "combat/HPBag.h"
@@ -41,16 +42,9 @@ namespace {
 
 thread_local CSRef<MyGuideCombat> tHeld;
 
-// The running tutorial process and its report. The report takes only answers that arrive after its
-// own first send: an answer counts once, by its number in the order of arrival.
-struct Report {
-    std::shared_ptr<CSThreadCoroutine::Proxy> proxy;
-    int answersReceived = 0;
-    bool waiting = false;
-    bool tipShown = false;
-};
-Report& Reports() {
-    static Report r;
+// The running tutorial process and its result report (which holds the process).
+ResultReport& Reports() {
+    static ResultReport r;
     return r;
 }
 
@@ -90,8 +84,9 @@ bool AtFullHealth(const CSRef<Hero>& hero) {
 std::shared_ptr<CSThreadCoroutine::Proxy> MyGuideCombat::Start() {
     EndReport();
     MyGVG::EndResultRoutine();
-    Reports().proxy = CSThreadCoroutine::StartCoroutine(Process(), CSThreadCoroutine::neverDestroy());
-    return Reports().proxy;
+    auto process = CSThreadCoroutine::StartCoroutine(Process(), CSThreadCoroutine::neverDestroy());
+    Reports().Hold(process);
+    return process;
 }
 
 CSRef<MyGuideCombat> MyGuideCombat::Create(GuideCombatEnter rmsg) {
@@ -119,16 +114,9 @@ void MyGuideCombat::BindHandlers() {
 
 void MyGuideCombat::HandleResGuideCombatFinish(const std::shared_ptr<Msg>& msg) {
     sReceiveGuideCombatResult = true;
-    Report& r = Reports();
-    ++r.answersReceived;
-    if (!r.waiting) {
+    if (!Reports().TakeAnswer()) {
         Util::LogWarning("没有等待中的引导结果, 不显示ResGuideCombatFinish");
         return;
-    }
-    r.waiting = false;
-    if (r.tipShown) {
-        CombatWindows::HideProcessTip();
-        r.tipShown = false;
     }
     if (const auto res = std::dynamic_pointer_cast<Msgs::ResGuideCombatFinish>(msg)) {
         CombatWindows::ShowGuideCombatResult(res);
@@ -136,20 +124,11 @@ void MyGuideCombat::HandleResGuideCombatFinish(const std::shared_ptr<Msg>& msg) 
 }
 
 void MyGuideCombat::EndReport() {
-    Report& r = Reports();
-    if (r.proxy) {
-        CSThreadCoroutine::StopCoroutine(r.proxy);
-        r.proxy.reset();
-    }
-    if (r.tipShown) {
-        CombatWindows::HideProcessTip();
-        r.tipShown = false;
-    }
-    r.waiting = false;
+    Reports().End();
 }
 
 bool MyGuideCombat::processTipShown() {
-    return Reports().tipShown;
+    return Reports().tipShown();
 }
 
 void MyGuideCombat::OnGameOver() {
@@ -232,21 +211,10 @@ CSRoutine MyGuideCombat::Process() {
         co_yield nullptr;
     }
 
-    Report& r = Reports();
     sReceiveGuideCombatResult = false;
-    const int answersBefore = r.answersReceived;
-    r.waiting = true;
-    NetworkClient::Send(std::make_shared<Msgs::ReqGuideCombatFinish>(kGuidePlayerName));
-    co_yield std::make_shared<DelaySeconds>(kResendSeconds);
-    if (r.answersReceived != answersBefore) {
-        co_return;
-    }
-    CombatWindows::ShowProcessTip("正在等待战斗结果");
-    r.tipShown = true;
-    while (r.answersReceived == answersBefore) {
-        NetworkClient::Send(std::make_shared<Msgs::ReqGuideCombatFinish>(kGuidePlayerName));
-        co_yield std::make_shared<DelaySeconds>(kResendSeconds);
-    }
+    Reports().Send(
+        [] { NetworkClient::Send(std::make_shared<Msgs::ReqGuideCombatFinish>(kGuidePlayerName)); },
+        kResendSeconds);
 }
 
 CSRoutine MyGuideCombat::Load(GuideCombatEnter rmsg) {

@@ -1,9 +1,10 @@
 #include "client/PerformSniperGun.h"
 
 #include "client/CombatInput.h"
+#include "client/CombatWindows.h"
 #include "client/PerformCombat.h"
 #include "client/SmoothRotate.h"
-#include "client/UISniperMirror.h"
+#include "client/SniperTarget.h"
 #include "client/WeaponHolderPerform.h"
 #include "combat/GameUtil.h"
 #include "combat/Hero.h"
@@ -56,15 +57,14 @@ CSRef<SniperGun> PerformSniperGun::sniperGun() const {
 void PerformSniperGun::CheckInput(Frame& frame, Frame& preFrame, double /*time*/, float /*deltaTime*/) {
     const float now = Now();
     const engine::Handle<CombatInput> input = CombatInput::instance();
-    const engine::Handle<UISniperMirror> mirror = UISniperMirror::existing();
-    const bool open = mirror && mirror->IsShow();
+    const bool open = CombatWindows::IsSniperMirrorShown();
     if (input && input->射击()) {
         if (open) {
             WeaponHolderPerform* holder = performHero();
             const CSRef<Hero> real = hero();
             const CSRef<Hero> pre = holder != nullptr ? holder->holderPreHero() : nullptr;
-            if (now - mirror->开镜时间 > kOpenDelaySeconds && pre && real && pre->IsCouldShoot() &&
-                real->IsCouldShoot()) {
+            if (now - CombatWindows::SniperMirrorOpenTime() > kOpenDelaySeconds && pre && real &&
+                pre->IsCouldShoot() && real->IsCouldShoot()) {
                 const engine::Vector3 p = GetAttackPosition();
                 const auto command =
                     std::make_shared<CCShootToPosition>(Util::V3ConvertV2(OrbUtil::ConvertFix64(p)));
@@ -76,8 +76,7 @@ void PerformSniperGun::CheckInput(Frame& frame, Frame& preFrame, double /*time*/
             OpenScope();
         }
     }
-    const engine::Handle<UISniperMirror> after = UISniperMirror::existing();
-    if (after && after->IsShow() && now - 朝向采样时间 >= kLookAtSampleSeconds &&
+    if (CombatWindows::IsSniperMirrorShown() && now - 朝向采样时间 >= kLookAtSampleSeconds &&
         朝向 != Fix64Vector2::zero()) {
         朝向采样时间 = now;
         frame.AddCommand(std::make_shared<CCLookAt>(朝向));
@@ -91,7 +90,7 @@ void PerformSniperGun::OpenScope() {
     if (!gun || !me) {
         return;
     }
-    UISniperMirror::instance()->Show();
+    CombatWindows::ShowSniperMirror();
     mAimRadius = gun->aimRadius().AsFloat();
     if (const engine::Handle<SniperTarget> target = SniperTarget::instance()) {
         target->Show(mAimRadius);
@@ -113,9 +112,8 @@ void PerformSniperGun::Update() {
 }
 
 void PerformSniperGun::PlayerRotate() {
-    const engine::Handle<UISniperMirror> mirror = UISniperMirror::existing();
     const CSRef<MyGamePlayer> me = MyGamePlayer::instance();
-    if (!mirror || !mirror->IsShow() || !me || !me->anyMove()) {
+    if (!CombatWindows::IsSniperMirrorShown() || !me || !me->anyMove()) {
         return;
     }
     engine::Transform& aim = me->anyMove()->GetTransform();
@@ -143,8 +141,7 @@ void PerformSniperGun::PlayerRotate() {
 }
 
 void PerformSniperGun::CheckCloseSniperMirror() {
-    const engine::Handle<UISniperMirror> mirror = UISniperMirror::existing();
-    if (mirror && mirror->IsShow()) {
+    if (CombatWindows::IsSniperMirrorShown()) {
         return;
     }
     mAiming = false;

@@ -7,11 +7,12 @@
 
 #include "WeaponTestSupport.h"
 #include "client/CombatInput.h"
+#include "client/CombatWindows.h"
 #include "client/MyGamePlayer.h"
 #include "client/PerformCombat.h"
 #include "client/PerformSniperGun.h"
 #include "client/SmoothRotate.h"
-#include "client/UISniperMirror.h"
+#include "client/SniperTarget.h"
 #include "combat/ShootWeapon.h"
 #include "combat/match/CCHeroCommands.h"
 #include "combat/match/Frame.h"
@@ -35,6 +36,36 @@ public:
     bool 换弹匣() const override { return false; }
     bool 拾取武器() const override { return false; }
     bool fire = false;
+};
+
+// The scope overlay as the sniper gun reaches it through the windows' hooks: open or not, and when.
+struct TestScope {
+    bool shown = false;
+    float openedAt = 0.0f;
+
+    void Install() {
+        auto& hooks = CombatWindows::hooks();
+        hooks.isSniperMirrorShown = [this] {
+            return shown;
+        };
+        hooks.showSniperMirror = [this] {
+            shown = true;
+            openedAt = engine::Engine::Current().GetTime().GetTime();
+        };
+        hooks.sniperMirrorOpenTime = [this] {
+            return openedAt;
+        };
+        hooks.hideSniperMirror = [this] {
+            shown = false;
+        };
+    }
+    static void Remove() {
+        auto& hooks = CombatWindows::hooks();
+        hooks.isSniperMirrorShown = nullptr;
+        hooks.showSniperMirror = nullptr;
+        hooks.sniperMirrorOpenTime = nullptr;
+        hooks.hideSniperMirror = nullptr;
+    }
 };
 
 template <class T>
@@ -66,12 +97,11 @@ protected:
                                                  engine::Vector3{0.0f, 30.0f, -5.0f});
         perform->combatCamera(cameraObject->AddComponent<engine::Camera>());
         target = SniperTarget::Create();
+        scope.Install();
     }
     void TearDown() override {
         CombatInput::SetInstance(nullptr);
-        if (const auto mirror = UISniperMirror::existing()) {
-            mirror->Hide();
-        }
+        TestScope::Remove();
         if (me) {
             me->Destroy();
         }
@@ -92,6 +122,7 @@ protected:
     engine::Handle<PerformSniperGun> gun;
     engine::Handle<FireInput> input;
     engine::Handle<SniperTarget> target;
+    TestScope scope;
     Frame frame;
     Frame preFrame;
 };
@@ -100,8 +131,7 @@ TEST_F(SniperGunTest, TheFirstPressOpensTheScopeAndShotsFollowOnlyAfterHalfASeco
     input->fire = true;
     Poll();
     EXPECT_TRUE(frame.combatCommands.empty());
-    ASSERT_TRUE(UISniperMirror::existing());
-    EXPECT_TRUE(UISniperMirror::existing()->IsShow());
+    EXPECT_TRUE(CombatWindows::IsSniperMirrorShown());
     EXPECT_TRUE(me->enableAnyMove());
     // The aim circle shows the gun's radius.
     ASSERT_EQ(SniperTarget::instance(), target);
@@ -109,7 +139,7 @@ TEST_F(SniperGunTest, TheFirstPressOpensTheScopeAndShotsFollowOnlyAfterHalfASeco
     EXPECT_FLOAT_EQ(target->瞄准范围->GetTransform().GetLocalScale().x,
                     2.0f * CSDynamicCast<SniperGun>(weapon)->aimRadius().AsFloat());
     EXPECT_FLOAT_EQ(target->瞄准范围->GetTransform().GetPosition().y, 0.1f);
-    const float opened = UISniperMirror::existing()->开镜时间;
+    const float opened = CombatWindows::SniperMirrorOpenTime();
     int shots = 0;
     float firstShotAt = -1.0f;
     for (int i = 0; i < 60 && shots == 0; ++i) {
@@ -188,7 +218,7 @@ TEST_F(SniperGunTest, TheHeroViewTurnsWithTheAimWhileTheScopeIsOpen) {
         EXPECT_NEAR(rotate->lastToAngle(), c.yaw, 1.0f);
     }
     // The view turns only while aiming: with the scope closed the aim point no longer leads it.
-    UISniperMirror::existing()->Hide();
+    CombatWindows::HideSniperMirror();
     host.Step();
     aim->GetTransform().SetPosition(center + engine::Vector3{reach, 0.0f, 0.0f});
     for (int i = 0; i < 30; ++i) {
@@ -223,7 +253,7 @@ TEST_F(SniperGunTest, HidingTheOverlayEndsTheAimingMode) {
     input->fire = true;
     Poll();
     ASSERT_TRUE(me->enableAnyMove());
-    UISniperMirror::existing()->Hide();
+    CombatWindows::HideSniperMirror();
     host.Step();
     EXPECT_FALSE(me->enableAnyMove());
     EXPECT_FALSE(gun->aiming());

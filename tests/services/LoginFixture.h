@@ -28,6 +28,7 @@
 #include "services/Login.h"
 #include "services/MainServerRoute.h"
 #include "services/MyPlayer.h"
+#include "support/ServicesState.h"
 #include "tools/testpeers/MainServerPeer.h"
 
 #include <gtest/gtest.h>
@@ -47,18 +48,7 @@ protected:
     };
 
     LoginFixture() {
-        CoroutineDriverMono::Init();
-        Msg::ResetRegistry();
-        Msg::Init();
-        Login::BindHandlers();
-        MyPlayer::BindHandlers();
-        NetworkClient::Init();
-        ResetServices();
-        GameConfig::serverConfig().Clear();
-        GameConfig::serverConfig().Add("GsIp", server.address());
-        GameConfig::serverConfig().Add("GsPort", std::to_string(server.port()));
-        MainServerRoute::UpdateTcpDelegateDst(GameConfig::serverConfig());
-        GameConfig::localConfig().Clear();
+        test_support::InitServicesState(server.address(), server.port());
         Login::登录状态回调([this](const std::string& text, const engine::Color& color) {
             statuses.push_back({text, color == engine::Color::Red()});
         });
@@ -74,24 +64,7 @@ protected:
         Msg::ResetRegistry();
     }
 
-    static void ResetServices() {
-        ConnectServer::正在连接中 = false;
-        ConnectServer::是否有连接服务器结果 = false;
-        ConnectServer::是否连接服务器成功 = false;
-        CreateAccount::正在创建中 = false;
-        CreateAccount::创建账号结果.reset();
-        CreateAccount::创建账号错误信息.clear();
-        Login::获取配置结果 = false;
-        Login::正在下载新版本 = false;
-        Login::登录服务器结果.reset();
-        Login::登录服务器失败原因.clear();
-        Login::正在登录中 = false;
-        // A login with a typed account leaves them set, and they decide the account and password of
-        // every later login of the process.
-        Login::指定登录账号.clear();
-        Login::指定登录密码.clear();
-        LogReporter::Reset();
-    }
+    static void ResetServices() { test_support::ResetServicesState(); }
 
     // Starts a routine on the never-destroyed owner, as the login screen does.
     std::shared_ptr<CSCoroutineInternal::Proxy> Start(CSRoutine routine) {

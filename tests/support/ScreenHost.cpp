@@ -16,6 +16,7 @@
 #include "services/Login.h"
 #include "services/MainServerRoute.h"
 #include "services/MyPlayer.h"
+#include "support/ServicesState.h"
 
 #include <cmath>
 #include <mutex>
@@ -24,24 +25,6 @@
 #include <thread>
 
 namespace {
-
-// The services' process-wide state, as a fresh process has it.
-void ResetServices() {
-    ConnectServer::正在连接中 = false;
-    ConnectServer::是否有连接服务器结果 = false;
-    ConnectServer::是否连接服务器成功 = false;
-    CreateAccount::正在创建中 = false;
-    CreateAccount::创建账号结果.reset();
-    CreateAccount::创建账号错误信息.clear();
-    Login::获取配置结果 = false;
-    Login::正在下载新版本 = false;
-    Login::登录服务器结果.reset();
-    Login::登录服务器失败原因.clear();
-    Login::正在登录中 = false;
-    Login::指定登录账号.clear();
-    Login::指定登录密码.clear();
-    LogReporter::Reset();
-}
 
 std::mutex gConfigMutex; // the HTTP server's thread reads the configuration members
 
@@ -57,21 +40,10 @@ ScreenHost::ScreenHost(engine::EngineConfig config)
 }
 
 void ScreenHost::Init() {
-    CoroutineDriverMono::Init();
-    Msg::ResetRegistry();
-    Msg::Init();
-    Login::BindHandlers();
-    MyPlayer::BindHandlers();
-    NetworkClient::Init();
-    ResetServices();
+    test_support::InitServicesState(mServer.address(), mServer.port());
     if (GameVersion::sVersion.empty()) {
         GameVersion::sVersion = "1.0.0";
     }
-    GameConfig::serverConfig().Clear();
-    GameConfig::serverConfig().Add("GsIp", mServer.address());
-    GameConfig::serverConfig().Add("GsPort", std::to_string(mServer.port()));
-    MainServerRoute::UpdateTcpDelegateDst(GameConfig::serverConfig());
-    GameConfig::localConfig().Clear();
     GameConfig::localConfig().Add("AndroidConfigUrls", mHttp.Url("/config") + ";");
     mHttp.server().Get("/config", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(ServerConfigJson(), "application/json");
@@ -85,7 +57,7 @@ ScreenHost::~ScreenHost() {
     NetworkClient::Shutdown();
     NetworkDelegateExplorer::Reset();
     CSThreadCoroutine::StopAllCoroutines();
-    ResetServices();
+    test_support::ResetServicesState();
     GameConfig::serverConfig().Clear();
     GameConfig::localConfig().Clear();
     Msg::ResetRegistry();

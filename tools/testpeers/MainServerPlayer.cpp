@@ -27,6 +27,9 @@ MainServerPlayer::MainServerPlayer(Account account)
     : mItems(std::move(account.items)) {
     mBalances.mGameCurrency = account.gameCurrency;
     mBalances.mDiamond = account.diamond;
+    mBalances.mLevel = account.level;
+    mBalances.mExp = account.exp;
+    mBalances.mPasswordCard = account.passwordCard;
     const auto readUnit = [this](int itemId, bool hero) {
         try {
             const std::shared_ptr<const UnitLevelCsv> table =
@@ -99,6 +102,29 @@ int MainServerPlayer::Item(int itemId) const {
 
 std::vector<std::shared_ptr<Msg>> MainServerPlayer::StateMessages() const {
     std::lock_guard lock(mMutex);
+    return StateLocked();
+}
+
+MainServerPlayer::Account MainServerPlayer::Snapshot() const {
+    std::lock_guard lock(mMutex);
+    Account account;
+    account.gameCurrency = mBalances.mGameCurrency;
+    account.diamond = mBalances.mDiamond;
+    account.level = mBalances.mLevel;
+    account.exp = mBalances.mExp;
+    account.passwordCard = mBalances.mPasswordCard;
+    account.items = mItems;
+    return account;
+}
+
+PlayerData MainServerPlayer::Data() const {
+    std::lock_guard lock(mMutex);
+    return mBalances;
+}
+
+std::vector<std::shared_ptr<Msg>> MainServerPlayer::Apply(const Change& change) {
+    std::lock_guard lock(mMutex);
+    change(mBalances, mItems);
     return StateLocked();
 }
 

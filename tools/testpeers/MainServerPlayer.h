@@ -18,6 +18,7 @@
 #include "tools/testpeers/MainServerPeer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -32,6 +33,9 @@ public:
     struct Account {
         int gameCurrency = 0;
         int diamond = 0;
+        int level = 1;
+        int exp = 0;
+        int passwordCard = 0;
         // Item id -> level of a hero or weapon (owned when above 0) or count of a fragment.
         std::map<int, int> items;
         // The hero and weapon item ids the server knows, with their level tables.
@@ -51,6 +55,13 @@ public:
     // The messages that would bring a client up to date: the balances, then the inventory.
     std::vector<std::shared_ptr<Msg>> StateMessages() const;
 
+    // The account as it stands (its unit lists left empty), and the player's data with the balances.
+    Account Snapshot() const;
+    PlayerData Data() const;
+    // Changes the balances and the inventory in one step, under the account's lock; answers the messages
+    // that bring a client up to date.
+    using Change = std::function<void(PlayerData& balances, std::map<int, int>& items)>;
+    std::vector<std::shared_ptr<Msg>> Apply(const Change& change);
     // --- mail, daily tasks, the player's name and bindings (MainServerPlayerMail.cpp,
     // MainServerPlayerTasks.cpp, MainServerPlayerAccount.cpp) ---
     // The mailbox: answered on ReqFetchMails (newest first as given); ReqReadMail marks read;

@@ -22,6 +22,7 @@ struct TeamMatchService::State {
     EnterScript enter;
     ResultScript result;
     std::vector<std::shared_ptr<GameModePeer>> peers;
+    std::vector<std::int32_t> seeds; // by match
     int playersInCurrent = 0;
     int entries = 0;
     int resultRequests = 0;
@@ -56,6 +57,7 @@ MainServerPeer::Answer TeamMatchService::State::Enter() {
         for (const auto& [difficulty, camp] : options.robots) {
             peer->QueueCommand(std::make_shared<CCAddRobot>(difficulty, camp));
         }
+        seeds.push_back(options.seedOf ? options.seedOf(static_cast<int>(peers.size())) : options.seed);
         peers.push_back(std::move(peer));
         playersInCurrent = 0;
     }
@@ -71,7 +73,7 @@ MainServerPeer::Answer TeamMatchService::State::Enter() {
     const auto number = static_cast<std::uint32_t>(peers.size());
     return MainServerPeer::Reply(std::make_shared<Msgs::ResGVGEnter>(id, number, options.gameMode.address,
                                                                      peers.back()->port(), options.map,
-                                                                     options.seed),
+                                                                     seeds.back()),
                                  enter.delay);
 }
 
@@ -83,7 +85,13 @@ MainServerPeer::Answer TeamMatchService::State::Result(const std::shared_ptr<Msg
         return MainServerPeer::Silence();
     }
     auto record = std::make_shared<Msgs::GVGResult>(req->result ? *req->result : Msgs::GVGResult());
-    return MainServerPeer::Reply(std::make_shared<Msgs::CmdGVGResult>(std::move(record)), result.delay);
+    MainServerPeer::Answer answer;
+    if (options.completeResult && !peers.empty()) {
+        answer.replies = options.completeResult(*record, TeamMatch{peers.back(), options.map, seeds.back()});
+    }
+    answer.replies.push_back(std::make_shared<Msgs::CmdGVGResult>(std::move(record)));
+    answer.delay = result.delay;
+    return answer;
 }
 
 TeamMatchService::TeamMatchService(MainServerPeer& server, TeamMatchOptions options)

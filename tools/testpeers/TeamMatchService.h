@@ -11,6 +11,7 @@
 // delay, and for results how many requests go unanswered first.
 #include "combat/CampId.h"
 #include "combat/match/HeroRobotDifficulty.h"
+#include "net/messages/MatchMsgs.h"
 #include "tools/testpeers/GameModePeer.h"
 #include "tools/testpeers/MainServerPeer.h"
 
@@ -23,6 +24,13 @@
 
 namespace testpeers {
 
+// A match the service started: its game-mode server, map and seed.
+struct TeamMatch {
+    std::shared_ptr<GameModePeer> peer;
+    std::string map;
+    std::int32_t seed = 0;
+};
+
 struct TeamMatchOptions {
     std::string map = "GVGMap01";
     std::int32_t seed = 7;
@@ -32,6 +40,13 @@ struct TeamMatchOptions {
     // The entry command of the n-th player of a match (from 0); empty: "player{n+1}", camps A and B
     // in turn, every hero and weapon at level 1. A null entry: the player is never let in.
     std::function<std::shared_ptr<CCEnter>(int n)> entryOf;
+    // The seed of the n-th match (from 0); empty: `seed` for every match.
+    std::function<std::int32_t(int match)> seedOf;
+    // Decides a reported result (the server's own record of the newest match, experience, levels)
+    // before it is sent back, answering what goes out before it (the new balances); empty: the
+    // reported record goes back as it came.
+    std::function<std::vector<std::shared_ptr<Msg>>(Msgs::GVGResult& result, const TeamMatch& match)>
+        completeResult;
 };
 
 class TeamMatchService {

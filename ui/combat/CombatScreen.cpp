@@ -28,14 +28,18 @@
 #include "ui/combat/UICombatMoney.h"
 #include "ui/combat/UIContinuousKillTip.h"
 #include "ui/combat/UIGVGKillCount.h"
+#include "ui/combat/UIGVGKillTip.h"
 #include "ui/combat/UIGVGRemainTime.h"
 #include "ui/combat/UIGVGWinCondition.h"
 #include "ui/combat/UIGuideCombat.h"
 #include "ui/combat/UIKillBeKillTip.h"
 #include "ui/combat/UIKillCountRank.h"
+#include "ui/combat/UIKillTip.h"
 #include "ui/combat/UIRTT.h"
 #include "ui/combat/UISelectInitialWeapon.h"
+#include "ui/combat/UIShootWeapon.h"
 #include "ui/combat/UISlider.h"
+#include "ui/combat/UISniperMirror.h"
 #include "ui/combat/UITeammateMark.h"
 #include "ui/combat/UITopState.h"
 
@@ -484,6 +488,125 @@ void BuildKillCount(const Handle<GameObject>& root) {
                             UICombat::kEnemyColor, "00");
 }
 
+// A rectangle laid from its left edge, at its parent's left middle.
+Handle<GameObject> LeftRect(const std::string& name, const Handle<GameObject>& parent, float x,
+                            Vector2 size) {
+    auto object = Rect(name, parent, {x, 0}, size, {0.0f, 0.5f});
+    object->GetComponent<RectTransform>()->SetPivot({0.0f, 0.5f});
+    return object;
+}
+
+// The match-wide kill feed at the top right, left of the menu buttons: killer, weapon icon, victim; new
+// lines come in at the top and the older ones glide down.
+void BuildKillTip(const Handle<GameObject>& root) {
+    constexpr float kLineHeight = 30;
+    auto feedObject = Rect("UIKillTip", root, {850, 655}, {0, 0});
+    auto feed = feedObject->AddComponent<UIKillTip>();
+    auto lineObject = LeftRect("模板", feedObject, 0, {330, kLineHeight});
+    auto line = lineObject->AddComponent<UIKillTipItem>();
+    line->背景 = LeftRect("背景", lineObject, 0, {100, kLineHeight})->AddComponent<Image>();
+    line->背景->SetColor(kBarBack);
+    line->信息 = LeftRect("信息", lineObject, 0, {330, kLineHeight});
+    const auto name = [&](const char* part) {
+        auto text = LeftRect(part, line->信息, 0, {140, kLineHeight})->AddComponent<Text>();
+        text->SetFontSize(20);
+        text->SetAlignment(TextAnchor::MiddleLeft);
+        text->SetColor(kText);
+        text->SetRichText(false);
+        return text;
+    };
+    line->击杀名字 = name("击杀名字");
+    line->武器图标 = LeftRect("武器图标", line->信息, 0, {44, 22})->AddComponent<Image>();
+    line->武器图标->SetColor({0.9f, 0.9f, 0.9f, 1.0f});
+    line->被击杀名字 = name("被击杀名字");
+    feed->模板 = line;
+    lineObject->SetActive(false);
+}
+
+// The milestone banner in the upper middle, under the streak announcement: both camps' kills, ours in
+// the allied colour on the left.
+void BuildGVGKillTip(const Handle<GameObject>& root) {
+    constexpr Vector2 kBanner{300, 56};
+    auto tipObject = Rect("UIGVGKillTip", root, {0, 0}, kBanner, {0.5f, 0.66f});
+    auto tip = tipObject->AddComponent<UIGVGKillTip>();
+    tip->界面 = Picture("横幅", tipObject, {0, 0}, kBanner, kPanel, {0.5f, 0.5f})->GetGameObject();
+    tip->我方击杀 = Label("我方击杀", tip->界面, {-90, 0}, {90, 50}, 34, TextAnchor::MiddleCenter,
+                          UICombat::kAllyColor, "00", {0.5f, 0.5f});
+    Label("击杀", tip->界面, {0, 0}, {90, 50}, 24, TextAnchor::MiddleCenter, kText, "击杀", {0.5f, 0.5f});
+    tip->敌方击杀 = Label("敌方击杀", tip->界面, {90, 0}, {90, 50}, 34, TextAnchor::MiddleCenter,
+                          UICombat::kEnemyColor, "00", {0.5f, 0.5f});
+    tip->界面->SetActive(false);
+}
+
+// Moves `object` just before the first child of `root` named `name`, so that it is drawn under it.
+void PlaceBefore(GameObject& object, const GameObject& root, std::string_view name) {
+    const auto children = root.GetChildren();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (children[i]->GetName() == name) {
+            object.SetSiblingIndex(i);
+            return;
+        }
+    }
+}
+
+// The weapon bar left of the reload button (the held weapon's icon, the rounds left over the magazine
+// size) and the pick-up prompt over the pick-up button, both under the panels that cover the match.
+void BuildWeaponHud(const Handle<GameObject>& root) {
+    const Color icon{0.85f, 0.88f, 0.95f, 1.0f};
+    auto barObject = Rect("武器栏", root, {1000, 290}, {220, 64});
+    barObject->AddComponent<Image>()->SetColor(kBarBack);
+    auto weapon = Rect("UIShootWeapon", barObject, {0, 0}, {0, 0})->AddComponent<UIShootWeapon>();
+    weapon->武器Icon = Picture("武器Icon", barObject, {55, 32}, {96, 48}, icon);
+    weapon->武器Icon->SetEnabled(false);
+    auto ammoObject = Rect("UIShootWeaponAmmo", barObject, {0, 0}, {0, 0});
+    auto ammo = ammoObject->AddComponent<UIShootWeaponAmmo>();
+    ammo->当前弹药数量 =
+        Label("当前弹药数量", ammoObject, {140, 34}, {70, 40}, 30, TextAnchor::MiddleRight, kText, "0");
+    Label("分隔", ammoObject, {182, 30}, {14, 30}, 22, TextAnchor::MiddleCenter, kText, "/");
+    ammo->弹匣弹药数量 =
+        Label("弹匣弹药数量", ammoObject, {205, 28}, {40, 28}, 20, TextAnchor::MiddleLeft, kText, "0");
+
+    auto pickObject = Rect("UIPickUpWeapon", root, {0, 0}, {0, 0});
+    auto pick = pickObject->AddComponent<UIPickUpWeapon>();
+    const auto prompt = Picture("拾取提示", pickObject, {1010, 185}, {110, 56}, kBarBack);
+    pick->界面 = prompt->GetGameObject();
+    pick->武器Icon = Picture("武器Icon", pick->界面, {0, 0}, {80, 40}, icon, {0.5f, 0.5f});
+    pick->界面->SetActive(false);
+    PlaceBefore(*barObject, *root, "UIChangeHero");
+    PlaceBefore(*pickObject, *root, "UIChangeHero");
+}
+
+// The sniper scope: dark bars around a square sight with a cross, the blocked-line marker under its
+// centre and a button that closes it. It lies under the controls, which stay in reach while aiming.
+void BuildSniperMirror(const Handle<GameObject>& root) {
+    constexpr float kSight = 520.0f;
+    constexpr float kSide = (kScreen.x - kSight) / 2.0f;
+    constexpr float kBand = (kScreen.y - kSight) / 2.0f;
+    const Color shade{0.0f, 0.0f, 0.0f, 0.6f};
+    const Color cross{0.0f, 0.0f, 0.0f, 0.8f};
+    auto mirrorObject = Rect("UISniperMirror", root, {0, 0}, {0, 0});
+    PlaceBefore(*mirrorObject, *root, "摇杆");
+    auto mirror = mirrorObject->AddComponent<UISniperMirror>();
+    auto scope = Fill("狙击镜", mirrorObject);
+    Picture("左", scope, {kSide / 2, kScreen.y / 2}, {kSide, kScreen.y}, shade);
+    Picture("右", scope, {kScreen.x - kSide / 2, kScreen.y / 2}, {kSide, kScreen.y}, shade);
+    Picture("上", scope, {kScreen.x / 2, kScreen.y - kBand / 2}, {kSight, kBand}, shade);
+    Picture("下", scope, {kScreen.x / 2, kBand / 2}, {kSight, kBand}, shade);
+    Picture("横线", scope, {kScreen.x / 2, kScreen.y / 2}, {kSight, 2}, cross);
+    Picture("竖线", scope, {kScreen.x / 2, kScreen.y / 2}, {2, kSight}, cross);
+    mirror->狙击镜 = scope;
+    mirror->无法攻击到 = Label("无法攻击到", scope, {kScreen.x / 2, kScreen.y / 2 - 60}, {240, 36}, 26,
+                               TextAnchor::MiddleCenter, UICombat::kEnemyColor, "无法攻击到")
+                             ->GetGameObject();
+    // Aiming takes the stick from the hero: the player closes the scope here to walk again.
+    CaptionButton("关闭按钮", scope, {1010, 520}, {90, 44}, kControl, "关镜")->onClick.AddListener([] {
+        if (const auto m = UISniperMirror::instance()) {
+            m->Hide();
+        }
+    });
+    scope->SetActive(false);
+}
+
 // Whether `object` belongs to a control: it or an ancestor takes presses, or it is a panel that covers
 // what lies under it.
 bool PartOfControl(const GameObject* object) {
@@ -529,6 +652,10 @@ void Build(const Handle<GameObject>& root) {
     BuildKillCountRank(root);
     BuildContinuousKillTip(root);
     BuildKillCount(root);
+    BuildKillTip(root);
+    BuildGVGKillTip(root);
+    BuildWeaponHud(root);
+    BuildSniperMirror(root);
     LeaveDecorationOutOfHitTests(root);
 }
 
@@ -602,6 +729,7 @@ void InstallCombatScreen() {
     InstallGuideCombatWindows();
     InstallBuyWeaponHooks();
     InstallInitialWeaponHooks();
+    InstallSniperMirrorHooks();
     UIGuideCombat::killRankObject() = [] {
         const auto rank = UIKillCountRank::instance();
         return rank ? rank->GetGameObject() : engine::Handle<engine::GameObject>();

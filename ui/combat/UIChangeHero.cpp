@@ -13,11 +13,13 @@
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/OrbUtil.h"
 #include "foundation/Util.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -44,6 +46,19 @@ std::vector<std::pair<HeroType, int>> Roster() {
         return static_cast<int>(a.first) < static_cast<int>(b.first);
     });
     return roster;
+}
+
+// The copies follow the template left to right at its width and a small gap, each under a name of its
+// own, so that a tap reaches each cell and a path names one.
+void PlaceInRow(const engine::GameObject& model, engine::GameObject& copy, std::size_t index) {
+    copy.SetName("英雄" + std::to_string(index));
+    const auto from = model.GetComponent<engine::ui::RectTransform>();
+    const auto to = copy.GetComponent<engine::ui::RectTransform>();
+    if (from && to) {
+        const float pitch = from->GetSizeDelta().x + 10.0f;
+        const auto at = from->GetAnchoredPosition();
+        to->SetAnchoredPosition({at.x + pitch * static_cast<float>(index), at.y});
+    }
 }
 
 bool HasUnlockedHero() {
@@ -222,6 +237,7 @@ void UIChangeHero::Show() {
     while (模板 && 英雄些.size() < roster.size()) {
         const auto parent = 模板->GetGameObject()->GetParent();
         const auto copy = engine::GameObject::Instantiate(模板->GetGameObject(), parent);
+        PlaceInRow(*模板->GetGameObject(), *copy, 英雄些.size());
         英雄些.push_back(copy->GetComponent<UIChangeHeroItem>());
     }
     for (std::size_t i = 0; i < 英雄些.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 #include "foundation/GameSettings.h"
 #include "net/lockstep/MyGameMode.h"
 #include "ui/combat/UICombat.h"
@@ -60,7 +61,9 @@ void UIKillCountRankItem::SetInfo(int rank) {
         击杀数量->SetText(std::to_string(record->killCount));
     }
     if (名字) {
-        名字->SetText(record->playerName);
+        // A name from outside: its tags or line breaks must not take effect in the row.
+        名字->SetText(名字->IsRichText() ? engine::ui::EscapeRichText(record->playerName)
+                                         : record->playerName);
         const auto me = MyGamePlayer::instance();
         if (me && me->gamePlayer()) {
             const auto combat = UICombat::instance();

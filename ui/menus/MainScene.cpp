@@ -10,15 +10,15 @@
 #include "ui/menus/BoxWindows.h"
 #include "ui/menus/MailWindow.h"
 #include "ui/menus/MenuParts.h"
+#include "ui/menus/RosterPages.h"
 #include "ui/menus/StorePage.h"
 #include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UICurrencyCounter.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
-#include "ui/menus/UIHeroUpgrade.h"
-#include "ui/menus/UIHeroWeaponProperty.h"
 #include "ui/menus/UIMainEnterGame.h"
 #include "ui/menus/UIMainMenuTab.h"
 #include "ui/menus/UIMainStore.h"
+#include "ui/menus/UIMainUnitTab.h"
 
 #include <string>
 
@@ -163,55 +163,6 @@ void BuildDiamondDialogs() {
     shortage->界面->SetActive(false);
 }
 
-constexpr engine::Vector2 kUpgradeSize{560.0f, 440.0f};
-constexpr engine::Color kOpaquePanel{0.13f, 0.16f, 0.22f, 1.0f};
-constexpr engine::Vector2 kFrameSize{110.0f, 110.0f};
-constexpr engine::Vector2 kRowSize{440.0f, 40.0f};
-constexpr float kRowSpacing = 6.0f;
-
-// The row template of a statistics list: name, value and change side by side.
-Handle<UIHeroWeaponPropertyItem> PropertyRow(const Handle<GameObject>& list) {
-    const auto row = Box("属性模板", list, {kRowSize.x / 2, kRowSize.y / 2}, kRowSize);
-    auto item = row->AddComponent<UIHeroWeaponPropertyItem>();
-    item->属性名 = Label("属性名", row, {90, kRowSize.y / 2}, {180, kRowSize.y}, kTabFont,
-                         TextAnchor::MiddleLeft, CommonWindowTemplates::kTextColor);
-    item->当前数值 = Label("当前数值", row, {250, kRowSize.y / 2}, {120, kRowSize.y}, kTabFont,
-                           TextAnchor::MiddleRight, CommonWindowTemplates::kTextColor);
-    item->加数值 = Label("加数值", row, {380, kRowSize.y / 2}, {120, kRowSize.y}, kTabFont,
-                         TextAnchor::MiddleLeft, CommonWindowTemplates::kOkButton);
-    return item;
-}
-
-void BuildHeroUpgrade() {
-    const auto root = GameObject::Create("UIHeroUpgrade");
-    MakeCanvasRoot(root, kDialogSortOrder);
-    auto popup = root->AddComponent<UIHeroUpgrade>();
-    popup->界面 = Fill("界面", root);
-    popup->界面->AddComponent<engine::ui::Image>()->SetColor(CommonWindowTemplates::kDim);
-    const Vector2 size = kUpgradeSize;
-    const auto panel =
-        Panel("面板", popup->界面, {kScreen.x / 2, kScreen.y / 2}, size, kOpaquePanel)->GetGameObject();
-    popup->背景 = Panel("背景", panel, {90, size.y - 80}, kFrameSize, MenuParts::kAccent);
-    popup->图标 = Panel("图标", popup->背景->GetGameObject(), {kFrameSize.x / 2, kFrameSize.y / 2},
-                        {kFrameSize.x - 12, kFrameSize.y - 12}, MenuParts::kBar);
-    popup->名字 = Label("名字", panel, {300, size.y - 60}, {300, 50}, kTitleFont, TextAnchor::MiddleLeft,
-                        CommonWindowTemplates::kTextColor);
-    popup->等级 = Label("等级", panel, {300, size.y - 110}, {300, 40}, kTabFont, TextAnchor::MiddleLeft,
-                        MenuParts::kAccent);
-    const auto list = Box("属性", panel, {size.x / 2, size.y / 2 - 30}, {kRowSize.x, 180});
-    auto column = list->AddComponent<engine::ui::LayoutGroup>(engine::ui::LayoutKind::Column);
-    column->spacing = {0, kRowSpacing};
-    popup->属性 = list->AddComponent<UIHeroWeaponProperty>();
-    popup->属性->属性模板 = PropertyRow(list);
-    popup->属性->属性模板->GetGameObject()->SetActive(false);
-    Handle<engine::ui::Text> caption;
-    CaptionButton("关闭", panel, {size.x / 2, 44}, {160, 56}, CommonWindowTemplates::kNoButton, kTabFont,
-                  caption)
-        ->onClick.AddListener([] { UIHeroUpgrade::Hide(); });
-    caption->SetText("确定");
-    popup->界面->SetActive(false);
-}
-
 constexpr Vector2 kCounterSize{210.0f, 56.0f};
 constexpr Vector2 kFlyIconSize{28.0f, 28.0f};
 
@@ -287,8 +238,8 @@ void Build(engine::Scene&) {
 
     auto game = TabButton<UIMainGame>("游戏", bar, 0);
     game->游戏界面 = BuildGamePage(root);
-    TabButton<UIMainHeroes>("英雄", bar, 1)->页面 = Page("英雄界面", root, "英雄");
-    TabButton<UIMainWeapons>("武器", bar, 2)->页面 = Page("武器界面", root, "武器");
+    RosterPages::BuildHeroes(TabButton<UIMainHeroes>("英雄", bar, 1), Page("英雄界面", root, "英雄"));
+    RosterPages::BuildWeapons(TabButton<UIMainWeapons>("武器", bar, 2), Page("武器界面", root, "武器"));
     StorePage::Build(TabButton<UIMainStore>("商店", bar, 3), Page("商店界面", root, "商店"));
     TabButton<UIMainDailyTask>("任务", bar, 4)->页面 = Page("任务界面", root, "每日任务");
     TabButton<UIMainPlayer>("玩家", bar, 5)->页面 = Page("玩家界面", root, "玩家");
@@ -296,7 +247,7 @@ void Build(engine::Scene&) {
     MailWindow::Build(top);
     root->AddComponent<UIMain>();
     BuildDiamondDialogs();
-    BuildHeroUpgrade();
+    RosterPages::BuildPopups();
     BoxWindows::Build(root);
 }
 

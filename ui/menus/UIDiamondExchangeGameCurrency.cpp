@@ -10,6 +10,7 @@
 #include "net/messages/PlayerStateMsgs.h"
 #include "services/MyPlayer.h"
 #include "ui/menus/UICurrencyColor.h"
+#include "ui/menus/UICurrencyCounter.h"
 #include "ui/menus/UIMainMenuTab.h"
 
 #include <fmt/format.h>
@@ -105,9 +106,15 @@ void UIDiamondExchangeGameCurrency::HandleResDiamondExchangeGameCurrency(const s
         Util::LogError("HandleResDiamondExchangeGameCurrency: not a ResDiamondExchangeGameCurrency");
         return;
     }
-    // The game-currency counter's fly effect is not in this scene yet: the balance pushed before the
-    // reply is what the screens show.
     Util::Log("钻石兑换游戏币 " + std::to_string(res->gameCurrency));
+    // The balance pushed before the reply already holds the exchanged amount: the counter counts up to
+    // it from what it was. Without a counter in this scene nothing is shown.
+    const auto counter = UIGameCurrency::instance();
+    const auto player = MyPlayer::instance();
+    if (counter && player) {
+        const int gained = res->gameCurrency;
+        counter->ShowGetFly(player->gameCurrency() - gained, gained, {0.0f, 0.0f});
+    }
 }
 
 void UIDiamondExchangeGameCurrency::VisitReferences(engine::ReferenceVisitor& visit) {

@@ -73,8 +73,6 @@ protected:
     void VisitReferences(engine::ReferenceVisitor& visit) override;
 };
 
-class UIMainHeroes final : public UIMainPageTab {};
-class UIMainWeapons final : public UIMainPageTab {};
 // The store tab UIMainStore is in ui/menus/UIMainStore.h.
 class UIMainPlayer final : public UIMainPageTab {};
 

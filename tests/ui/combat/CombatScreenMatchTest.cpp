@@ -16,6 +16,8 @@
 #include "client/PerformCombat.h"
 #include "client/PerformCombatPlayer.h"
 #include "client/PerformHero.h"
+#include "client/PerformWeapon.h"
+#include "client/WeaponTemplates.h"
 #include "combat/Combat.h"
 #include "combat/CombatPlayer.h"
 #include "combat/Hero.h"
@@ -41,6 +43,7 @@
 #include "ui/combat/UIBuckleHP.h"
 #include "ui/combat/UIChangeHero.h"
 #include "ui/combat/UICombatMenu.h"
+#include "ui/combat/UIKillTip.h"
 #include "ui/combat/UIRTT.h"
 #include "ui/combat/UISelectInitialWeapon.h"
 #include "ui/combat/UISlider.h"
@@ -92,6 +95,8 @@ bool EnterOfflineMatch(ScreenHost& screen) {
     HeroTemplates::Register(screen.GetEngine().GetResources(), screen.GetEngine().GetLayers());
     PerformCombatPlayer::InitResources();
     PerformHero::InitResources();
+    weapon_templates::Register(screen.GetEngine().GetResources());
+    PerformWeapon::InitResources();
     if (!screen.SignIn("离线玩家")) {
         return false;
     }
@@ -334,6 +339,15 @@ TEST_F(CombatScreenMatchTest, ScreenshotOfTheCombatScreenOfARunningOfflineMatchM
     weapons->武器些.front()->Select();
     const auto gvg = MyGVG::instance()->gvg();
     ASSERT_TRUE(screen.WaitUntil([&] { return gvg->robots().size() >= 3; }, 60 * 20));
+    // Two lines in the kill feed, between the local player and an enemy.
+    const auto me = MyGamePlayer::instance()->gamePlayer();
+    for (const auto& player : gvg->gamePlayers()) {
+        if (player->campId() != me->campId()) {
+            UIKillTip::instance()->AddKill(player, me);
+            UIKillTip::instance()->AddKill(me, player);
+            break;
+        }
+    }
     screen.Step(60);
     const auto shot = screen.GetEngine().GetWindow().CaptureScreenshot();
     ASSERT_TRUE(shot.has_value());

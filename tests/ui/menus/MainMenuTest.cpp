@@ -231,7 +231,8 @@ TEST_F(HeroUpgradeTest, ShowsTheNewLevelAndOnlyTheStatisticsThatChanged) {
     screen.Step(10);
     ASSERT_TRUE(screen.IsShown("UIHeroUpgrade/界面"));
     EXPECT_THAT(screen.Texts("UIHeroUpgrade/界面/面板/等级"), testing::ElementsAre("2级"));
-    EXPECT_THAT(screen.Texts("UIHeroUpgrade/界面/面板/名字"), testing::ElementsAre("KillerX"));
+    EXPECT_THAT(screen.Texts("UIHeroUpgrade/界面/面板/名字"), testing::ElementsAre("杀手X"))
+        << "the display name";
     const auto rows = screen.Texts("UIHeroUpgrade/界面/面板/属性");
     EXPECT_THAT(rows, testing::Contains("最大生命"));
     EXPECT_THAT(rows, testing::Not(testing::Contains("受创体积"))) << "unchanged statistics are hidden";

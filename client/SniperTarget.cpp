@@ -1,23 +1,16 @@
-#include "client/UISniperMirror.h"
+#include "client/SniperTarget.h"
 
 #include "client/MyGamePlayer.h"
 #include "client/PerformCombatObject.h"
-#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/ReferenceVisitor.h"
 #include "engine/Renderer.h"
 #include "engine/Transform.h"
-#include "foundation/DestroyDontDestroy.h"
 
 #include <memory>
 
 namespace {
-
-engine::Handle<UISniperMirror>& MirrorInstance() {
-    static engine::Handle<UISniperMirror> sMirror;
-    return sMirror;
-}
 
 std::weak_ptr<SniperTarget>& TargetInstance() {
     static std::weak_ptr<SniperTarget> sTarget;
@@ -25,23 +18,6 @@ std::weak_ptr<SniperTarget>& TargetInstance() {
 }
 
 } // namespace
-
-engine::Handle<UISniperMirror> UISniperMirror::instance() {
-    engine::Handle<UISniperMirror>& held = MirrorInstance();
-    if (!held) {
-        held = DestroyDontDestroy::Create("UISniperMirror")->AddComponent<UISniperMirror>();
-    }
-    return held;
-}
-
-engine::Handle<UISniperMirror> UISniperMirror::existing() {
-    return MirrorInstance();
-}
-
-void UISniperMirror::Show() {
-    mShow = true;
-    开镜时间 = engine::Engine::Current().GetTime().GetTime();
-}
 
 engine::Handle<SniperTarget> SniperTarget::instance() {
     return engine::Handle<SniperTarget>(TargetInstance().lock());

@@ -1,0 +1,355 @@
+#include "tools/testpeers/play/PlayServer.h"
+
+#include "client/GVGResultRecord.h"
+#include "client/TeamMatchRobotNames.h"
+#include "combat/Combat.h"
+#include "combat/match/CCMatchCommands.h"
+#include "combat/match/GVG.h"
+#include "gamedata/HeroType.h"
+#include "gamedata/ItemCategory.h"
+#include "gamedata/ItemCsv.h"
+#include "gamedata/PackageInitItemCsv.h"
+#include "gamedata/WeaponType.h"
+#include "math/Fix64.h"
+#include "net/messages/AccountMsgs.h"
+#include "net/messages/MatchMsgs.h"
+#include "net/messages/MsgNo.h"
+#include "tools/testpeers/play/PlayRules.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+namespace testpeers {
+
+namespace {
+
+constexpr int kStartGameCurrency = 2000;
+constexpr int kStartDiamond = 200;
+// The tutorial's experience, given once.
+constexpr int kTutorialExp = 50;
+// Ticks a game-mode server runs beyond the match's own length: the hero choice before it and the
+// result after it.
+constexpr int kExtraMatchSeconds = 90;
+constexpr double kTicksPerSecond = 61.0;
+
+bool IsLoopback(const std::string& address) {
+    return address == "127.0.0.1" || address == "::1";
+}
+
+template <typename Kind, typename Parse>
+SlotMap<Kind, std::uint8_t> Owned(const std::map<int, int>& items, ItemCategory category, Parse parse) {
+    SlotMap<Kind, std::uint8_t> levels;
+    for (const int id : ItemCsv::GetItemIdsByCategory(category)) {
+        const auto it = items.find(id);
+        const ItemCsv::ItemData* item = ItemCsv::GetItemData(id);
+        if (it == items.end() || it->second <= 0 || item == nullptr) {
+            continue;
+        }
+        if (const std::optional<Kind> kind = parse(item->name)) {
+            levels.Set(*kind, static_cast<std::uint8_t>(std::min(it->second, 255)));
+        }
+    }
+    return levels;
+}
+
+MainServerPlayer::Account AccountOf(const PlayState& state) {
+    MainServerPlayer::Account account;
+    account.gameCurrency = state.gameCurrency;
+    account.diamond = state.diamond;
+    account.level = state.level;
+    account.exp = state.exp;
+    account.passwordCard = state.passwordCard;
+    account.items = state.items;
+    account.heroes = ItemCsv::GetItemIdsByCategory(ItemCategory::英雄);
+    account.weapons = ItemCsv::GetItemIdsByCategory(ItemCategory::武器);
+    return account;
+}
+
+} // namespace
+
+std::unique_ptr<PlayServer> PlayServer::Start(PlayServerOptions options, std::string& error) {
+    if (!IsLoopback(options.address)) {
+        error = "loopback addresses only (127.0.0.1, ::1), not " + options.address;
+        return nullptr;
+    }
+    PlayState state = PlayState::NewPlayer();
+    bool fresh = true;
+    if (!options.stateFile.empty()) {
+        std::error_code ec;
+        fresh = !std::filesystem::exists(options.stateFile, ec);
+        auto loaded = PlayState::Load(options.stateFile, error);
+        if (!loaded) {
+            return nullptr;
+        }
+        state = std::move(*loaded);
+    }
+    if (fresh) {
+        state.gameCurrency = kStartGameCurrency;
+        state.diamond = kStartDiamond;
+        state.items.clear();
+        for (const auto& [id, count] : PackageInitItemCsv::initItemIds()) {
+            state.items[id] += count;
+        }
+    }
+    std::unique_ptr<PlayServer> server(new PlayServer(std::move(options), std::move(state)));
+    if (!server->StartHttp(error)) {
+        return nullptr;
+    }
+    server->SaveIfChanged();
+    return server;
+}
+
+PlayServer::PlayServer(PlayServerOptions options, PlayState state)
+    : mOptions(std::move(options))
+    , mState(std::move(state))
+    , mMain(mOptions.address, 4) {
+    mPlayer.emplace(AccountOf(mState));
+    mPlayer->Serve(mMain);
+    ServeAccount();
+
+    TeamMatchOptions matches;
+    matches.map = "GVGMap01";
+    matches.seed = 1;
+    matches.gameMode.address = mOptions.address;
+    const double seconds = static_cast<double>(GVG::common().一局时间) + kExtraMatchSeconds;
+    matches.gameMode.tickLimit = static_cast<int>(std::ceil(seconds * kTicksPerSecond));
+    const int robots = mOptions.robots >= 0 ? mOptions.robots : std::max(0, GVG::common().玩家数量上限 - 1);
+    for (int i = 0; i < robots; ++i) {
+        matches.robots.emplace_back(HeroRobotDifficulty::简单, CampId::None);
+    }
+    matches.entryOf = [this](int n) {
+        return EntryOf(n);
+    };
+    matches.seedOf = [](int match) {
+        return static_cast<std::int32_t>(1 + match);
+    };
+    matches.completeResult = [this](Msgs::GVGResult& result, const TeamMatch& match) {
+        return CompleteResult(result, match);
+    };
+    mMatches.emplace(mMain, std::move(matches));
+}
+
+PlayServer::~PlayServer() {
+    if (mHttp) {
+        mHttp->stop();
+    }
+    if (mHttpThread.joinable()) {
+        mHttpThread.join();
+    }
+    SaveIfChanged();
+}
+
+bool PlayServer::StartHttp(std::string& error) {
+    mHttp = std::make_unique<httplib::Server>();
+    // One request a connection: a client's idle connection would hold the server's stop for seconds.
+    mHttp->set_keep_alive_max_count(1);
+    mHttp->Get("/config", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(ConfigJson(), "application/json");
+    });
+    mHttpPort = mHttp->bind_to_any_port(mOptions.address);
+    if (mHttpPort <= 0) {
+        error = "cannot bind the configuration's HTTP server on " + mOptions.address;
+        return false;
+    }
+    mHttpThread = std::thread([this] { mHttp->listen_after_bind(); });
+    return true;
+}
+
+std::string PlayServer::configUrl() const {
+    const std::string host = mOptions.address == "::1" ? "[::1]" : mOptions.address;
+    return "http://" + host + ":" + std::to_string(mHttpPort) + "/config";
+}
+
+std::string PlayServer::ConfigJson() const {
+    nlohmann::ordered_json config;
+    config["Version"] = mOptions.version;
+    config["GsIp"] = mMain.address();
+    config["GsPort"] = std::to_string(mMain.port());
+    config["AutoCreateAccount"] = ""; // empty: a login of an unknown account creates it
+    config["BanShu"] = "false";
+    config["AndroidEnabledRecharge"] = "true";
+    config["Maintain"] = "false";
+    config["UpdateNotice"] = "本机游戏服务器";
+    return config.dump();
+}
+
+void PlayServer::ServeAccount() {
+    using Peer = MainServerPeer;
+    mMain.On(MsgNoNS::Game::ReqLogin, [this](const std::shared_ptr<Msg>& msg) {
+        const auto req = std::dynamic_pointer_cast<Msgs::ReqLogin>(msg);
+        if (!req) {
+            return Peer::Silence();
+        }
+        if (req->version.value_or("") != mOptions.version) {
+            Print("login refused: client version " + req->version.value_or("") + ", server " +
+                  mOptions.version);
+            return Peer::Reply(std::make_shared<Msgs::ResLogin>(Msgs::ResLogin::ErrorNo::版本不正确));
+        }
+        std::string account;
+        std::string name;
+        bool guideFinished = false;
+        {
+            const std::lock_guard lock(mMutex);
+            const std::string asked = req->playerAccount.value_or(req->mobileNO.value_or(""));
+            if (!asked.empty() && mState.account == "player") {
+                mState.account = asked;
+            }
+            account = mState.account;
+            name = mState.playerName;
+            guideFinished = mState.guideFinished;
+        }
+        auto data = std::make_shared<PlayerData>(mPlayer->Data());
+        Peer::Answer answer;
+        answer.replies.push_back(
+            std::make_shared<Msgs::ResLogin>(account, name, data, false, guideFinished, ""));
+        for (auto& state : mPlayer->StateMessages()) {
+            answer.replies.push_back(std::move(state));
+        }
+        Print("signed in: " + name);
+        return answer;
+    });
+    mMain.On(MsgNoNS::Game::ReqCreateAccount, [](const std::shared_ptr<Msg>& msg) {
+        const auto req = std::dynamic_pointer_cast<Msgs::ReqCreateAccount>(msg);
+        return req ? Peer::Reply(std::make_shared<Msgs::ResCreateAccount>(
+                         req->account, Msgs::ResCreateAccount::ErrorNo::成功))
+                   : Peer::Silence();
+    });
+    mMain.On(MsgNoNS::Game::ReqGuideCombatFinish, [this](const std::shared_ptr<Msg>&) {
+        bool first = false;
+        std::string name;
+        {
+            const std::lock_guard lock(mMutex);
+            first = !mState.guideFinished;
+            mState.guideFinished = true;
+            name = mState.playerName;
+        }
+        const PlayerData before = mPlayer->Data();
+        const int add = first ? kTutorialExp : 0;
+        AddExp(add);
+        Peer::Answer answer;
+        answer.replies = mPlayer->StateMessages();
+        answer.replies.push_back(
+            std::make_shared<Msgs::ResGuideCombatFinish>(name, 0, before.mLevel, before.mExp, add));
+        return answer;
+    });
+}
+
+std::shared_ptr<CCEnter> PlayServer::EntryOf(int n) {
+    const MainServerPlayer::Account account = mPlayer->Snapshot();
+    std::string name;
+    std::string login;
+    {
+        const std::lock_guard lock(mMutex);
+        name = mState.playerName;
+        login = mState.account;
+    }
+    if (n > 0) {
+        name += std::to_string(n + 1);
+    }
+    return std::make_shared<CCEnter>(
+        login, name, CampId::CampA, Owned<HeroType>(account.items, ItemCategory::英雄, &HeroTypeFromName),
+        Owned<WeaponType>(account.items, ItemCategory::武器, &WeaponTypeFromName));
+}
+
+std::shared_ptr<Msgs::GVGResult> PlayServer::ReplayResult(const TeamMatch& match,
+                                                          const std::string& name) const {
+    const CSRef<GVG> replay = GVG::CreateGVGByName(match.map, 1, true);
+    if (!replay || !match.peer) {
+        return nullptr;
+    }
+    replay->SetRobotNames(TeamMatchRobotNames());
+    replay->Init(match.seed);
+    for (const auto& frame : match.peer->recordedFrames()) {
+        replay->DriveFrame(frame);
+        if (replay->combat() && replay->combat()->hasResult()) {
+            break;
+        }
+    }
+    std::shared_ptr<Msgs::GVGResult> record;
+    if (replay->combat() && replay->combat()->hasResult()) {
+        // The player is the match's first entry.
+        record = BuildGVGResult(*replay, replay->GetGamePlayerById(PlayerId(1)), name);
+    }
+    replay->Destroy();
+    return record;
+}
+
+std::vector<std::shared_ptr<Msg>> PlayServer::CompleteResult(Msgs::GVGResult& result,
+                                                             const TeamMatch& match) {
+    std::string name;
+    {
+        const std::lock_guard lock(mMutex);
+        name = mState.playerName;
+    }
+    if (const auto own = ReplayResult(match, name)) {
+        if (own->isWin != result.isWin || own->totalPDNum != result.totalPDNum) {
+            Print("the reported result differs from the replay (reported " +
+                  std::to_string(result.totalPDNum) + " password cards, replayed " +
+                  std::to_string(own->totalPDNum) + "): the replay holds");
+        }
+        result = *own;
+    } else {
+        Print("the match's frames reach no result: the reported record is taken");
+    }
+    int cardsBefore = 0;
+    auto state = mPlayer->Apply([&](PlayerData& data, std::map<int, int>&) {
+        cardsBefore = data.mPasswordCard;
+        play_rules::ApplyMatchResult(data, result, GVG::common());
+    });
+    Print("match result: " +
+          std::string(result.isWin    ? "win"
+                      : result.isLose ? "loss"
+                                      : "draw") +
+          ", +" + std::to_string(result.addEXP) + " experience, password cards " +
+          std::to_string(cardsBefore) + " -> " + std::to_string(mPlayer->Data().mPasswordCard));
+    return state;
+}
+
+void PlayServer::AddExp(int exp) {
+    mPlayer->Apply([exp](PlayerData& data, std::map<int, int>&) { play_rules::AddExp(data, exp); });
+}
+
+PlayState PlayServer::state() const {
+    PlayState state;
+    {
+        const std::lock_guard lock(mMutex);
+        state = mState;
+    }
+    const MainServerPlayer::Account account = mPlayer->Snapshot();
+    state.gameCurrency = account.gameCurrency;
+    state.diamond = account.diamond;
+    state.level = account.level;
+    state.exp = account.exp;
+    state.passwordCard = account.passwordCard;
+    state.items = account.items;
+    return state;
+}
+
+void PlayServer::SaveIfChanged() {
+    if (mOptions.stateFile.empty()) {
+        return;
+    }
+    const PlayState now = state();
+    const std::string text = now.ToJson();
+    if (text == mSaved) {
+        return;
+    }
+    std::string error;
+    if (now.Save(mOptions.stateFile, error)) {
+        mSaved = text;
+    } else {
+        Print("cannot save the state: " + error);
+    }
+}
+
+void PlayServer::Print(const std::string& line) const {
+    if (mOptions.console) {
+        mOptions.console(line);
+    }
+}
+
+} // namespace testpeers
