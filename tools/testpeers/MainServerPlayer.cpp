@@ -81,6 +81,7 @@ void MainServerPlayer::Serve(MainServerPeer& peer) {
     ServeMail(peer);
     ServeTasks(peer);
     ServeAccount(peer);
+    ServeStore(peer);
 }
 
 int MainServerPlayer::gameCurrency() const {

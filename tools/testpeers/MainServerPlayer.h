@@ -10,6 +10,9 @@
 // The tables are read when it is built, on the caller's thread; the answers run on the peer's thread
 // and the state is guarded, so the test may read it at any time.
 
+#include "gamedata/CurrencyEnum.h"
+#include "gamedata/ItemCategory.h"
+#include "gamedata/StoreID.h"
 #include "net/messages/MailTaskMsgs.h"
 #include "net/messages/PlayerData.h"
 #include "tools/testpeers/MainServerPeer.h"
@@ -18,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +131,61 @@ public:
     // The push of the row as it stands.
     std::shared_ptr<Msg> BoxRowMessage() const;
 
+    // ---- the store (MainServerPlayerStore.cpp) ------------------------------------------------------
+    // The stores' shelves, from the store tables at first use: the recharge store from RechargeStore.csv,
+    // the activity store from ActivityStore.csv, the reward-box store from the boxes of GameStore.csv,
+    // the game-currency store around its diamond row, the daily store from its fragment rows (each once
+    // a day) with a free game-currency shelf. A list request is answered with the store's list; a
+    // purchase with game currency or diamonds takes the price, gives the goods, pushes the balances, the
+    // inventory and the store's new list, then the reply (a refused one is answered with its fail code);
+    // a real-money order is prepared (its key or values made up) and paid only by CompleteOrder.
+    struct Shelf {
+        int itemId = 0;
+        int itemNumber = 0;
+        CurrencyEnum currency = CurrencyEnum::游戏币;
+        int price = 0;
+        // Sold once (then bought) or without limit.
+        bool once = true;
+        bool bought = false;
+        std::optional<int> residueSeconds;
+        // The server's empty shelf (index -1 on the wire).
+        bool empty = false;
+    };
+    struct Order {
+        StoreID storeId = StoreID::充值商店;
+        int shelvesIndex = 0;
+    };
+
+    // Answers the store's requests on `peer` (called by Serve).
+    void ServeStore(MainServerPeer& peer);
+    // Replaces a store's shelves and the validity of its list in seconds (none: no end).
+    void SetStore(StoreID storeId, std::vector<Shelf> shelves,
+                  std::optional<int> expirySeconds = std::nullopt);
+    std::vector<Shelf> Store(StoreID storeId) const;
+    // Pays the oldest prepared real-money order: credits its goods and pushes the balances and the
+    // inventory on `peer`. False when no order waits.
+    bool CompleteOrder(MainServerPeer& peer);
+    // The list of a store as the server sends it.
+    std::shared_ptr<Msg> StoreList(StoreID storeId) const;
+    int doublePasswordCard() const;
+    std::vector<Order> PreparedOrders() const;
+
+private:
+    MainServerPeer::Answer ListStore(StoreID storeId);
+    MainServerPeer::Answer BuyShelf(StoreID storeId, int shelvesIndex);
+    MainServerPeer::Answer Prepare(StoreID storeId, int shelvesIndex, std::shared_ptr<Msg> reply);
+    void Credit(int itemId, int number);
+    void NoteCategoriesLocked(const std::vector<Shelf>& shelves);
+    void MakeStoresLocked();
+    std::shared_ptr<Msg> StoreListLocked(StoreID storeId) const;
+
+    std::map<StoreID, std::vector<Shelf>> mStores;
+    std::map<StoreID, std::optional<int>> mStoreExpiry;
+    std::vector<Order> mOrders;
+    std::vector<Order> mPrepared;
+    bool mStoresMade = false;
+    std::map<int, ItemCategory> mCategories; // of every item a shelf sells
+
 private:
     struct BoxSlot {
         int boxId = 0;
@@ -168,6 +227,8 @@ private:
     MainServerPeer::Answer Exchange(int gameCurrency);
     // The balances and the inventory, then `reply`; the lock is held.
     MainServerPeer::Answer Accept(std::shared_ptr<Msg> reply) const;
+    // The balances, the inventory, then `more` in order; the lock is held.
+    MainServerPeer::Answer AcceptAll(std::vector<std::shared_ptr<Msg>> more) const;
     std::vector<std::shared_ptr<Msg>> StateLocked() const;
 
     mutable std::mutex mMutex;

@@ -13,6 +13,8 @@
 #include "ui/menus/MenuParts.h"
 #include "ui/menus/PlayerPage.h"
 #include "ui/menus/RosterPages.h"
+#include "ui/menus/StorePage.h"
+#include "ui/menus/UIBindPhoneNumber.h"
 #include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UICurrencyCounter.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
@@ -20,6 +22,7 @@
 #include "ui/menus/UIMainEnterGame.h"
 #include "ui/menus/UIMainMenuTab.h"
 #include "ui/menus/UIMainPlayer.h"
+#include "ui/menus/UIMainStore.h"
 #include "ui/menus/UIMainUnitTab.h"
 
 #include <string>
@@ -242,10 +245,16 @@ void Build(engine::Scene&) {
     game->游戏界面 = BuildGamePage(root);
     RosterPages::BuildHeroes(TabButton<UIMainHeroes>("英雄", bar, 1), Page("英雄界面", root, "英雄"));
     RosterPages::BuildWeapons(TabButton<UIMainWeapons>("武器", bar, 2), Page("武器界面", root, "武器"));
-    TabButton<UIMainStore>("商店", bar, 3)->页面 = Page("商店界面", root, "商店");
+    StorePage::Build(TabButton<UIMainStore>("商店", bar, 3), Page("商店界面", root, "商店"));
     DailyTaskPage::Build(TabButton<UIMainDailyTask>("任务", bar, 4), Page("任务界面", root, "每日任务"),
                          {kMenuWidth, 0});
     PlayerPage::Build(TabButton<UIMainPlayer>("玩家", bar, 5), Page("玩家界面", root, "玩家"));
+    // A real-money purchase without a bound phone opens the phone binding.
+    UIMainStore::phoneBindingWindow() = {[] { UIBindPhoneNumber::Show(); },
+                                         [] {
+                                             const auto w = UIBindPhoneNumber::instance();
+                                             return w && w->界面 && w->界面->IsActiveInHierarchy();
+                                         }};
     BuildCounters(root, top);
     MailWindow::Build(top);
     root->AddComponent<UIMain>();

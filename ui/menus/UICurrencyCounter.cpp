@@ -3,6 +3,7 @@
 #include "foundation/OrbUtil.h"
 #include "services/MyPlayer.h"
 #include "ui/menus/UIMainMenuTab.h"
+#include "ui/menus/UIMainStore.h"
 
 #include <algorithm>
 #include <cmath>

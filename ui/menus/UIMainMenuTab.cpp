@@ -130,18 +130,6 @@ void UIMainGame::VisitReferences(engine::ReferenceVisitor& visit) {
     visit(游戏界面);
 }
 
-namespace {
-engine::Handle<UIMainStore> sStore;
-} // namespace
-
-engine::Handle<UIMainStore> UIMainStore::instance() {
-    return sStore;
-}
-
-void UIMainStore::Awake() {
-    sStore = GetComponent<UIMainStore>();
-}
-
 void UIMainGD::Awake() {
     GetGameObject()->SetActive(false);
 }

@@ -73,13 +73,7 @@ protected:
     void VisitReferences(engine::ReferenceVisitor& visit) override;
 };
 
-class UIMainStore final : public UIMainPageTab {
-public:
-    static engine::Handle<UIMainStore> instance();
-
-protected:
-    void Awake() override;
-};
+// The store tab UIMainStore is in ui/menus/UIMainStore.h.
 // The player tab is UIMainPlayer (ui/menus/UIMainPlayer.h).
 // The daily-task tab is UIMainDailyTask (ui/menus/UIMainDailyTask.h).
 
