@@ -8,7 +8,8 @@
 // offscreen surface of 1280x720 (arg 1, on one core).
 // Goals: headless, a median and 99th percentile under 2 ms; drawn by the software renderer, 60 frames a
 // second or better. Reported: median, 99th percentile, slowest and mean frame, frames a second from the
-// mean and from the median, allocations per frame after the match's first seconds.
+// mean and from the median, allocations per frame after the match's first seconds, and the phases of
+// the engine's frame that take a tenth of it or allocate, with their share.
 
 #include "AllocationCount.h"
 #include "ClientBenchSupport.h"
@@ -18,6 +19,8 @@
 #include "combat/match/GVG.h"
 #include "combat/match/GamePlayer.h"
 #include "engine/Console.h"
+#include "engine/Engine.h"
+#include "engine/FramePhase.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/sdl/SdlBackend.h"
@@ -33,6 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -109,7 +113,28 @@ public:
     CombatScreenMatch(const CombatScreenMatch&) = delete;
     CombatScreenMatch& operator=(const CombatScreenMatch&) = delete;
 
-    void Frame() { mHost.Step(); }
+    void Frame() {
+        mLast = {AllocationCount(), std::chrono::steady_clock::now()};
+        mHost.Step();
+    }
+    // From here on, each frame's allocations and time by phase (the engine's work of a phase and its
+    // callbacks up to the end of it) are added up.
+    void CountPhases() {
+        for (const engine::FramePhase phase : engine::kFramePhases) {
+            mHost.GetEngine().AddFrameCallback(phase, [this, phase] {
+                const Mark now{AllocationCount(), std::chrono::steady_clock::now()};
+                PhaseSum& sum = mPhases[static_cast<std::size_t>(phase)];
+                sum.allocations += now.allocations - mLast.allocations;
+                sum.micros += std::chrono::duration<double, std::micro>(now.at - mLast.at).count();
+                mLast = now;
+            });
+        }
+    }
+    struct PhaseSum {
+        std::int64_t allocations = 0;
+        double micros = 0.0;
+    };
+    const std::array<PhaseSum, engine::kFramePhases.size()>& phases() const { return mPhases; }
     int players() const { return static_cast<int>(MyGVG::instance()->gvg()->gamePlayers().size()); }
     bool running() const {
         const auto gvg = MyGVG::instance() ? MyGVG::instance()->gvg() : nullptr;
@@ -126,7 +151,13 @@ private:
         }
     }
 
+    struct Mark {
+        std::int64_t allocations = 0;
+        std::chrono::steady_clock::time_point at;
+    };
     engine::TestHost mHost;
+    Mark mLast;
+    std::array<PhaseSum, engine::kFramePhases.size()> mPhases{};
 };
 
 void BM_CombatScreenFrame(benchmark::State& state) {
@@ -145,6 +176,7 @@ void BM_CombatScreenFrame(benchmark::State& state) {
     std::int64_t frames = 0;
     int players = 0;
     bool running = true;
+    std::array<CombatScreenMatch::PhaseSum, engine::kFramePhases.size()> phases{};
     for (auto _ : state) {
         engine::EngineConfig config = client_bench::ClientConfig();
         if (software) {
@@ -157,6 +189,7 @@ void BM_CombatScreenFrame(benchmark::State& state) {
             state.SkipWithError(e.what());
             break;
         }
+        match->CountPhases();
         const std::int64_t before = AllocationCount();
         double seconds = 0.0;
         for (int i = 0; i < kMeasuredFrames; ++i) {
@@ -169,6 +202,10 @@ void BM_CombatScreenFrame(benchmark::State& state) {
         allocations += AllocationCount() - before;
         frames += kMeasuredFrames;
         players = match->players();
+        for (std::size_t i = 0; i < phases.size(); ++i) {
+            phases[i].allocations += match->phases()[i].allocations;
+            phases[i].micros += match->phases()[i].micros;
+        }
         running = running && match->running();
         state.SetIterationTime(seconds);
     }
@@ -181,6 +218,18 @@ void BM_CombatScreenFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["players"] = players;
+    // Where a frame's time and allocations go: the phases that take a tenth of a frame or allocate.
+    const double perFrame = frames > 0 ? 1.0 / static_cast<double>(frames) : 0.0;
+    for (const engine::FramePhase phase : engine::kFramePhases) {
+        const auto& sum = phases[static_cast<std::size_t>(phase)];
+        const std::string name(engine::FramePhaseName(phase));
+        if (sum.micros * perFrame > 0.1 * times.Mean()) {
+            state.counters[name + "_us"] = sum.micros * perFrame;
+        }
+        if (sum.allocations > 0) {
+            state.counters[name + "_allocs"] = static_cast<double>(sum.allocations) * perFrame;
+        }
+    }
     if (!running) {
         state.SkipWithError("the match ended before its frames were measured");
     }
