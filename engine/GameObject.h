@@ -99,6 +99,10 @@ public:
     Handle<T> GetComponent() const;
     template <class T>
     std::vector<Handle<T>> GetComponents() const;
+    // Calls `visit` (with a T&) for each live component of type T (or derived from it), in order, without
+    // gathering them (for passes over many objects a frame); `visit` adds and removes no component here.
+    template <class T, class Visit>
+    void ForEachComponent(Visit&& visit) const;
     // On this object or its descendants, depth first; inactive objects only when asked.
     template <class T>
     Handle<T> GetComponentInChildren(bool includeInactive = false) const;
@@ -183,6 +187,15 @@ std::vector<Handle<T>> GameObject::GetComponents() const {
         }
     }
     return found;
+}
+
+template <class T, class Visit>
+void GameObject::ForEachComponent(Visit&& visit) const {
+    for (const auto& component : mComponents) {
+        if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr && !component->IsDestroyed()) {
+            visit(*typed);
+        }
+    }
 }
 
 template <class T>

@@ -198,7 +198,6 @@ void RunDrawPhase(Engine& engine) {
     log.animationLog.clear();
     list.debugLines.swap(log.debugLines);
     log.debugLines.clear();
-    list.ui.clear();
     ui::RecordInterface(engine, list);
     engine.GetRenderBackend().Submit(list);
     scratch.sounds.swap(log.soundEvents);

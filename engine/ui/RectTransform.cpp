@@ -73,12 +73,7 @@ Rect RectTransform::ParentCanvasRect() const {
     return {};
 }
 
-Rect RectTransform::GetCanvasRect() const {
-    const GameObject* object = GetGameObject().Get();
-    if (object != nullptr && object->GetComponent<Canvas>()) {
-        return ParentCanvasRect();
-    }
-    const Rect parent = ParentCanvasRect();
+Rect RectTransform::PlaceIn(const Rect& parent) const {
     const Vector2 anchorLow = parent.Position() + Vector2::Scale(parent.Size(), mAnchorMin);
     const Vector2 anchorHigh = parent.Position() + Vector2::Scale(parent.Size(), mAnchorMax);
     const Vector2 size = anchorHigh - anchorLow + mSizeDelta;
@@ -87,10 +82,21 @@ Rect RectTransform::GetCanvasRect() const {
     return {low.x, low.y, size.x, size.y};
 }
 
-Rect RectTransform::GetRect() const {
-    const Rect own = GetCanvasRect();
+Rect RectTransform::AboutPivot(const Rect& own) const {
     const Vector2 pivotPoint = own.Position() + Vector2::Scale(own.Size(), mPivot);
     return {own.x - pivotPoint.x, own.y - pivotPoint.y, own.width, own.height};
+}
+
+Rect RectTransform::GetCanvasRect() const {
+    const GameObject* object = GetGameObject().Get();
+    if (object != nullptr && object->GetComponent<Canvas>()) {
+        return ParentCanvasRect();
+    }
+    return PlaceIn(ParentCanvasRect());
+}
+
+Rect RectTransform::GetRect() const {
+    return AboutPivot(GetCanvasRect());
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
@@ -107,23 +113,30 @@ Canvas* RectTransform::GetCanvas() const {
     return object != nullptr ? object->GetComponentInParent<Canvas>().Get() : nullptr;
 }
 
-RectTransform::Affine RectTransform::LocalToCanvas() const {
-    const Rect own = GetCanvasRect();
-    const Vector2 pivotPoint = own.Position() + Vector2::Scale(own.Size(), mPivot);
+RectTransform::Affine RectTransform::LocalToCanvas(Rect* canvasRect) const {
     const GameObject* object = GetGameObject().Get();
-    if (object == nullptr) {
-        return {1.0f, 0.0f, 0.0f, 1.0f, pivotPoint.x, pivotPoint.y};
-    }
-    if (object->GetComponent<Canvas>()) {
-        // The canvas's object spans the canvas as it is.
-        return {1.0f, 0.0f, 0.0f, 1.0f, pivotPoint.x, pivotPoint.y};
-    }
+    const Canvas* canvas = object != nullptr ? object->GetComponent<Canvas>().Get() : nullptr;
+    const RectTransform* above =
+        object != nullptr && canvas == nullptr ? ParentRectTransform(*object) : nullptr;
+    // The parent's map and its rectangle come from the same walk up, so an element costs one step per
+    // ancestor.
     Affine parent;
+    Rect parentRect;
+    if (above != nullptr) {
+        parent = above->LocalToCanvas(&parentRect);
+    }
+    // The canvas's object spans the canvas as it is.
+    const Rect own = canvas != nullptr ? canvas->GetCanvasArea() : PlaceIn(parentRect);
+    if (canvasRect != nullptr) {
+        *canvasRect = own;
+    }
+    const Vector2 pivotPoint = own.Position() + Vector2::Scale(own.Size(), mPivot);
+    if (object == nullptr || canvas != nullptr) {
+        return {1.0f, 0.0f, 0.0f, 1.0f, pivotPoint.x, pivotPoint.y};
+    }
     Vector2 offset = pivotPoint;
-    if (const RectTransform* above = ParentRectTransform(*object); above != nullptr) {
-        parent = above->LocalToCanvas();
-        const Rect p = above->GetCanvasRect();
-        offset = pivotPoint - (p.Position() + Vector2::Scale(p.Size(), above->GetPivot()));
+    if (above != nullptr) {
+        offset = pivotPoint - (parentRect.Position() + Vector2::Scale(parentRect.Size(), above->GetPivot()));
     }
     const Transform& transform = object->GetTransform();
     const Vector3 scale = transform.GetLocalScale();
@@ -150,19 +163,21 @@ Rect RectTransform::GetScreenRect() const {
 }
 
 std::array<Vector2, 4> RectTransform::GetWorldCorners() const {
-    const Affine toCanvas = LocalToCanvas();
+    Rect own;
+    const Affine toCanvas = LocalToCanvas(&own);
     const Canvas* canvas = GetCanvas();
     const auto toScreen = [&](Vector2 local) {
         const Vector2 onCanvas = toCanvas.Apply(local);
         return canvas != nullptr ? canvas->CanvasToScreen(onCanvas) : onCanvas;
     };
-    const Rect r = GetRect();
+    const Rect r = AboutPivot(own);
     return {toScreen({r.XMin(), r.YMin()}), toScreen({r.XMin(), r.YMax()}), toScreen({r.XMax(), r.YMax()}),
             toScreen({r.XMax(), r.YMin()})};
 }
 
 ScreenPlacement RectTransform::GetScreenPlacement() const {
-    const Affine toCanvas = LocalToCanvas();
+    Rect own;
+    const Affine toCanvas = LocalToCanvas(&own);
     const Canvas* canvas = GetCanvas();
     const float pixels = canvas != nullptr ? canvas->GetScaleFactor() : 1.0f;
     ScreenPlacement placement;
@@ -178,8 +193,7 @@ ScreenPlacement RectTransform::GetScreenPlacement() const {
     if (std::abs(placement.rotation) < 1e-4f) {
         placement.rotation = 0.0f;
     }
-    const Rect r = GetRect();
-    const Vector2 size{r.width * scaleX * pixels, r.height * scaleY * pixels};
+    const Vector2 size{own.width * scaleX * pixels, own.height * scaleY * pixels};
     const Vector2 low = placement.pivot - Vector2::Scale(size, mPivot);
     placement.rect = {low.x, low.y, size.x, size.y};
     return placement;

@@ -80,10 +80,15 @@ public:
 
 private:
     struct Affine;
-    // Canvas points of this element's local space (relative to its pivot, before scale and turn).
-    Affine LocalToCanvas() const;
+    // Canvas points of this element's local space (relative to its pivot, before scale and turn); with
+    // `canvasRect`, also this element's rectangle in canvas space (GetCanvasRect), from the same walk.
+    Affine LocalToCanvas(Rect* canvasRect = nullptr) const;
     // The parent's rectangle in canvas space; the canvas's own area for the canvas's object.
     Rect ParentCanvasRect() const;
+    // This element's rectangle in canvas space inside its parent's rectangle `parent` (canvas space).
+    Rect PlaceIn(const Rect& parent) const;
+    // A canvas-space rectangle of this element relative to its pivot (as GetRect answers).
+    Rect AboutPivot(const Rect& own) const;
 
     Vector2 mAnchorMin{0.5f, 0.5f};
     Vector2 mAnchorMax{0.5f, 0.5f};

@@ -14,17 +14,39 @@
 namespace engine::ui {
 namespace {
 
+// Walks the tree by index and visits the components in place: a frame walks every element twice (hit
+// tests and the record), so nothing is gathered on the way.
 void CollectFrom(const GameObject& object, std::vector<Graphic*>& out) {
     if (!object.IsActiveInHierarchy() || object.IsBeingDestroyed()) {
         return;
     }
-    for (const Handle<Graphic>& graphic : object.GetComponents<Graphic>()) {
-        if (graphic->IsEnabled()) {
-            out.push_back(graphic.Get());
+    object.ForEachComponent<Graphic>([&out](Graphic& graphic) {
+        if (graphic.IsEnabled()) {
+            out.push_back(&graphic);
+        }
+    });
+    for (std::size_t i = 0; i < object.GetChildCount(); ++i) {
+        if (const Handle<GameObject> child = object.GetChild(i)) {
+            CollectFrom(*child, out);
         }
     }
-    for (const Handle<GameObject>& child : object.GetChildren()) {
-        CollectFrom(*child, out);
+}
+
+// The element's path ("Canvas/Panel/Button") written into `path`, reusing its storage.
+void WritePath(const GameObject& object, std::string& path) {
+    std::size_t length = 0;
+    for (const GameObject* at = &object; at != nullptr; at = at->GetParentObject()) {
+        length += at->GetName().size() + (at == &object ? 0 : 1);
+    }
+    path.resize(length);
+    std::size_t end = length;
+    for (const GameObject* at = &object; at != nullptr; at = at->GetParentObject()) {
+        const std::string& name = at->GetName();
+        end -= name.size();
+        path.replace(end, name.size(), name);
+        if (end > 0) {
+            path[--end] = '/';
+        }
     }
 }
 
@@ -93,14 +115,25 @@ void RunInterfaceLayout(Engine& engine) {
 }
 
 void RecordInterface(Engine& engine, DrawList& list) {
-    int index = 0;
+    // The records of the previous frame are rewritten in place, with their strings' storage, so that a
+    // steady frame allocates for its texts' runs only.
+    std::size_t used = 0;
     for (Graphic* graphic : CollectGraphics(engine.GetWorld())) {
         const auto rect = graphic->GetComponent<RectTransform>();
         if (!rect) {
             continue;
         }
-        UiDrawItem item;
-        item.path = graphic->GetGameObject()->GetPath();
+        const auto* image = dynamic_cast<const Image*>(graphic);
+        const auto* text = image == nullptr ? dynamic_cast<const Text*>(graphic) : nullptr;
+        if (image == nullptr && text == nullptr) {
+            continue;
+        }
+        if (used == list.ui.size()) {
+            list.ui.emplace_back();
+        }
+        UiDrawItem& item = list.ui[used];
+        item.drawIndex = static_cast<int>(used++);
+        WritePath(*graphic->GetGameObject(), item.path);
         const ScreenPlacement placement = rect->GetScreenPlacement();
         item.screen = placement.rect;
         item.pivot = placement.pivot;
@@ -108,13 +141,19 @@ void RecordInterface(Engine& engine, DrawList& list) {
         item.scale = placement.scale;
         item.color = graphic->GetEffectiveColor();
         item.clip = graphic->GetScreenClip();
-        if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+        if (image != nullptr) {
             item.kind = UiDrawKind::Image;
             item.sprite = image->GetSprite();
             item.imageType = ImageTypeName(image->GetType());
             item.fillAmount = image->GetFillAmount();
-        } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+            item.runs.clear();
+            item.fontSize = 0;
+            item.alignment.clear();
+        } else {
             item.kind = UiDrawKind::Text;
+            item.sprite.clear();
+            item.imageType.clear();
+            item.fillAmount = 1.0f;
             const Canvas* canvas = rect->GetCanvas();
             // The glyphs grow with the element's height.
             const float scale =
@@ -122,15 +161,20 @@ void RecordInterface(Engine& engine, DrawList& list) {
             item.fontSize =
                 std::max(1, static_cast<int>(static_cast<float>(text->GetFontSize()) * scale + 0.5f));
             item.alignment = TextAnchorName(text->GetAlignment());
+            std::size_t runs = 0;
             for (TextRun& run : text->GetRuns()) {
-                item.runs.push_back({std::move(run.text), run.color, run.line});
+                if (runs == item.runs.size()) {
+                    item.runs.emplace_back();
+                }
+                UiTextRun& to = item.runs[runs++];
+                to.text.assign(run.text);
+                to.color = run.color;
+                to.line = run.line;
             }
-        } else {
-            continue;
+            item.runs.resize(runs);
         }
-        item.drawIndex = index++;
-        list.ui.push_back(std::move(item));
     }
+    list.ui.resize(used);
 }
 
 } // namespace engine::ui

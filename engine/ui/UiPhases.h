@@ -18,6 +18,7 @@ class Graphic;
 
 void RunInterfaceInput(Engine& engine);
 void RunInterfaceLayout(Engine& engine);
+// The frame's interface records into `list.ui`, in place of the last frame's (their storage reused).
 void RecordInterface(Engine& engine, DrawList& list);
 
 // The graphics that draw this frame, in drawing order (the first drawn first).

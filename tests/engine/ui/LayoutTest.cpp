@@ -122,6 +122,49 @@ TEST_F(UiTest, DrawRecordHoldsPathKindRectColourSpriteRunsClipAndOrder) {
     EXPECT_EQ(ui[1].runs[1].color, Color::Red());
 }
 
+// The record's storage is kept from frame to frame: nothing of an earlier frame's element may show in the
+// element drawn in its place, whatever its kind.
+TEST_F(UiTest, EachFrameRecordsOnlyItsOwnElements) {
+    auto label = Element("Label", {100, 50}, {400, 40})->AddComponent<Text>();
+    label->SetText("一 <color=#FF0000FF>二</color>\n三");
+    label->SetFontSize(20);
+    auto back = ImageAt("Back", {640, 360}, {100, 100});
+    back->SetSprite("panel");
+    back->SetType(ImageType::Filled);
+    back->SetFillAmount(0.25f);
+    host.Step();
+    ASSERT_EQ(host.GetRecord().GetLastFrame().ui.size(), 2u);
+
+    label->GetGameObject()->SetActive(false);
+    host.Step();
+    {
+        const auto& ui = host.GetRecord().GetLastFrame().ui;
+        ASSERT_EQ(ui.size(), 1u);
+        EXPECT_EQ(ui[0].path, "Canvas/Back");
+        EXPECT_EQ(ui[0].kind, engine::UiDrawKind::Image);
+        EXPECT_TRUE(ui[0].runs.empty());
+        EXPECT_EQ(ui[0].fontSize, 0);
+        EXPECT_TRUE(ui[0].alignment.empty());
+        EXPECT_FLOAT_EQ(ui[0].fillAmount, 0.25f);
+    }
+
+    label->GetGameObject()->SetActive(true);
+    label->SetText("四");
+    back->GetGameObject()->SetActive(false);
+    host.Step();
+    const auto& ui = host.GetRecord().GetLastFrame().ui;
+    ASSERT_EQ(ui.size(), 1u);
+    EXPECT_EQ(ui[0].path, "Canvas/Label");
+    EXPECT_EQ(ui[0].kind, engine::UiDrawKind::Text);
+    EXPECT_TRUE(ui[0].sprite.empty());
+    EXPECT_TRUE(ui[0].imageType.empty());
+    EXPECT_FLOAT_EQ(ui[0].fillAmount, 1.0f);
+    ASSERT_EQ(ui[0].runs.size(), 1u);
+    EXPECT_EQ(ui[0].runs[0].text, "四");
+    EXPECT_EQ(ui[0].runs[0].line, 0);
+    EXPECT_EQ(ui[0].drawIndex, 0);
+}
+
 TEST_F(UiTest, LaterSiblingsSortOrderAndLaterWindowsDrawOnTop) {
     ImageAt("First", {100, 100}, {50, 50});
     ImageAt("Second", {100, 100}, {50, 50});
