@@ -28,7 +28,7 @@ void AlipayIAP::Init() {
     try {
         JavaBridge::Current().CallVoid(platform::PluginClass::AlipayPay, "Init");
     } catch (const std::exception& e) {
-        engine::Console::Error(std::string("AlipayIAP.Init: ") + e.what());
+        JavaBridge::LogFailure("AlipayIAP.Init", e);
     }
     sInitDone = true;
 }
@@ -42,7 +42,7 @@ void AlipayIAP::Buy(const std::string& key) {
         const platform::JavaValue arguments[] = {key};
         JavaBridge::Current().CallVoid(platform::PluginClass::AlipayPay, "Buy", arguments);
     } catch (const std::exception& e) {
-        engine::Console::Error(std::string("AlipayIAP.Buy: ") + e.what());
+        JavaBridge::LogFailure("AlipayIAP.Buy", e);
     }
 }
 

@@ -25,7 +25,7 @@ bool ChannelConfig::IsSwitchedOn(std::string_view key) {
         return JavaBridge::Current().CallString(platform::PluginClass::Util, "GetApplicationMetaData",
                                                 arguments) == "true";
     } catch (const std::exception& e) {
-        Util::LogException(e);
+        JavaBridge::LogFailure("", e);
         return false;
     }
 }

@@ -64,7 +64,7 @@ void Install(const std::filesystem::path& localClientPath) {
         const bool result = bridge.CallBool(platform::PluginClass::Util, "InstallNewVersion", file);
         Util::Log(std::string("InstallNewVersion result:") + (result ? "True" : "False"));
     } catch (const std::exception& e) {
-        Util::LogException(e);
+        JavaBridge::LogFailure("", e);
     }
 }
 

@@ -163,7 +163,7 @@ void GoogleIAB::Init() {
         const platform::JavaValue arguments[] = {ReceiverName(), std::string(kNotifyInventory)};
         CallPlugin("Init", arguments);
     } catch (const std::exception& e) {
-        engine::Console::Error(std::string("GoogleIAB.Init: ") + e.what());
+        JavaBridge::LogFailure("GoogleIAB.Init", e);
     }
     CSThreadCoroutine::StartCoroutine(Daemon(), CSThreadCoroutine::neverDestroy());
     s.initDone = true;

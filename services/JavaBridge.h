@@ -6,7 +6,9 @@
 
 #include "platform/android/NativeBridge.h"
 
+#include <exception>
 #include <memory>
+#include <string_view>
 
 class JavaBridge {
 public:
@@ -16,4 +18,8 @@ public:
     static platform::NativeBridge& Current();
     // Puts `bridge` in use (null: the desktop bridge) and answers the one it replaces.
     static std::shared_ptr<platform::NativeBridge> Install(std::shared_ptr<platform::NativeBridge> bridge);
+
+    // Logs a failed bridge call made at `where` ("AlipayIAP.Init"): as information when this build has
+    // no plugin (the desktop, where the fallback is the expected road), as an error otherwise.
+    static void LogFailure(std::string_view where, const std::exception& e);
 };

@@ -37,7 +37,7 @@ void OAuth::GoogleAPIInit() {
         const platform::JavaValue arguments[] = {std::string(BuildSettings::GoogleClientId())};
         JavaBridge::Current().CallVoid(platform::PluginClass::GoogleAuth, "Init", arguments);
     } catch (const std::exception& e) {
-        engine::Console::Error(std::string("OAuth.GoogleAPIInit: ") + e.what());
+        JavaBridge::LogFailure("OAuth.GoogleAPIInit", e);
     }
 }
 
@@ -78,7 +78,7 @@ void OAuth::GoogleGetLastSignedInAccount() {
         answer =
             JavaBridge::Current().CallString(platform::PluginClass::GoogleAuth, "GetLastSignedInAccount");
     } catch (const std::exception& e) {
-        Util::LogException(e);
+        JavaBridge::LogFailure("", e);
         return;
     }
     if (!answer || answer->empty()) {

@@ -17,7 +17,7 @@ std::optional<std::string> IdentifierOrRandom(std::string_view method) {
     try {
         return JavaBridge::Current().CallString(platform::PluginClass::Util, method);
     } catch (const std::exception& e) {
-        Util::LogException(e);
+        JavaBridge::LogFailure("", e);
         return PlatformUtil::NewRandomIdentifier();
     }
 }
@@ -28,7 +28,7 @@ std::string PlatformUtil::GetNetworkState() {
     try {
         return JavaBridge::Current().CallString(platform::PluginClass::Util, "GetNetworkState").value_or("");
     } catch (const std::exception& e) {
-        Util::LogException(e);
+        JavaBridge::LogFailure("", e);
         return std::string(kNetworkStateFailed);
     }
 }

@@ -27,7 +27,7 @@ void WXPayIAP::Init() {
     try {
         JavaBridge::Current().CallVoid(platform::PluginClass::WxPay, "Init");
     } catch (const std::exception& e) {
-        Util::LogException(e);
+        JavaBridge::LogFailure("", e);
     }
     sInitDone = true;
 }
@@ -46,7 +46,7 @@ void WXPayIAP::Buy(const std::string& appId, const std::string& partnerId, const
                                                  timestamp, package,   sign};
         JavaBridge::Current().CallVoid(platform::PluginClass::WxPay, "Buy", arguments);
     } catch (const std::exception& e) {
-        Util::LogException(e);
+        JavaBridge::LogFailure("", e);
     }
 }
 

@@ -29,14 +29,14 @@ JavaValue DesktopBridge::CallStatic(std::string_view className, std::string_view
         }
         return false; // not installed; the file is never opened, let alone run
     }
-    throw JavaException(CallName(className, method) + ": " + std::string(kNoPlugin));
+    throw PluginUnavailable(CallName(className, method) + ": " + std::string(kNoPlugin));
 }
 
 std::shared_ptr<const JavaObject> DesktopBridge::NewObject(std::string_view className,
                                                            std::span<const JavaValue> arguments) {
     const PluginConstructor* constructor = FindPluginConstructor(className);
     if (constructor == nullptr) {
-        throw JavaException("new " + std::string(className) + ": " + std::string(kNoPlugin));
+        throw PluginUnavailable("new " + std::string(className) + ": " + std::string(kNoPlugin));
     }
     CheckArguments(*constructor, arguments);
     return std::make_shared<const JavaObject>(

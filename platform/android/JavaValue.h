@@ -36,6 +36,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The call failed because this build has no phone plugin at all (the desktop): the expected case there,
+// which each caller answers with its documented fallback.
+class PluginUnavailable final : public JavaException {
+public:
+    using JavaException::JavaException;
+};
+
 // The kind a value has; Void for an empty value.
 JavaType TypeOf(const JavaValue& value);
 // "void", "bool", "int", "string", "object".

@@ -32,6 +32,7 @@ std::vector<std::string> Keys(const PlatformUtil::PlatformInfo& info) {
 
 TEST(PlatformUtilDesktop, WithoutThePluginEveryServiceFallsBack) {
     LogCapture log;
+    ConsoleCapture console;
     engine::TestHost host;
     const auto previous = JavaBridge::Install(nullptr);
 
@@ -46,7 +47,10 @@ TEST(PlatformUtilDesktop, WithoutThePluginEveryServiceFallsBack) {
     }
     EXPECT_NE(first[0].second, second[0].second) << "a new identifier on every call";
     EXPECT_NE(first[0].second, first[1].second);
-    EXPECT_EQ(log.Count(Util::LogLevel::异常, PluginClass::Util), 5) << "each failed call is logged";
+    // Each failed call is logged, as information: the missing plugin is the desktop's expected road.
+    EXPECT_EQ(console.Count(engine::ConsoleLevel::Info, PluginClass::Util), 5)
+        << "each failed call is logged";
+    EXPECT_EQ(log.Count(Util::LogLevel::异常, PluginClass::Util), 0) << "none is an error";
 
     JavaBridge::Install(previous);
 }

@@ -2,6 +2,7 @@
 
 #include "BridgeFixture.h"
 #include "platform/android/PluginCatalogue.h"
+#include "services/JavaBridge.h"
 #include "services/OAuth.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,9 @@ TEST_F(SDKMainTest, TheFirstFailureIsLoggedAndSkipsTheRest) {
     EXPECT_EQ(OAuth::googleAPIInitDone(), initWasDone) << "the sign-in is skipped too";
 }
 
-TEST(GoogleAPIInitDesktop, AFailedInitialisationGoesToTheEngineConsoleOnly) {
+// On the desktop the plugin is missing by design: the fallback is the expected road, so its line is
+// information, never an error (and never reported to the server).
+TEST(GoogleAPIInitDesktop, TheMissingPluginIsInformationOnTheEngineConsoleOnly) {
     if (OAuth::googleAPIInitDone()) {
         GTEST_SKIP() << "initialised earlier in this process";
     }
@@ -62,9 +65,21 @@ TEST(GoogleAPIInitDesktop, AFailedInitialisationGoesToTheEngineConsoleOnly) {
     OAuth::GoogleAPIInit();
     OAuth::GoogleAPIInit();
     EXPECT_TRUE(OAuth::googleAPIInitDone());
-    EXPECT_EQ(console.Errors("OAuth.GoogleAPIInit: com.Tessel.Sdk.GoogleAuth.Init"), 1) << "logged once";
+    EXPECT_EQ(
+        console.Count(engine::ConsoleLevel::Info, "OAuth.GoogleAPIInit: com.Tessel.Sdk.GoogleAuth.Init"), 1)
+        << "logged once";
+    EXPECT_EQ(console.Errors(), 0);
     EXPECT_TRUE(log.events().empty()) << "not reported to the server";
     JavaBridge::Install(previous);
+}
+
+TEST(BridgeFailureLog, OnlyTheMissingPluginIsInformationEveryOtherFailureAnError) {
+    ConsoleCapture console;
+    JavaBridge::LogFailure("AlipayIAP.Init", platform::PluginUnavailable("AlipayPay.Init: no plugin"));
+    JavaBridge::LogFailure("AlipayIAP.Buy", platform::JavaException("AlipayPay.Buy: the Java side threw"));
+    EXPECT_EQ(console.Count(engine::ConsoleLevel::Info, "AlipayIAP.Init: AlipayPay.Init: no plugin"), 1);
+    EXPECT_EQ(console.Errors("AlipayIAP.Buy: AlipayPay.Buy: the Java side threw"), 1);
+    EXPECT_EQ(console.Errors(), 1);
 }
 
 } // namespace
