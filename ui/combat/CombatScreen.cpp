@@ -666,6 +666,13 @@ void Build(const Handle<GameObject>& root) {
     for (const auto& panel : CoveringPanels::PanelRoots(*root)) {
         panel->SetAsLastSibling();
     }
+    // The match's rule is read during the first hero choice: it stays over the picker.
+    for (const auto& child : root->GetChildren()) {
+        if (child->GetName() == "UIGVGWinCondition") {
+            child->SetAsLastSibling();
+            break;
+        }
+    }
     LeaveDecorationOutOfHitTests(root);
 }
 
