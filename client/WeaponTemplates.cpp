@@ -325,7 +325,10 @@ const AmmoLook& LookOf(AmmoKind kind) {
 
 void RegisterWeapon(engine::Resources& resources, const WeaponLook& look) {
     const std::string icon = fmt::format("{0}{1}", kIconFolder, WeaponTypeName(look.type));
-    resources.Add<engine::Sprite>(icon, std::make_shared<engine::Sprite>(icon, kIconSize, kIconSize));
+    // The icon's picture under the presentation folder; without it the icon is drawn as its colour.
+    if (!resources.Load<engine::Sprite>(icon)) {
+        resources.Add<engine::Sprite>(icon, std::make_shared<engine::Sprite>(icon, kIconSize, kIconSize / 2));
+    }
     const std::string path = fmt::format("{0}{1}", PerformWeapon::kTemplateFolder, WeaponTypeName(look.type));
     RegisterPath(resources, path, [&resources, look, icon](const engine::Handle<engine::GameObject>& root) {
         const engine::Handle<PerformShootWeapon> weapon =

@@ -5,7 +5,10 @@
 #include "client/ChangeColor.h"
 #include "client/HeroTemplates.h"
 #include "client/PerformCombatUnit.h"
+#include "client/PerformShootWeapon.h"
+#include "client/PerformWeapon.h"
 #include "client/UnitPresentationTemplates.h"
+#include "client/WeaponTemplates.h"
 #include "engine/AnimationController.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -16,6 +19,7 @@
 #include "engine/Sprite.h"
 #include "engine/TestHost.h"
 #include "foundation/LogCapture.h"
+#include "gamedata/WeaponType.h"
 #include "tools/presentbake/PresentBake.h"
 
 #include <gmock/gmock.h>
@@ -118,6 +122,18 @@ TEST(PresentationContentTest, EveryAssetLoadedExistsAndEveryAuthoredFileIsLoaded
     used.Add(resources.Load<engine::Material>(ChangeColor::kWhiteMaterialPath));
     for (const std::string_view camp : HeroTemplates::kCampMaterials) {
         used.Add(resources.Load<engine::Material>(camp));
+    }
+    // The weapons' icons, which the interface draws by the templates' sprite names.
+    weapon_templates::Register(resources);
+    for (int value = static_cast<int>(WeaponType::Revolver);
+         value <= static_cast<int>(WeaponType::GuardShotgun); ++value) {
+        const std::string name(WeaponTypeName(static_cast<WeaponType>(value)));
+        const auto root = resources.LoadPrefab(std::string(PerformWeapon::kTemplateFolder) + name);
+        const auto weapon = root ? root->GetComponent<PerformShootWeapon>() : nullptr;
+        ASSERT_TRUE(weapon) << name;
+        const auto icon = resources.Load<engine::Sprite>(weapon->图标);
+        ASSERT_TRUE(icon && !icon->GetFile().empty()) << name << ": its icon has no picture";
+        used.files.insert(fs::weakly_canonical(icon->GetFile()));
     }
     for (const auto& line : log.lines()) {
         EXPECT_NE(line.entry, Util::ConsoleEntry::Error) << line.text;

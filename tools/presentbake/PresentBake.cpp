@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <sstream>
 
@@ -93,6 +94,144 @@ std::vector<std::uint8_t> Disc(int size, std::uint32_t color) {
             const float dy = static_cast<float>(y) + 0.5f - r;
             const float d = std::sqrt(dx * dx + dy * dy) / r;
             Paint(rgba, size, x, y, color, std::clamp(1.0f - d * d, 0.0f, 1.0f));
+        }
+    }
+    return rgba;
+}
+
+// A picture drawn from parts: each part is a test of a point (in pixels, origin top left, y down) and a
+// colour, painted over the parts before it.
+struct Part {
+    std::function<bool(float, float)> covers;
+    std::uint32_t color = 0;
+};
+
+constexpr int kSamples = 4; // per side of a pixel: 16 samples smooth the edges
+
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax;
+    const float dy = by - ay;
+    const float length = dx * dx + dy * dy;
+    const float t = length > 0.0f ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length, 0.0f, 1.0f) : 0.0f;
+    const float ex = px - (ax + t * dx);
+    const float ey = py - (ay + t * dy);
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// One part from its words, nothing when they do not make one.
+std::optional<Part> ReadPart(const std::string& text) {
+    std::istringstream words(text);
+    std::string kind;
+    if (!(words >> kind)) {
+        return std::nullopt;
+    }
+    // The colour comes first in a polygon (its points run to the end), last in the other parts.
+    std::vector<std::string> rest;
+    for (std::string word; words >> word;) {
+        rest.push_back(word);
+    }
+    if (rest.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint32_t> color = ParseColor(kind == "poly" ? rest.front() : rest.back());
+    if (!color) {
+        return std::nullopt;
+    }
+    std::vector<float> numbers;
+    for (std::size_t i = kind == "poly" ? 1 : 0; i < (kind == "poly" ? rest.size() : rest.size() - 1); ++i) {
+        try {
+            std::size_t used = 0;
+            numbers.push_back(std::stof(rest[i], &used));
+            if (used != rest[i].size()) {
+                return std::nullopt;
+            }
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    const auto n = [&](std::size_t i) {
+        return numbers[i];
+    };
+    Part part;
+    part.color = *color;
+    if (kind == "rect" && numbers.size() == 4) {
+        const float x = n(0), y = n(1), w = n(2), h = n(3);
+        part.covers = [=](float px, float py) {
+            return px >= x && px < x + w && py >= y && py < y + h;
+        };
+    } else if (kind == "disc" && numbers.size() == 3) {
+        const float cx = n(0), cy = n(1), r = n(2);
+        part.covers = [=](float px, float py) {
+            return (px - cx) * (px - cx) + (py - cy) * (py - cy) < r * r;
+        };
+    } else if (kind == "ring" && numbers.size() == 4) {
+        const float cx = n(0), cy = n(1), r = n(2), inner = n(3);
+        part.covers = [=](float px, float py) {
+            const float d = (px - cx) * (px - cx) + (py - cy) * (py - cy);
+            return d < r * r && d >= inner * inner;
+        };
+    } else if (kind == "line" && numbers.size() == 5) {
+        const float ax = n(0), ay = n(1), bx = n(2), by = n(3), half = n(4) / 2.0f;
+        part.covers = [=](float px, float py) {
+            return SegmentDistance(px, py, ax, ay, bx, by) < half;
+        };
+    } else if (kind == "poly" && numbers.size() >= 6 && numbers.size() % 2 == 0 && numbers.size() <= 64) {
+        part.covers = [points = numbers](float px, float py) {
+            // Even-odd: a ray to the right crosses the outline an odd number of times from inside.
+            bool inside = false;
+            const std::size_t count = points.size() / 2;
+            for (std::size_t i = 0, j = count - 1; i < count; j = i++) {
+                const float xi = points[2 * i], yi = points[2 * i + 1];
+                const float xj = points[2 * j], yj = points[2 * j + 1];
+                if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) {
+                    inside = !inside;
+                }
+            }
+            return inside;
+        };
+    } else {
+        return std::nullopt;
+    }
+    return part;
+}
+
+// Paints `color` at `coverage` over what the pixel holds (straight alpha).
+void PaintOver(std::vector<std::uint8_t>& rgba, std::size_t at, std::uint32_t color, float coverage) {
+    const float sa = static_cast<float>(color & 0xFFu) / 255.0f * coverage;
+    if (sa <= 0.0f) {
+        return;
+    }
+    const float da = static_cast<float>(rgba[at + 3]) / 255.0f;
+    const float oa = sa + da * (1.0f - sa);
+    for (int c = 0; c < 3; ++c) {
+        const float src = static_cast<float>((color >> (24 - 8 * c)) & 0xFFu);
+        const float dst = static_cast<float>(rgba[at + static_cast<std::size_t>(c)]);
+        rgba[at + static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>(std::lround((src * sa + dst * da * (1.0f - sa)) / oa));
+    }
+    rgba[at + 3] = static_cast<std::uint8_t>(std::lround(oa * 255.0f));
+}
+
+std::vector<std::uint8_t> Parts(int width, int height, const std::vector<Part>& parts) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    for (const Part& part : parts) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                int hits = 0;
+                for (int sy = 0; sy < kSamples; ++sy) {
+                    for (int sx = 0; sx < kSamples; ++sx) {
+                        hits +=
+                            part.covers(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples,
+                                        static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples)
+                                ? 1
+                                : 0;
+                    }
+                }
+                const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                        static_cast<std::size_t>(x)) *
+                                       4;
+                PaintOver(rgba, at, part.color, static_cast<float>(hits) / (kSamples * kSamples));
+            }
         }
     }
     return rgba;
@@ -195,7 +334,33 @@ std::optional<Files> Bake(std::string_view source, std::string& error) {
         if (path.empty() || path.find("..") != std::string::npos || path.starts_with('/')) {
             return fail("a relative path is needed");
         }
-        if (kind == "sprite") {
+        if (kind == "sprite" && shape == "parts") {
+            int width = 0;
+            int height = 0;
+            words >> width >> height;
+            if (width < 4 || width > 512 || height < 4 || height > 512) {
+                return fail("a picture of parts needs a width and a height of 4 to 512");
+            }
+            std::string rest;
+            std::getline(words, rest);
+            std::vector<Part> parts;
+            std::istringstream list(rest);
+            std::string text;
+            while (std::getline(list, text, ';')) {
+                if (text.find_first_not_of(" \t\r") == std::string::npos) {
+                    continue;
+                }
+                auto part = ReadPart(text);
+                if (!part) {
+                    return fail("cannot read the part '" + text + "'");
+                }
+                parts.push_back(std::move(*part));
+            }
+            if (parts.empty() || parts.size() > 64) {
+                return fail("a picture of parts needs 1 to 64 parts");
+            }
+            files[path + ".png"] = EncodePng(width, height, Parts(width, height, parts));
+        } else if (kind == "sprite") {
             int size = 0;
             std::string hex;
             words >> size >> hex;

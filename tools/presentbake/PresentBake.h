@@ -9,6 +9,10 @@
 //                                                         with COLUMNS x ROWS, a flip-book of rings
 //                                                         that pulse from INNER to 1 - (1 - INNER) / 3
 //   sprite PATH disc SIZE RRGGBBAA                         a disc fading out towards its edge
+//   sprite PATH parts WIDTH HEIGHT PART; PART; ...       a picture of parts painted in order over each
+//                                                         other, in pixels from the top left:
+//       rect X Y W H RRGGBBAA          disc CX CY R RRGGBBAA          ring CX CY R INNER RRGGBBAA
+//       line X1 Y1 X2 Y2 WIDTH RRGGBBAA (round ends)     poly RRGGBBAA X1 Y1 X2 Y2 X3 Y3 ... (even-odd)
 //   sound PATH tone SECONDS HERTZ                          a sine that falls an octave and fades out
 //   sound PATH noise SECONDS                               a noise burst that fades out
 

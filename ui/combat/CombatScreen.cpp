@@ -17,6 +17,7 @@
 #include "engine/ui/Widgets.h"
 #include "foundation/Util.h"
 #include "ui/combat/CombatKeys.h"
+#include "ui/combat/CoveringPanels.h"
 #include "ui/combat/GuideCombatScreen.h"
 #include "ui/combat/StandaloneCombatInput.h"
 #include "ui/combat/TouchCombatInput.h"
@@ -81,6 +82,9 @@ constexpr float kBarBorder = 2.0f;
 constexpr Vector2 kMarkSize{36.0f, 36.0f};
 constexpr Vector2 kCellSize{150.0f, 170.0f};
 constexpr Vector2 kWeaponCellSize{110.0f, 170.0f};
+constexpr Vector2 kInitialWeaponCellSize{110.0f, 130.0f};
+// The weapon icons are twice as wide as high, as their pictures.
+constexpr Vector2 kWeaponIconSize{96.0f, 48.0f};
 
 // A rectangle anchored at `anchor` of its parent, its pivot at its centre.
 Handle<GameObject> Rect(const std::string& name, const Handle<GameObject>& parent, Vector2 position,
@@ -246,8 +250,7 @@ void BuildHeroPicker(const Handle<GameObject>& root) {
     auto cell = cellObject->AddComponent<UIChangeHeroItem>();
     cell->背景 = Picture("背景", cellObject, {0, 0}, kCellSize, kCell, {0.5f, 0.5f});
     cell->背景灰度 = Picture("背景灰度", cellObject, {0, 0}, kCellSize, kCellGrey, {0.5f, 0.5f});
-    cell->英雄图标 =
-        Picture("英雄图标", cellObject, {0, 18}, {100, 100}, {0.9f, 0.9f, 0.9f, 1.0f}, {0.5f, 0.5f});
+    cell->英雄图标 = Picture("英雄图标", cellObject, {0, 18}, {100, 100}, Color::White(), {0.5f, 0.5f});
     cell->英雄灰度图标 =
         Picture("英雄灰度图标", cellObject, {0, 18}, {100, 100}, {0.5f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f});
     cell->名字 =
@@ -289,10 +292,9 @@ void BuildBuyWeapon(const Handle<GameObject>& root) {
     auto cellObject = Rect("模板", list, {60, 95}, kWeaponCellSize);
     auto cell = cellObject->AddComponent<UICombatBuyWeaponItem>();
     Picture("背景", cellObject, {0, 0}, kWeaponCellSize, kCell, {0.5f, 0.5f});
-    cell->武器图标 =
-        Picture("武器图标", cellObject, {0, 25}, {90, 60}, {0.9f, 0.9f, 0.9f, 1.0f}, {0.5f, 0.5f});
+    cell->武器图标 = Picture("武器图标", cellObject, {0, 25}, kWeaponIconSize, Color::White(), {0.5f, 0.5f});
     cell->武器灰度图标 =
-        Picture("武器灰度图标", cellObject, {0, 25}, {90, 60}, {0.5f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f});
+        Picture("武器灰度图标", cellObject, {0, 25}, kWeaponIconSize, {0.5f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f});
     cell->武器名字 = Label("武器名字", cellObject, {0, -35}, {140, 28}, 20, TextAnchor::MiddleCenter, kText,
                            "", {0.5f, 0.5f});
     cell->武器价格图标 = Label("武器价格图标", cellObject, {-40, -65}, {50, 26}, 18, TextAnchor::MiddleRight,
@@ -318,11 +320,13 @@ void BuildInitialWeapon(const Handle<GameObject>& root) {
     const auto panel = Picture("面板", panelRoot, {640, 380}, {1000, 280}, kPanel)->GetGameObject();
     Label("标题", panel, {500, 250}, {400, 40}, 26, TextAnchor::MiddleCenter, kText, "选择初始武器");
     auto list = Rect("武器列表", panel, {500, 110}, {960, 150});
-    auto cellObject = Rect("模板", list, {60, 75}, {110, 110});
+    // Laid out like the hero picker's cells: the icon in the cell's frame, the name under it.
+    auto cellObject = Rect("模板", list, {60, 75}, kInitialWeaponCellSize);
     auto cell = cellObject->AddComponent<UISelectInitialWeaponItem>();
-    Picture("背景", cellObject, {0, 0}, {110, 110}, kCell, {0.5f, 0.5f});
-    cell->武器图标 =
-        Picture("武器图标", cellObject, {0, 0}, {90, 60}, {0.9f, 0.9f, 0.9f, 1.0f}, {0.5f, 0.5f});
+    Picture("背景", cellObject, {0, 0}, kInitialWeaponCellSize, kCell, {0.5f, 0.5f});
+    cell->武器图标 = Picture("武器图标", cellObject, {0, 18}, kWeaponIconSize, Color::White(), {0.5f, 0.5f});
+    cell->武器名字 = Label("武器名字", cellObject, {0, -38}, {110, 28}, 20, TextAnchor::MiddleCenter, kText,
+                           "", {0.5f, 0.5f});
     cellObject->AddComponent<engine::ui::Button>();
     select->模板 = cell;
     panelRoot->SetActive(false);
@@ -519,7 +523,7 @@ void BuildKillTip(const Handle<GameObject>& root) {
     };
     line->击杀名字 = name("击杀名字");
     line->武器图标 = LeftRect("武器图标", line->信息, 0, {44, 22})->AddComponent<Image>();
-    line->武器图标->SetColor({0.9f, 0.9f, 0.9f, 1.0f});
+    line->武器图标->SetColor(Color::White());
     line->被击杀名字 = name("被击杀名字");
     feed->模板 = line;
     lineObject->SetActive(false);
@@ -658,6 +662,17 @@ void Build(const Handle<GameObject>& root) {
     BuildGVGKillTip(root);
     BuildWeaponHud(root);
     BuildSniperMirror(root);
+    // The panels that cover the match last, over the kill feeds, the ranking and the banners.
+    for (const auto& panel : CoveringPanels::PanelRoots(*root)) {
+        panel->SetAsLastSibling();
+    }
+    // The match's rule is read during the first hero choice: it stays over the picker.
+    for (const auto& child : root->GetChildren()) {
+        if (child->GetName() == "UIGVGWinCondition") {
+            child->SetAsLastSibling();
+            break;
+        }
+    }
     LeaveDecorationOutOfHitTests(root);
 }
 

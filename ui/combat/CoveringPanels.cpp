@@ -21,7 +21,25 @@ bool Shown(const engine::Handle<Window>& window, engine::Handle<engine::GameObje
     return window && Active((*window).*root);
 }
 
+// The root of the first `Window` found under `screen`, when it has one.
+template <class Window>
+void AddRoot(const engine::GameObject& screen, engine::Handle<engine::GameObject> Window::*root,
+             std::vector<engine::Handle<engine::GameObject>>& roots) {
+    if (const auto window = screen.GetComponentInChildren<Window>(true); window && (*window).*root) {
+        roots.push_back((*window).*root);
+    }
+}
+
 } // namespace
+
+std::vector<engine::Handle<engine::GameObject>> PanelRoots(const engine::GameObject& screen) {
+    std::vector<engine::Handle<engine::GameObject>> roots;
+    AddRoot(screen, &UIChangeHero::界面, roots);
+    AddRoot(screen, &UICombatMenu::界面, roots);
+    AddRoot(screen, &UICombatBuyWeapon::界面, roots);
+    AddRoot(screen, &UISelectInitialWeapon::界面, roots);
+    return roots;
+}
 
 bool AnyShown() {
     return Shown(UILoading::instance(), &UILoading::加载) ||

@@ -2,6 +2,7 @@
 
 #include "client/CombatInput.h"
 #include "client/CombatWindows.h"
+#include "client/HeroTemplates.h"
 #include "client/MyGamePlayer.h"
 #include "client/PerformHero.h"
 #include "combat/CombatPlayer.h"
@@ -11,6 +12,8 @@
 #include "combat/match/IMatchRules.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
 #include "engine/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -104,9 +107,12 @@ void UIChangeHeroItem::SetData(HeroType heroType, int level) {
     }
     std::string icon;
     if (const auto tmpl = PerformHero::LoadPerformHeroByHeroType(heroType)) {
+        // The template's icon is a sprite on a child of the hero that the world never draws; the
+        // interface draws the same picture by its resource path.
         if (tmpl->icon()) {
-            if (const auto image = tmpl->icon()->GetComponent<engine::ui::Image>()) {
-                icon = image->GetSprite();
+            if (const auto picture = tmpl->icon()->GetComponent<engine::SpriteRenderer>();
+                picture && picture->GetSprite()) {
+                icon = std::string(HeroTemplates::kIconFolder) + std::string(HeroTypeName(heroType));
             }
         }
     }

@@ -31,8 +31,10 @@ void UIGVGKillCount::Start() {
 }
 
 void UIGVGKillCount::Update() {
+    // The camps' score belongs to the team match: the tutorial has none to show.
     if (界面) {
-        界面->SetActive(!CoveringPanels::AnyShown());
+        const auto controller = MyGVG::instance();
+        界面->SetActive(controller && controller->gvg() && !CoveringPanels::AnyShown());
     }
 }
 

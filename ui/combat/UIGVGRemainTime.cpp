@@ -43,8 +43,9 @@ void UIGVGRemainTime::Start() {
 }
 
 void UIGVGRemainTime::Update() {
+    // A match without a clock (the tutorial) shows none, nor an empty box.
     if (界面) {
-        界面->SetActive(!CoveringPanels::AnyShown());
+        界面->SetActive(MatchRunning() && !CoveringPanels::AnyShown());
     }
 }
 

@@ -117,8 +117,13 @@ bool UIKillTipItem::Show(const CSRef<GamePlayer>& killer, const CSRef<GamePlayer
     if (被击杀名字) {
         ShowName(*被击杀名字, beKiller->playerName(), colorOf(beKiller->campId()));
     }
-    if (const std::string icon = ShootingWeaponIcon(killer); 武器图标 && !icon.empty()) {
-        武器图标->SetSprite(icon);
+    if (武器图标) {
+        // A killer without a gun in hand shows no icon, rather than a blank box between the names.
+        const std::string icon = ShootingWeaponIcon(killer);
+        武器图标->SetEnabled(!icon.empty());
+        if (!icon.empty()) {
+            武器图标->SetSprite(icon);
+        }
     }
     // A line from the pool: undo its last fade-out.
     SetAlphaOfAll(GetGameObject(), 1.0f);

@@ -48,6 +48,7 @@ UISelectInitialWeaponItem::~UISelectInitialWeaponItem() = default;
 
 void UISelectInitialWeaponItem::VisitReferences(engine::ReferenceVisitor& visit) {
     visit(武器图标);
+    visit(武器名字);
 }
 
 void UISelectInitialWeaponItem::Awake() {
@@ -58,6 +59,9 @@ void UISelectInitialWeaponItem::Awake() {
 
 void UISelectInitialWeaponItem::SetData(WeaponType weaponType) {
     武器类型 = weaponType;
+    if (武器名字) {
+        武器名字->SetText(PerformWeapon::GetWeaponName(weaponType));
+    }
     if (!武器图标) {
         return;
     }

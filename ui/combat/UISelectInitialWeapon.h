@@ -13,6 +13,7 @@
 
 namespace engine::ui {
 class Image;
+class Text;
 } // namespace engine::ui
 
 class UISelectInitialWeaponItem final : public engine::Component {
@@ -20,6 +21,7 @@ public:
     ~UISelectInitialWeaponItem() override;
 
     engine::Handle<engine::ui::Image> 武器图标;
+    engine::Handle<engine::ui::Text> 武器名字;
     WeaponType 武器类型 = WeaponType::None;
 
     void SetData(WeaponType weaponType);

@@ -1,5 +1,6 @@
 #include "ui/menus/RosterKind.h"
 
+#include "client/HeroTemplates.h"
 #include "client/PerformHero.h"
 #include "client/PerformWeapon.h"
 #include "combat/Weapon.h"
@@ -61,8 +62,10 @@ public:
         if (!hero || !hero->icon()) {
             return {};
         }
+        // The sprite's own name is only the last part of its path; the interface draws it by the path.
         const auto picture = hero->icon()->GetComponent<engine::SpriteRenderer>();
-        return picture && picture->GetSprite() ? picture->GetSprite()->GetName() : std::string();
+        return picture && picture->GetSprite() ? std::string(HeroTemplates::kIconFolder) + ItemName(itemId)
+                                               : std::string();
     }
     std::string DisplayName(int itemId) const override { return PerformHero::GetHeroName(ItemName(itemId)); }
     std::string Introduction(int itemId) const override {

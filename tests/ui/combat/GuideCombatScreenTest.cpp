@@ -1,16 +1,18 @@
 // The tutorial's windows without a match: the banner's instructions in order (the first without the
 // lift), a call past the end of the list, and the result window's reveal, its leave at once when the
-// tutorial earned nothing, and its one-press leave.
+// tutorial earned nothing, and its one-press leave; the combat screen without a team match.
 
 #include "ui/combat/GuideCombatScreen.h"
 
 #include "engine/GameObject.h"
+#include "engine/HeadlessBackend.h"
 #include "engine/TestHost.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "net/messages/MatchMsgs.h"
 #include "services/MessageBox.h"
+#include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIGuideCombat.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,21 @@ TEST_F(GuideCombatScreenTest, TheLeaveTakesOnePress) {
     over->OnLeave();
     EXPECT_EQ(boxes, 1);
     MessageBox::hooks() = {};
+}
+
+// The tutorial has no match clock and no camp score: the combat screen over it shows neither (no empty
+// clock box, no "00 00").
+TEST_F(GuideCombatScreenTest, WithoutATeamMatchTheCombatScreenShowsNoClockAndNoScore) {
+    ASSERT_TRUE(CombatScreen::Instantiate());
+    host.Step(3);
+    const std::string root = CombatScreen::kRootName;
+    bool screenDrawn = false;
+    for (const auto& item : host.GetRecord().GetLastFrame().ui) {
+        EXPECT_FALSE(item.path.starts_with(root + "/UIGVGRemainTime/")) << item.path;
+        EXPECT_FALSE(item.path.starts_with(root + "/UIGVGKillCount/")) << item.path;
+        screenDrawn = screenDrawn || item.path.starts_with(root + "/");
+    }
+    EXPECT_TRUE(screenDrawn);
 }
 
 } // namespace

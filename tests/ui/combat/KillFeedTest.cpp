@@ -168,6 +168,13 @@ TEST_F(KillFeedMatchTest, LinesComeInOnTopGlideDownAtTheirSpeedAndLeaveInTurn) {
     EXPECT_FLOAT_EQ(first->击杀名字->GetAlpha(), 0.0f);
     EXPECT_FLOAT_EQ(first->背景->GetTransform().GetLocalScale().x, 0.0f);
     screen.Step(30);
+    // The killer holds no gun yet: no icon is drawn, nor a blank box in its place.
+    for (const auto& item : screen.GetHost().GetRecord().GetLastFrame().ui) {
+        if (item.path.starts_with(std::string(CombatScreen::kRootName) + "/UIKillTip/") &&
+            item.path.ends_with("/武器图标")) {
+            EXPECT_FALSE(item.sprite.empty()) << item.path;
+        }
+    }
     // Settled, from the left: killer, icon, victim, and the background one unit past the victim.
     const float kw = first->击杀名字->GetPreferredWidth();
     const float iw = Width(*first->武器图标);

@@ -13,6 +13,7 @@
 #include "client/PerformCombat.h"
 #include "client/PerformCombatPlayer.h"
 #include "client/PerformHero.h"
+#include "client/PerformWeapon.h"
 #include "client/WeaponTemplates.h"
 #include "combat/CombatPlayer.h"
 #include "combat/Hero.h"
@@ -24,6 +25,8 @@
 #include "combat/match/PlayerRTData.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
 #include "net/lockstep/LockstepHandlers.h"
@@ -43,6 +46,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -309,6 +314,102 @@ TEST_F(WeaponPanelsMatchTest, ADoubleTapOnTheClosingShopBuysOnce) {
         EXPECT_EQ(record->money, price + 5) << "one purchase";
     }
     EXPECT_FALSE(UICombatBuyWeapon::instance()->界面->IsActiveSelf());
+}
+
+// What the last frame drew at `path` and below it, in drawing order.
+std::vector<engine::UiDrawItem> DrawnUnder(ScreenHost& screen, const std::string& path) {
+    std::vector<engine::UiDrawItem> drawn;
+    for (const auto& item : screen.GetHost().GetRecord().GetLastFrame().ui) {
+        if (item.path == path || item.path.starts_with(path + "/")) {
+            drawn.push_back(item);
+        }
+    }
+    return drawn;
+}
+
+std::optional<engine::UiDrawItem> DrawnAt(ScreenHost& screen, const std::string& path) {
+    for (const auto& item : screen.GetHost().GetRecord().GetLastFrame().ui) {
+        if (item.path == path) {
+            return item;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.XMin() >= outer.XMin() && inner.XMax() <= outer.XMax() && inner.YMin() >= outer.YMin() &&
+           inner.YMax() <= outer.YMax();
+}
+
+// A picker's cell as drawn: its frame, then its icon (a picture with a file) inside the frame, then its
+// name under the icon.
+void ExpectCell(ScreenHost& screen, const std::string& cell, const std::string& iconPart,
+                const std::string& namePart, const std::string& name) {
+    SCOPED_TRACE(cell);
+    const auto frame = DrawnAt(screen, cell + "/背景");
+    const auto icon = DrawnAt(screen, cell + "/" + iconPart);
+    const auto label = DrawnAt(screen, cell + "/" + namePart);
+    ASSERT_TRUE(frame && icon && label);
+    EXPECT_LT(frame->drawIndex, icon->drawIndex);
+    EXPECT_TRUE(Inside(icon->screen, frame->screen));
+    ASSERT_FALSE(icon->sprite.empty());
+    const auto picture = screen.GetEngine().GetResources().Load<engine::Sprite>(icon->sprite);
+    EXPECT_TRUE(picture && !picture->GetFile().empty()) << icon->sprite << " has no picture";
+    ASSERT_EQ(label->runs.size(), 1u);
+    EXPECT_EQ(label->runs.front().text, name);
+    EXPECT_FALSE(name.empty());
+    EXPECT_LE(label->screen.Center().y, icon->screen.YMin());
+    EXPECT_TRUE(Inside(label->screen, frame->screen));
+}
+
+// Everything the last frame drew of the kill ranking and the kill feeds comes before `first`.
+void ExpectFeedsUnder(ScreenHost& screen, int first) {
+    bool rankDrawn = false;
+    for (const char* part : {"/UIKillCountRank", "/UIKillTip", "/UIKillBeKillTip", "/UIGVGKillTip"}) {
+        for (const auto& item : DrawnUnder(screen, std::string(CombatScreen::kRootName) + part)) {
+            EXPECT_LT(item.drawIndex, first) << item.path;
+            rankDrawn = rankDrawn || std::string_view(part) == "/UIKillCountRank";
+        }
+    }
+    EXPECT_TRUE(rankDrawn) << "the ranking shows in the match";
+}
+
+TEST_F(WeaponPanelsMatchTest, TheCellsShowIconAndNameAndThePanelsCoverTheRankingAndTheFeeds) {
+    ASSERT_TRUE(EnterWithHero());
+    ScreenHost& screen = *mScreen;
+    const auto select = UISelectInitialWeapon::instance();
+    ASSERT_TRUE(screen.WaitUntil([&] { return select->界面->IsActiveSelf(); }, 60 * 5));
+    screen.Step(10); // faded in
+    ASSERT_FALSE(select->武器些.empty());
+    std::set<std::string> icons;
+    for (const auto& cell : select->武器些) {
+        if (cell->GetGameObject()->IsActiveSelf()) {
+            const std::string path = cell->GetGameObject()->GetPath();
+            ExpectCell(screen, path, "武器图标", "武器名字", PerformWeapon::GetWeaponName(cell->武器类型));
+            icons.insert(DrawnAt(screen, path + "/武器图标")->sprite);
+        }
+    }
+    EXPECT_EQ(icons.size(), select->武器些.size()) << "one icon a kind";
+    const auto panelFrame = DrawnAt(screen, select->武器些.front()->GetGameObject()->GetPath() + "/背景");
+    ASSERT_TRUE(panelFrame);
+    ExpectFeedsUnder(screen, panelFrame->drawIndex);
+
+    ASSERT_TRUE(TakeStartingWeapon());
+    const auto picker = UIChangeHero::instance();
+    picker->Show();
+    screen.Step(20);
+    std::size_t shown = 0;
+    for (const auto& cell : picker->英雄些) {
+        if (cell->GetGameObject()->IsActiveSelf() && cell->解锁) {
+            ExpectCell(screen, cell->GetGameObject()->GetPath(), "英雄图标", "名字",
+                       PerformHero::GetHeroName(cell->英雄类型));
+            ++shown;
+        }
+    }
+    EXPECT_GT(shown, 0u);
+    const auto heroFrame = DrawnAt(screen, picker->英雄些.front()->GetGameObject()->GetPath() + "/背景");
+    ASSERT_TRUE(heroFrame);
+    ExpectFeedsUnder(screen, heroFrame->drawIndex);
 }
 
 } // namespace
