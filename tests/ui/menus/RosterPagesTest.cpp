@@ -113,6 +113,7 @@ protected:
         testpeers::MainServerPlayer::Account account;
         account.gameCurrency = gameCurrency;
         account.diamond = diamond;
+        const std::map<int, int> expected = items;
         account.items = std::move(items);
         account.heroes = {1001, 1002, 1003, 1004};
         account.weapons = {2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008};
@@ -129,7 +130,18 @@ protected:
         for (const auto& msg : player->StateMessages()) {
             ASSERT_TRUE(screen.GetServer().Push(msg));
         }
-        ASSERT_TRUE(screen.WaitUntil([] { return !PlayerPackageData::GetWeaponData(kRevolver)->isLock(); }));
+        // The pushed inventory, not the starting items held before it: every item as the account has it.
+        ASSERT_TRUE(screen.WaitUntil([&expected] {
+            for (const auto& [id, value] : expected) {
+                const auto* unit =
+                    dynamic_cast<const PlayerPackageData::UnitData*>(PlayerPackageData::GetItemData(id));
+                const auto* item = PlayerPackageData::GetItemData(id);
+                if (item == nullptr || (unit != nullptr ? unit->level() : item->number) != value) {
+                    return false;
+                }
+            }
+            return true;
+        }));
         ASSERT_TRUE(screen.Load("Main"));
         screen.Step(2);
         ASSERT_TRUE(screen.Tap("UIMain/菜单/" + tab));
