@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "net/lockstep/MyGameMode.h"
+#include "ui/combat/GlidingLinePool.h"
 #include "ui/combat/UICombat.h"
 
 #include <fmt/format.h>
@@ -179,15 +180,7 @@ void UIKillBeKillTip::OnCombatUnitDead(const CSRef<CombatUnit>& cu) {
 }
 
 void UIKillBeKillTip::AddTip(const std::string& tip) {
-    for (const auto& routine : mMoveDown) {
-        StopCoroutine(routine);
-    }
-    mMoveDown.clear();
-    int count = static_cast<int>(mKillTipItems.size());
-    for (const auto& item : mKillTipItems) {
-        mMoveDown.push_back(StartCoroutine(MoveDown(item, count)));
-        --count;
-    }
+    GlideLinesDown(*this, mKillTipItems, mMoveDown, kGlideSpeed);
     if (static_cast<int>(mKillTipItems.size()) == 最大显示数量 && !mKillTipItems.empty()) {
         mKillTipItems.front()->Hide();
     }
@@ -200,62 +193,16 @@ void UIKillBeKillTip::AddTip(const std::string& tip) {
     mKillTipItems.push_back(line);
 }
 
-engine::Routine UIKillBeKillTip::MoveDown(engine::Handle<UIKillBeKillTipItem> item, int k) {
-    if (!item) {
-        co_return;
-    }
-    const auto rect = RectOf(*item);
-    if (!rect) {
-        co_return;
-    }
-    const float starty = rect->GetAnchoredPosition().y;
-    const float endy = -static_cast<float>(k) * rect->GetSizeDelta().y;
-    const float total = (starty - endy) / kGlideSpeed;
-    float elapsed = 0.0f;
-    while (total > 0.0f && elapsed < total) {
-        if (!item) {
-            co_return;
-        }
-        SetY(rect, starty + (endy - starty) * elapsed / total);
-        co_yield nullptr;
-        elapsed += engine::Engine::Current().GetTime().GetDeltaTime();
-    }
-    if (item) {
-        SetY(rect, endy);
-    }
-}
-
 void UIKillBeKillTip::CreateCache() {
-    if (!模板) {
-        return;
-    }
-    const auto copy = engine::GameObject::Instantiate(模板->GetGameObject(), GetGameObject());
-    copy->SetActive(false);
-    缓存.push_back(copy->GetComponent<UIKillBeKillTipItem>());
+    PoolLineCopy(模板, *this, 缓存);
 }
 
 engine::Handle<UIKillBeKillTipItem> UIKillBeKillTip::GetCache() {
-    if (缓存.empty()) {
-        CreateCache();
-    }
-    if (缓存.empty()) {
-        return {};
-    }
-    auto line = 缓存.front();
-    缓存.erase(缓存.begin());
-    if (line) {
-        line->GetGameObject()->SetActive(true);
-    }
-    return line;
+    return TakePooledLine(模板, *this, 缓存);
 }
 
 void UIKillBeKillTip::SetCache(const engine::Handle<UIKillBeKillTipItem>& t) {
-    if (!t) {
-        return;
-    }
-    t->GetGameObject()->SetActive(false);
-    缓存.push_back(t);
-    std::erase(mKillTipItems, t);
+    ReturnPooledLine(t, 缓存, mKillTipItems);
 }
 
 void UIKillBeKillTip::VisitReferences(engine::ReferenceVisitor& visit) {

@@ -81,7 +81,6 @@ protected:
 
 private:
     engine::Routine Subscribe();
-    engine::Routine MoveDown(engine::Handle<UIKillBeKillTipItem> item, int k);
 
     CSRef<Combat> mListenedCombat;
 };

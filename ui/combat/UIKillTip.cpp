@@ -21,6 +21,7 @@
 #include "engine/ui/RichText.h"
 #include "foundation/OrbUtil.h"
 #include "net/lockstep/MyGameMode.h"
+#include "ui/combat/GlidingLinePool.h"
 #include "ui/combat/UICombat.h"
 
 #include <algorithm>
@@ -281,15 +282,7 @@ void UIKillTip::AddKill(const CSRef<GamePlayer>& killer, const CSRef<GamePlayer>
         // A line that would not show must not leave a gap: nothing moves.
         return;
     }
-    for (const auto& routine : mMoveDown) {
-        StopCoroutine(routine);
-    }
-    mMoveDown.clear();
-    int count = static_cast<int>(mKillTipItems.size());
-    for (const auto& item : mKillTipItems) {
-        mMoveDown.push_back(StartCoroutine(MoveDown(item, count)));
-        --count;
-    }
+    GlideLinesDown(*this, mKillTipItems, mMoveDown, kGlideSpeed);
     const auto line = GetCache();
     if (!line) {
         return;
@@ -302,62 +295,16 @@ void UIKillTip::AddKill(const CSRef<GamePlayer>& killer, const CSRef<GamePlayer>
     mKillTipItems.push_back(line);
 }
 
-engine::Routine UIKillTip::MoveDown(engine::Handle<UIKillTipItem> item, int k) {
-    if (!item) {
-        co_return;
-    }
-    const auto rect = RectOf(*item);
-    if (!rect) {
-        co_return;
-    }
-    const float starty = rect->GetAnchoredPosition().y;
-    const float endy = -static_cast<float>(k) * rect->GetSizeDelta().y;
-    const float total = (starty - endy) / kGlideSpeed;
-    float elapsed = 0.0f;
-    while (total > 0.0f && elapsed < total) {
-        if (!item) {
-            co_return;
-        }
-        SetY(rect, starty + (endy - starty) * elapsed / total);
-        co_yield nullptr;
-        elapsed += engine::Engine::Current().GetTime().GetDeltaTime();
-    }
-    if (item) {
-        SetY(rect, endy);
-    }
-}
-
 void UIKillTip::CreateCache() {
-    if (!模板) {
-        return;
-    }
-    const auto copy = engine::GameObject::Instantiate(模板->GetGameObject(), GetGameObject());
-    copy->SetActive(false);
-    缓存.push_back(copy->GetComponent<UIKillTipItem>());
+    PoolLineCopy(模板, *this, 缓存);
 }
 
 engine::Handle<UIKillTipItem> UIKillTip::GetCache() {
-    if (缓存.empty()) {
-        CreateCache();
-    }
-    if (缓存.empty()) {
-        return {};
-    }
-    auto line = 缓存.front();
-    缓存.erase(缓存.begin());
-    if (line) {
-        line->GetGameObject()->SetActive(true);
-    }
-    return line;
+    return TakePooledLine(模板, *this, 缓存);
 }
 
 void UIKillTip::SetCache(const engine::Handle<UIKillTipItem>& t) {
-    if (!t) {
-        return;
-    }
-    t->GetGameObject()->SetActive(false);
-    缓存.push_back(t);
-    std::erase(mKillTipItems, t);
+    ReturnPooledLine(t, 缓存, mKillTipItems);
 }
 
 void UIKillTip::VisitReferences(engine::ReferenceVisitor& visit) {

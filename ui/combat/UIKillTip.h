@@ -104,7 +104,6 @@ protected:
 
 private:
     engine::Routine Subscribe();
-    engine::Routine MoveDown(engine::Handle<UIKillTipItem> item, int k);
 
     CSRef<Combat> mListenedCombat;
 };

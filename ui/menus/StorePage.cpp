@@ -88,6 +88,15 @@ Handle<Text> PriceBox(const std::string& name, const Handle<GameObject>& parent,
     return Caption(textName, box, {92, size.y / 2}, {110, size.y}, font, mark, TextAnchor::MiddleLeft);
 }
 
+Handle<Text> GameCurrencyPrice(const Handle<GameObject>& parent, Vector2 centre, int font = kCellFont) {
+    return PriceBox("游戏币价格", parent, centre, UICurrencyColor::GetGameCurrencyColor(), "游戏币数量",
+                    font);
+}
+
+Handle<Text> DiamondPrice(const Handle<GameObject>& parent, Vector2 centre, int font = kCellFont) {
+    return PriceBox("钻石价格", parent, centre, UICurrencyColor::GetDiamondColor(), "钻石数量", font);
+}
+
 // The bar of fragments held against fragments needed, laid out as UIFragmentProgressBar finds its parts;
 // none of its pieces takes pointers, so a tap on it is a tap on its cell.
 Handle<UIFragmentProgressBar> FragmentBar(const Handle<GameObject>& parent, Vector2 centre, Vector2 size) {
@@ -157,6 +166,16 @@ constexpr Vector2 kIconAt{kCell.x / 2, 88.0f};
 constexpr Vector2 kNameAt{kCell.x / 2, 42.0f};
 constexpr Vector2 kPriceAt{kCell.x / 2, 17.0f};
 
+// The price of a cell paid in money: the money mark and the amount.
+template <class Cell>
+void MoneyPrice(const Handle<Cell>& cell, const Handle<GameObject>& root) {
+    const auto price = Box("价格", root, kPriceAt, {150, 30});
+    cell->金钱标示 =
+        Caption("金钱标示", price, {45, 15}, {40, 30}, kCellFont, kMoney, TextAnchor::MiddleRight);
+    cell->金钱数量 =
+        Caption("金钱数量", price, {100, 15}, {70, 30}, kCellFont, kMoney, TextAnchor::MiddleLeft);
+}
+
 void MakeTemplates(const Handle<UIMainStore>& store, const Handle<GameObject>& holder) {
     {
         const CellFrame frame = Frame("礼包模板", holder, kGiftColor);
@@ -164,11 +183,7 @@ void MakeTemplates(const Handle<UIMainStore>& store, const Handle<GameObject>& h
         TakeFrame(cell, frame);
         cell->图标 = Icon("图标", frame.root, kIconAt);
         cell->名字 = Caption("名字", frame.root, kNameAt, {kCell.x, 26}, kCellFont);
-        const auto price = Box("价格", frame.root, kPriceAt, {150, 30});
-        cell->金钱标示 =
-            Caption("金钱标示", price, {45, 15}, {40, 30}, kCellFont, kMoney, TextAnchor::MiddleRight);
-        cell->金钱数量 =
-            Caption("金钱数量", price, {100, 15}, {70, 30}, kCellFont, kMoney, TextAnchor::MiddleLeft);
+        MoneyPrice(cell, frame.root);
         store->礼包模板 = cell;
     }
     {
@@ -179,10 +194,8 @@ void MakeTemplates(const Handle<UIMainStore>& store, const Handle<GameObject>& h
         cell->图标 = Icon("图标", cell->背景->GetGameObject(), {35, 35}, kCellColor, {58, 58});
         cell->数量 = Caption("数量", frame.root, {kCell.x - 34, kIconAt.y - 20}, {60, 24}, kCellFont);
         cell->碎片进度条 = FragmentBar(frame.root, {kCell.x / 2, 42}, {150, 18});
-        cell->游戏币数量 = PriceBox("游戏币价格", frame.root, kPriceAt,
-                                    UICurrencyColor::GetGameCurrencyColor(), "游戏币数量");
-        cell->钻石数量 =
-            PriceBox("钻石价格", frame.root, kPriceAt, UICurrencyColor::GetDiamondColor(), "钻石数量");
+        cell->游戏币数量 = GameCurrencyPrice(frame.root, kPriceAt);
+        cell->钻石数量 = DiamondPrice(frame.root, kPriceAt);
         store->碎片模板 = cell;
     }
     {
@@ -190,10 +203,8 @@ void MakeTemplates(const Handle<UIMainStore>& store, const Handle<GameObject>& h
         auto cell = frame.root->AddComponent<UIMainStoreMagicBoxItem>();
         TakeFrame(cell, frame);
         cell->图标 = Icon("图标", frame.root, {kIconAt.x, kIconAt.y - 8}, kCellColor, {76, 76});
-        cell->游戏币数量 = PriceBox("游戏币价格", frame.root, kPriceAt,
-                                    UICurrencyColor::GetGameCurrencyColor(), "游戏币数量");
-        cell->钻石数量 =
-            PriceBox("钻石价格", frame.root, kPriceAt, UICurrencyColor::GetDiamondColor(), "钻石数量");
+        cell->游戏币数量 = GameCurrencyPrice(frame.root, kPriceAt);
+        cell->钻石数量 = DiamondPrice(frame.root, kPriceAt);
         store->宝箱模板 = cell;
     }
     {
@@ -203,8 +214,7 @@ void MakeTemplates(const Handle<UIMainStore>& store, const Handle<GameObject>& h
         cell->图标 = Icon("图标", frame.root, kIconAt, UICurrencyColor::GetGameCurrencyColor());
         cell->数量 = Caption("数量", frame.root, kNameAt, {kCell.x, 26}, kCellFont,
                              UICurrencyColor::GetGameCurrencyColor());
-        cell->钻石数量 =
-            PriceBox("钻石价格", frame.root, kPriceAt, UICurrencyColor::GetDiamondColor(), "钻石数量");
+        cell->钻石数量 = DiamondPrice(frame.root, kPriceAt);
         cell->游戏币图标 = {"UIs/Store/游戏币1", "UIs/Store/游戏币2", "UIs/Store/游戏币3"};
         store->游戏币模板 = cell;
     }
@@ -215,11 +225,7 @@ void MakeTemplates(const Handle<UIMainStore>& store, const Handle<GameObject>& h
         cell->图标 = Icon("图标", frame.root, kIconAt, UICurrencyColor::GetDiamondColor());
         cell->数量 = Caption("数量", frame.root, kNameAt, {kCell.x, 26}, kCellFont,
                              UICurrencyColor::GetDiamondColor());
-        const auto price = Box("价格", frame.root, kPriceAt, {150, 30});
-        cell->金钱标示 =
-            Caption("金钱标示", price, {45, 15}, {40, 30}, kCellFont, kMoney, TextAnchor::MiddleRight);
-        cell->金钱数量 =
-            Caption("金钱数量", price, {100, 15}, {70, 30}, kCellFont, kMoney, TextAnchor::MiddleLeft);
+        MoneyPrice(cell, frame.root);
         cell->钻石图标 = {"UIs/Store/钻石1", "UIs/Store/钻石2", "UIs/Store/钻石3", "UIs/Store/钻石4"};
         store->钻石模板 = cell;
     }
@@ -247,8 +253,7 @@ void MakeTemplates(const Handle<UIMainStore>& store, const Handle<GameObject>& h
         TakeFrame(cell, frame);
         Icon("图标", frame.root, kIconAt, kCardIcon);
         Caption("名字", frame.root, kNameAt, {kCell.x, 26}, kCellFont)->SetText("双倍密码卡");
-        cell->钻石数量 =
-            PriceBox("钻石价格", frame.root, kPriceAt, UICurrencyColor::GetDiamondColor(), "钻石数量");
+        cell->钻石数量 = DiamondPrice(frame.root, kPriceAt);
         store->双倍密码卡模板 = cell;
     }
 }
@@ -369,61 +374,67 @@ void BuyButtons(const Handle<Dialog>& dialog, const Handle<GameObject>& panel, V
         });
 }
 
+// The buttons of a purchase dialog, and the dialog hidden until it is shown.
+template <class Dialog>
+void FinishBuyDialog(const Handle<Dialog>& dialog, const DialogFrame& frame, Vector2 size) {
+    BuyButtons(dialog, frame.panel, size);
+    frame.layer->SetActive(false);
+}
+
+// The dialog's component, holding the dialog's layer as what it shows and hides.
+template <class Dialog>
+Handle<Dialog> AddDialog(const DialogFrame& frame) {
+    auto dialog = frame.root->AddComponent<Dialog>();
+    dialog->界面 = frame.layer;
+    return dialog;
+}
+
+// The name line at the top of a purchase dialog of the standard size.
+Handle<Text> DialogName(const Handle<GameObject>& panel) {
+    return Caption("名字", panel, {kDialog.x / 2, kDialog.y - 34}, {kDialog.x - 40, 44}, 30,
+                   MenuParts::kAccent);
+}
+
 void BuildFragmentDialog() {
     const DialogFrame frame = Dialog("UIBuyFragment", kBuyDialogSortOrder, kDialog, "");
-    auto dialog = frame.root->AddComponent<UIBuyFragment>();
-    dialog->界面 = frame.layer;
+    auto dialog = AddDialog<UIBuyFragment>(frame);
     const auto& p = frame.panel;
-    dialog->名字 =
-        Caption("名字", p, {kDialog.x / 2, kDialog.y - 34}, {kDialog.x - 40, 44}, 30, MenuParts::kAccent);
+    dialog->名字 = DialogName(p);
     dialog->背景 = Icon("背景", p, {150, 250}, kTaken, {120, 120});
     dialog->图标 = Icon("图标", dialog->背景->GetGameObject(), {60, 60}, kCellColor, {104, 104});
     dialog->数量 = Caption("数量", p, {320, 280}, {200, 40}, 30, kText, TextAnchor::MiddleLeft);
     dialog->碎片进度条 = FragmentBar(p, {400, 225}, {280, 26});
-    dialog->游戏币数量 = PriceBox("游戏币价格", p, {kDialog.x / 2, 130},
-                                  UICurrencyColor::GetGameCurrencyColor(), "游戏币数量", 28);
-    dialog->钻石数量 =
-        PriceBox("钻石价格", p, {kDialog.x / 2, 130}, UICurrencyColor::GetDiamondColor(), "钻石数量", 28);
-    BuyButtons(dialog, p, kDialog);
-    frame.layer->SetActive(false);
+    dialog->游戏币数量 = GameCurrencyPrice(p, {kDialog.x / 2, 130}, 28);
+    dialog->钻石数量 = DiamondPrice(p, {kDialog.x / 2, 130}, 28);
+    FinishBuyDialog(dialog, frame, kDialog);
 }
 
 void BuildGameCurrencyDialog() {
     const DialogFrame frame = Dialog("UIBuyGameCurrency", kBuyDialogSortOrder, kDialog, "");
-    auto dialog = frame.root->AddComponent<UIBuyGameCurrency>();
-    dialog->界面 = frame.layer;
+    auto dialog = AddDialog<UIBuyGameCurrency>(frame);
     const auto& p = frame.panel;
-    dialog->名字 =
-        Caption("名字", p, {kDialog.x / 2, kDialog.y - 34}, {kDialog.x - 40, 44}, 30, MenuParts::kAccent);
+    dialog->名字 = DialogName(p);
     dialog->图标 = Icon("图标", p, {180, 250}, UICurrencyColor::GetGameCurrencyColor(), {110, 110});
     dialog->数量 = Caption("数量", p, {380, 250}, {240, 44}, 32, UICurrencyColor::GetGameCurrencyColor(),
                            TextAnchor::MiddleLeft);
-    dialog->钻石数量 =
-        PriceBox("钻石价格", p, {kDialog.x / 2, 130}, UICurrencyColor::GetDiamondColor(), "钻石数量", 28);
-    BuyButtons(dialog, p, kDialog);
-    frame.layer->SetActive(false);
+    dialog->钻石数量 = DiamondPrice(p, {kDialog.x / 2, 130}, 28);
+    FinishBuyDialog(dialog, frame, kDialog);
 }
 
 void BuildMagicBoxDialog() {
     const DialogFrame frame = Dialog("UIBuyMagicBox", kBuyDialogSortOrder, kDialog, "");
-    auto dialog = frame.root->AddComponent<UIBuyMagicBox>();
-    dialog->界面 = frame.layer;
+    auto dialog = AddDialog<UIBuyMagicBox>(frame);
     const auto& p = frame.panel;
-    dialog->名字 =
-        Caption("名字", p, {kDialog.x / 2, kDialog.y - 34}, {kDialog.x - 40, 44}, 30, MenuParts::kAccent);
+    dialog->名字 = DialogName(p);
     dialog->图标 = Icon("图标", p, {kDialog.x / 2, 245}, kCellColor, {130, 130});
-    dialog->游戏币数量 = PriceBox("游戏币价格", p, {kDialog.x / 2, 130},
-                                  UICurrencyColor::GetGameCurrencyColor(), "游戏币数量", 28);
-    dialog->钻石数量 =
-        PriceBox("钻石价格", p, {kDialog.x / 2, 130}, UICurrencyColor::GetDiamondColor(), "钻石数量", 28);
-    BuyButtons(dialog, p, kDialog);
-    frame.layer->SetActive(false);
+    dialog->游戏币数量 = GameCurrencyPrice(p, {kDialog.x / 2, 130}, 28);
+    dialog->钻石数量 = DiamondPrice(p, {kDialog.x / 2, 130}, 28);
+    FinishBuyDialog(dialog, frame, kDialog);
 }
 
 void Build2XPasswordCardDialog() {
     const DialogFrame frame = Dialog("UIBuy2XPasswordCard", kBuyDialogSortOrder, kDialog, "双倍密码卡");
-    auto dialog = frame.root->AddComponent<UIBuy2XPasswordCard>();
-    dialog->界面 = frame.layer;
+    auto dialog = AddDialog<UIBuy2XPasswordCard>(frame);
     const auto& p = frame.panel;
     Icon("图标", p, {170, 250}, kCardIcon, {110, 110});
     dialog->翻倍密码卡数量 =
@@ -431,13 +442,11 @@ void Build2XPasswordCardDialog() {
     Caption("拥有", p, {340, 220}, {120, 36}, kDialogFont, kText, TextAnchor::MiddleLeft)->SetText("已拥有");
     dialog->剩余翻倍密码卡数量 =
         Caption("剩余翻倍密码卡数量", p, {470, 220}, {140, 36}, kDialogFont, kText, TextAnchor::MiddleLeft);
-    dialog->钻石数量 =
-        PriceBox("钻石价格", p, {kDialog.x / 2, 130}, UICurrencyColor::GetDiamondColor(), "钻石数量", 28);
+    dialog->钻石数量 = DiamondPrice(p, {kDialog.x / 2, 130}, 28);
     const auto free = Caption("免费", p, {kDialog.x / 2, 130}, {200, 40}, 28, kFree);
     free->SetText("免费");
     dialog->免费 = free->GetGameObject();
-    BuyButtons(dialog, p, kDialog);
-    frame.layer->SetActive(false);
+    FinishBuyDialog(dialog, frame, kDialog);
 }
 
 constexpr Vector2 kGiftDialog{760.0f, 460.0f};
@@ -445,8 +454,7 @@ constexpr Vector2 kGiftRow{130.0f, 150.0f};
 
 void BuildGiftBoxDialog() {
     const DialogFrame frame = Dialog("UIBuyGiftBox", kBuyDialogSortOrder, kGiftDialog, "礼包");
-    auto dialog = frame.root->AddComponent<UIBuyGiftBox>();
-    dialog->界面 = frame.layer;
+    auto dialog = AddDialog<UIBuyGiftBox>(frame);
     const auto& p = frame.panel;
     dialog->礼包Icon = Icon("礼包Icon", p, {80, kGiftDialog.y - 40}, kGiftColor, {56, 56});
     const auto list = Box("内容", p, {kGiftDialog.x / 2, 255}, {kGiftDialog.x - 40, kGiftRow.y});
@@ -477,16 +485,14 @@ void BuildGiftBoxDialog() {
     const auto price = Box("价格", p, {kGiftDialog.x / 2, 130}, {200, 40});
     dialog->金钱标示 = Caption("金钱标示", price, {70, 20}, {60, 40}, 28, kMoney, TextAnchor::MiddleRight);
     dialog->金钱数量 = Caption("金钱数量", price, {140, 20}, {80, 40}, 28, kMoney, TextAnchor::MiddleLeft);
-    BuyButtons(dialog, p, kGiftDialog);
-    frame.layer->SetActive(false);
+    FinishBuyDialog(dialog, frame, kGiftDialog);
 }
 
 constexpr Vector2 kChoose{560.0f, 360.0f};
 
 void BuildChoosePay() {
     const DialogFrame frame = Dialog("UIChoosePay", kChoosePaySortOrder, kChoose, "支付方式");
-    auto choose = frame.root->AddComponent<UIChoosePay>();
-    choose->界面 = frame.layer;
+    auto choose = AddDialog<UIChoosePay>(frame);
     const auto& p = frame.panel;
     const auto option = [&](const std::string& name, float x, const std::string& caption, Color color) {
         auto button = DialogButton(name, p, {x, 200}, color, caption);

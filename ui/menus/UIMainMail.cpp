@@ -260,53 +260,29 @@ void UIMainMail::Refresh() {
 }
 
 void UIMainMail::OnBeginDrag(const engine::ui::PointerEventData& event) {
-    mIsDrag = true;
-    if (邮件滚动) {
-        邮件滚动->OnBeginDrag(event);
-    }
+    mPointer.OnBeginDrag(邮件滚动, event);
 }
 
 void UIMainMail::OnDrag(const engine::ui::PointerEventData& event) {
-    if (邮件滚动) {
-        邮件滚动->OnDrag(event);
-    }
+    mPointer.OnDrag(邮件滚动, event);
 }
 
 void UIMainMail::OnEndDrag(const engine::ui::PointerEventData& event) {
-    if (邮件滚动) {
-        邮件滚动->OnEndDrag(event);
-    }
+    mPointer.OnEndDrag(邮件滚动, event);
 }
 
 void UIMainMail::OnInitializePotentialDrag(const engine::ui::PointerEventData& event) {
-    if (邮件滚动) {
-        邮件滚动->OnInitializePotentialDrag(event);
-    }
+    mPointer.OnInitializePotentialDrag(邮件滚动, event);
 }
 
 void UIMainMail::OnScroll(const engine::ui::PointerEventData& event) {
-    if (邮件滚动) {
-        邮件滚动->OnScroll(event);
-    }
+    mPointer.OnScroll(邮件滚动, event);
 }
 
 void UIMainMail::OnUp(const engine::ui::PointerEventData& event) {
-    if (!mIsDrag) {
-        // Every graphic of a row is hit by the same tap: each row is clicked once.
-        std::vector<engine::Handle<UIMainMailTitle>> rows;
-        for (const auto& hit : engine::ui::EventSystem::Current().RaycastAll(event.position)) {
-            auto row = hit->GetComponentInParent<UIMainMailTitle>();
-            if (row && std::find(rows.begin(), rows.end(), row) == rows.end()) {
-                rows.push_back(row);
-            }
-        }
-        for (const auto& row : rows) {
-            if (row) {
-                row->OnClick();
-            }
-        }
+    if (mPointer.ReleaseIsTap()) {
+        ClickRowsUnder<UIMainMailTitle>(event);
     }
-    mIsDrag = false;
 }
 
 UIMainMail::FlyStarts UIMainMail::FlyStartsFor(bool gameCurrency, bool diamond, bool fragment) {

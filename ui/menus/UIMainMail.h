@@ -14,6 +14,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Widgets.h"
 #include "services/PlayerMailData.h"
+#include "ui/menus/ScrollListPointer.h"
 
 #include <memory>
 #include <vector>
@@ -86,7 +87,7 @@ public:
     engine::Handle<UIMainMailContent> 邮件内容;
     engine::Handle<UIMainMailTitle> 当前选择的邮件;
     std::vector<engine::Handle<UIMainMailTitle>> 邮件列表;
-    bool mIsDrag = false;
+    ScrollListPointer mPointer;
 
     void Show();
     void Hide();

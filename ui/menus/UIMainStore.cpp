@@ -232,59 +232,29 @@ void UIMainStore::OnBuyResult(bool result, StoreID, int itemId, int number) {
 }
 
 void UIMainStore::OnUp(const engine::ui::PointerEventData& event) {
-    if (mIsDrag) {
-        mIsDrag = false;
-        return;
-    }
-    mIsDrag = false;
-    // One tap is one click of each cell under it, however many of the cell's graphics lie there.
-    std::vector<engine::Handle<UIMainStoreCommodity>> clicked;
-    for (const auto& hit : engine::ui::EventSystem::Current().RaycastAll(event.position)) {
-        if (!hit) {
-            continue;
-        }
-        const auto cell = hit->GetComponentInParent<UIMainStoreCommodity>();
-        if (!cell || std::find(clicked.begin(), clicked.end(), cell) != clicked.end()) {
-            continue;
-        }
-        clicked.push_back(cell);
-    }
-    for (const auto& cell : clicked) {
-        if (cell) {
-            cell->OnClick();
-        }
+    if (mPointer.ReleaseIsTap()) {
+        ClickRowsUnder<UIMainStoreCommodity>(event);
     }
 }
 
 void UIMainStore::OnBeginDrag(const engine::ui::PointerEventData& event) {
-    mIsDrag = true;
-    if (商店滚动) {
-        商店滚动->OnBeginDrag(event);
-    }
+    mPointer.OnBeginDrag(商店滚动, event);
 }
 
 void UIMainStore::OnEndDrag(const engine::ui::PointerEventData& event) {
-    if (商店滚动) {
-        商店滚动->OnEndDrag(event);
-    }
+    mPointer.OnEndDrag(商店滚动, event);
 }
 
 void UIMainStore::OnDrag(const engine::ui::PointerEventData& event) {
-    if (商店滚动) {
-        商店滚动->OnDrag(event);
-    }
+    mPointer.OnDrag(商店滚动, event);
 }
 
 void UIMainStore::OnInitializePotentialDrag(const engine::ui::PointerEventData& event) {
-    if (商店滚动) {
-        商店滚动->OnInitializePotentialDrag(event);
-    }
+    mPointer.OnInitializePotentialDrag(商店滚动, event);
 }
 
 void UIMainStore::OnScroll(const engine::ui::PointerEventData& event) {
-    if (商店滚动) {
-        商店滚动->OnScroll(event);
-    }
+    mPointer.OnScroll(商店滚动, event);
 }
 
 bool UIMainStore::Buy(const std::shared_ptr<StoreCommodity>& data) {

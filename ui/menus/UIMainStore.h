@@ -18,6 +18,7 @@
 #include "foundation/CSRoutine.h"
 #include "gamedata/StoreID.h"
 #include "services/PlayerStoreData.h"
+#include "ui/menus/ScrollListPointer.h"
 #include "ui/menus/UIMainMenuTab.h"
 
 #include <functional>
@@ -116,7 +117,7 @@ public:
     std::vector<engine::Handle<UIMainStoreDiamondItem>> 钻石缓存;
     std::vector<engine::Handle<UIMainStoreWatchADsItem>> 广告缓存;
     std::vector<engine::Handle<UIMainStore2XPasswordCard>> 双倍密码卡缓存;
-    bool mIsDrag = false;
+    ScrollListPointer mPointer;
 
     // Makes the pools, subscribes the store events (once per process) and builds the five pages; the
     // scene's builder calls it once the fields are set.

@@ -189,6 +189,29 @@ void UIMainStoreStateCell::TakenToast(bool priced) {
     UIMessageTip::ShowMessage(priced ? "已购买" : "已获得");
 }
 
+void UIMainStoreStateCell::TapToBuy(const std::shared_ptr<StoreCommodity>& data,
+                                    const std::function<void()>& openDialog) {
+    if (data == nullptr) {
+        return;
+    }
+    const bool priced = data->price != 0;
+    if (!data->canBuy) {
+        TakenToast(priced);
+    } else if (!priced) {
+        BuyNow(data);
+    } else {
+        openDialog();
+    }
+}
+
+void UIMainStoreStateCell::ShowCurrencyPrice(const engine::Handle<engine::ui::Text>& gameCurrency,
+                                             const engine::Handle<engine::ui::Text>& diamond,
+                                             const StoreCommodity& data) {
+    HidePriceBox(gameCurrency);
+    HidePriceBox(diamond);
+    ShowPriceBox(data.currency == CurrencyEnum::游戏币 ? gameCurrency : diamond, data.price);
+}
+
 void UIMainStoreStateCell::VisitReferences(engine::ReferenceVisitor& visit) {
     UIMainStoreCommodity::VisitReferences(visit);
     visit(购买);
@@ -242,9 +265,7 @@ void UIMainStoreFragmentItem::SetData(std::shared_ptr<StoreCommodity> data) {
     SetFramedIcon(图标, 数据->itemId);
     SetText(数量, fmt::format("×{0}", 数据->itemNumber));
     SetCountdown();
-    HidePriceBox(游戏币数量);
-    HidePriceBox(钻石数量);
-    ShowPriceBox(数据->currency == CurrencyEnum::游戏币 ? 游戏币数量 : 钻石数量, 数据->price);
+    ShowCurrencyPrice(游戏币数量, 钻石数量, *数据);
     ApplyState(数据->price != 0);
     Update();
 }
@@ -257,17 +278,7 @@ void UIMainStoreFragmentItem::Update() {
 }
 
 void UIMainStoreFragmentItem::OnClick() {
-    if (数据 == nullptr) {
-        return;
-    }
-    const bool priced = 数据->price != 0;
-    if (!数据->canBuy) {
-        TakenToast(priced);
-    } else if (!priced) {
-        BuyNow(数据);
-    } else {
-        UIBuyFragment::Show(数据);
-    }
+    TapToBuy(数据, [this] { UIBuyFragment::Show(数据); });
 }
 
 void UIMainStoreFragmentItem::VisitReferences(engine::ReferenceVisitor& visit) {
@@ -286,24 +297,12 @@ void UIMainStoreMagicBoxItem::SetData(std::shared_ptr<StoreCommodity> data) {
     数据 = std::move(data);
     SetItemIcon(图标, 数据->itemId);
     SetCountdown();
-    HidePriceBox(游戏币数量);
-    HidePriceBox(钻石数量);
-    ShowPriceBox(数据->currency == CurrencyEnum::游戏币 ? 游戏币数量 : 钻石数量, 数据->price);
+    ShowCurrencyPrice(游戏币数量, 钻石数量, *数据);
     ApplyState(数据->price != 0);
 }
 
 void UIMainStoreMagicBoxItem::OnClick() {
-    if (数据 == nullptr) {
-        return;
-    }
-    const bool priced = 数据->price != 0;
-    if (!数据->canBuy) {
-        TakenToast(priced);
-    } else if (!priced) {
-        BuyNow(数据);
-    } else {
-        UIBuyMagicBox::Show(数据);
-    }
+    TapToBuy(数据, [this] { UIBuyMagicBox::Show(数据); });
 }
 
 void UIMainStoreMagicBoxItem::VisitReferences(engine::ReferenceVisitor& visit) {
@@ -327,17 +326,7 @@ void UIMainStoreGameCurrencyItem::SetData(std::shared_ptr<StoreCommodity> data) 
 }
 
 void UIMainStoreGameCurrencyItem::OnClick() {
-    if (数据 == nullptr) {
-        return;
-    }
-    const bool priced = 数据->price != 0;
-    if (!数据->canBuy) {
-        TakenToast(priced);
-    } else if (!priced) {
-        BuyNow(数据);
-    } else {
-        UIBuyGameCurrency::Show(数据, 图标 ? 图标->GetSprite() : std::string());
-    }
+    TapToBuy(数据, [this] { UIBuyGameCurrency::Show(数据, 图标 ? 图标->GetSprite() : std::string()); });
 }
 
 void UIMainStoreGameCurrencyItem::VisitReferences(engine::ReferenceVisitor& visit) {

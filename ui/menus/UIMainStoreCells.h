@@ -16,6 +16,7 @@
 #include "foundation/ListenEvent.h"
 #include "services/PlayerStoreData.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,14 @@ protected:
     void ApplyState(bool priced);
     // The toast of a shelf that cannot be bought.
     static void TakenToast(bool priced);
+    // A tap on a shelf with a purchase dialog: the taken toast when it cannot be bought, a free one taken at
+    // once, else `openDialog`; nothing without a shelf.
+    static void TapToBuy(const std::shared_ptr<StoreCommodity>& data,
+                         const std::function<void()>& openDialog);
+    // The shelf's price in the box of its currency, the other box hidden.
+    static void ShowCurrencyPrice(const engine::Handle<engine::ui::Text>& gameCurrency,
+                                  const engine::Handle<engine::ui::Text>& diamond,
+                                  const StoreCommodity& data);
     void VisitReferences(engine::ReferenceVisitor& visit) override;
 };
 

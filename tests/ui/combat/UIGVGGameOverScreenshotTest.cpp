@@ -5,6 +5,7 @@
 #include "engine/TestHost.h"
 #include "engine/sdl/SdlBackend.h"
 #include "net/messages/MatchMsgs.h"
+#include "support/GoldenImage.h"
 #include "ui/combat/UIGVGGameOver.h"
 
 #include <gtest/gtest.h>
@@ -60,19 +61,7 @@ TEST(UIGVGGameOverScreenshotTest, TheEndOfTheRevealMatchesTheGoldenImage) {
     host.Step(60 * 12);
     const auto shot = host.GetEngine().GetWindow().CaptureScreenshot();
     ASSERT_TRUE(shot.has_value());
-    if (!std::filesystem::exists(kGolden)) {
-        ASSERT_TRUE(engine::sdl::SavePng(*shot, kGolden));
-        GTEST_SKIP() << "no golden image yet: written to " << kGolden << "; look at it and commit it";
-    }
-    const auto golden = engine::sdl::LoadPng(kGolden);
-    ASSERT_TRUE(golden.has_value());
-    const auto difference = engine::sdl::CompareImages(*shot, *golden, 8);
-    ASSERT_TRUE(difference.sameSize);
-    EXPECT_LE(difference.differingPixels, kMaxDifferingPixels)
-        << "largest channel difference " << difference.largestDelta;
-    if (difference.differingPixels > kMaxDifferingPixels) {
-        engine::sdl::SavePng(*shot, std::filesystem::temp_directory_path() / "gvg_game_over.actual.png");
-    }
+    ExpectMatchesGolden(*shot, kGolden, kMaxDifferingPixels);
 }
 
 } // namespace

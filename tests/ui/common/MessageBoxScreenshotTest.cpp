@@ -5,6 +5,7 @@
 #include "engine/Color.h"
 #include "engine/TestHost.h"
 #include "engine/sdl/SdlBackend.h"
+#include "support/GoldenImage.h"
 #include "ui/common/UIMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -36,17 +37,9 @@ TEST(MessageBoxScreenshotTest, ATwoButtonBoxMatchesTheGoldenImage) {
     host.Step(3);
     const auto shot = host.GetEngine().GetWindow().CaptureScreenshot();
     ASSERT_TRUE(shot.has_value());
-    if (!std::filesystem::exists(kGolden)) {
-        ASSERT_TRUE(engine::sdl::SavePng(*shot, kGolden));
-        GTEST_SKIP() << "no golden image yet: written to " << kGolden << "; look at it and commit it";
-    }
-    const auto golden = engine::sdl::LoadPng(kGolden);
-    ASSERT_TRUE(golden.has_value());
-    const auto difference = engine::sdl::CompareImages(*shot, *golden, 8);
-    ASSERT_TRUE(difference.sameSize);
-    EXPECT_LE(difference.differingPixels, 40) << "largest channel difference " << difference.largestDelta;
-    if (difference.differingPixels > 40) {
-        engine::sdl::SavePng(*shot, std::filesystem::temp_directory_path() / "message_box.actual.png");
+    ASSERT_NO_FATAL_FAILURE(ExpectMatchesGolden(*shot, kGolden, 40));
+    if (IsSkipped()) {
+        return;
     }
     const auto pixel = [&](int x, int y) {
         const std::size_t at = static_cast<std::size_t>((y * 640 + x) * 4);

@@ -9,6 +9,7 @@
 #include "foundation/Resource.h"
 #include "gamedata/TableState.h"
 #include "services/PlayerPackageData.h"
+#include "support/GoldenImage.h"
 #include "ui/common/CommonWindows.h"
 #include "ui/menus/MenuScenes.h"
 #include "ui/menus/UILogin.h"
@@ -25,7 +26,6 @@ namespace {
 const std::filesystem::path kGoldenDir =
     std::filesystem::path(CSCLIENT_SOURCE_DIR) / "tests" / "ui" / "menus" / "golden";
 constexpr const char* kFile = "box_opening.png";
-constexpr int kTolerance = 8;
 constexpr int kAllowedPixels = 400;
 
 class BoxScreenshotTest : public testing::Test {
@@ -67,21 +67,7 @@ TEST_F(BoxScreenshotTest, TheBoxOpeningMatchesItsGoldenImage) {
     ASSERT_TRUE(UIOpenBox::instance()->是否显示完毕);
     const auto image = host.GetEngine().GetWindow().CaptureScreenshot();
     ASSERT_TRUE(image.has_value());
-    const std::filesystem::path golden = kGoldenDir / kFile;
-    if (!std::filesystem::exists(golden)) {
-        std::filesystem::create_directories(kGoldenDir);
-        ASSERT_TRUE(engine::sdl::SavePng(*image, golden));
-        GTEST_SKIP() << "no golden image yet: written to " << golden << "; look at it and commit it";
-    }
-    const auto expected = engine::sdl::LoadPng(golden);
-    ASSERT_TRUE(expected.has_value());
-    const auto difference = engine::sdl::CompareImages(*image, *expected, kTolerance);
-    ASSERT_TRUE(difference.sameSize);
-    EXPECT_LE(difference.differingPixels, kAllowedPixels)
-        << "largest channel difference " << difference.largestDelta;
-    if (difference.differingPixels > kAllowedPixels) {
-        engine::sdl::SavePng(*image, std::filesystem::temp_directory_path() / "actual.box_opening.png");
-    }
+    ExpectMatchesGolden(*image, kGoldenDir / kFile, kAllowedPixels);
 }
 
 } // namespace

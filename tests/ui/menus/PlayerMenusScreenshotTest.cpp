@@ -15,6 +15,7 @@
 #include "services/MyPlayer.h"
 #include "services/PlayerDailyTaskData.h"
 #include "services/PlayerMailData.h"
+#include "support/GoldenImage.h"
 #include "ui/common/CommonWindows.h"
 #include "ui/menus/MenuScenes.h"
 #include "ui/menus/UILogin.h"
@@ -33,7 +34,6 @@ const std::filesystem::path kGoldenDir =
     std::filesystem::path(CSCLIENT_SOURCE_DIR) / "tests" / "ui" / "menus" / "golden";
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kTolerance = 8;
 constexpr int kAllowedPixels = 400;
 
 using Items = std::vector<std::pair<std::int32_t, std::int32_t>>;
@@ -132,22 +132,7 @@ TEST_P(PlayerMenusScreenshotTest, MatchesItsGoldenImage) {
     host.Step(30);
     const auto image = host.GetEngine().GetWindow().CaptureScreenshot();
     ASSERT_TRUE(image.has_value());
-    const std::filesystem::path golden = kGoldenDir / shot.file;
-    if (!std::filesystem::exists(golden)) {
-        std::filesystem::create_directories(kGoldenDir);
-        ASSERT_TRUE(engine::sdl::SavePng(*image, golden));
-        GTEST_SKIP() << "no golden image yet: written to " << golden << "; look at it and commit it";
-    }
-    const auto expected = engine::sdl::LoadPng(golden);
-    ASSERT_TRUE(expected.has_value());
-    const auto difference = engine::sdl::CompareImages(*image, *expected, kTolerance);
-    ASSERT_TRUE(difference.sameSize);
-    EXPECT_LE(difference.differingPixels, kAllowedPixels)
-        << "largest channel difference " << difference.largestDelta;
-    if (difference.differingPixels > kAllowedPixels) {
-        engine::sdl::SavePng(*image,
-                             std::filesystem::temp_directory_path() / (std::string("actual.") + shot.file));
-    }
+    ExpectMatchesGolden(*image, kGoldenDir / shot.file, kAllowedPixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PlayerMenusScreenshotTest,

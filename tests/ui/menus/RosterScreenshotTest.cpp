@@ -15,6 +15,7 @@
 #include "gamedata/TableState.h"
 #include "net/messages/PlayerStateMsgs.h"
 #include "services/PlayerPackageData.h"
+#include "support/GoldenImage.h"
 #include "ui/common/CommonWindows.h"
 #include "ui/menus/MenuScenes.h"
 #include "ui/menus/UILogin.h"
@@ -37,7 +38,6 @@ const std::filesystem::path kGoldenDir =
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 // Text edges differ a little between font renderings; a wrong layout differs in many thousands.
-constexpr int kTolerance = 8;
 constexpr int kAllowedPixels = 400;
 
 struct RosterShot {
@@ -99,22 +99,7 @@ TEST_P(RosterScreenshotTest, MatchesItsGoldenImage) {
     }
     const auto image = host.GetEngine().GetWindow().CaptureScreenshot();
     ASSERT_TRUE(image.has_value());
-    const std::filesystem::path golden = kGoldenDir / shot.file;
-    if (!std::filesystem::exists(golden)) {
-        std::filesystem::create_directories(kGoldenDir);
-        ASSERT_TRUE(engine::sdl::SavePng(*image, golden));
-        GTEST_SKIP() << "no golden image yet: written to " << golden << "; look at it and commit it";
-    }
-    const auto expected = engine::sdl::LoadPng(golden);
-    ASSERT_TRUE(expected.has_value());
-    const auto difference = engine::sdl::CompareImages(*image, *expected, kTolerance);
-    ASSERT_TRUE(difference.sameSize);
-    EXPECT_LE(difference.differingPixels, kAllowedPixels)
-        << "largest channel difference " << difference.largestDelta;
-    if (difference.differingPixels > kAllowedPixels) {
-        engine::sdl::SavePng(*image,
-                             std::filesystem::temp_directory_path() / (std::string("actual.") + shot.file));
-    }
+    ExpectMatchesGolden(*image, kGoldenDir / shot.file, kAllowedPixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RosterScreenshotTest,

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "services/PlayerStoreData.h"
+#include "support/GoldenImage.h"
 #include "tools/testpeers/MainServerPlayer.h"
 #include "ui/common/CommonWindows.h"
 #include "ui/menus/MenuScenes.h"
@@ -36,7 +37,6 @@ const std::filesystem::path kGoldenDir =
 constexpr const char* kGolden = "store_gift_box.png";
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kTolerance = 8;
 constexpr int kAllowedPixels = 400;
 
 TEST(StoreScreenshotTest, TheStoreTabWithTheGiftBoxDialogMatchesItsGoldenImage) {
@@ -91,22 +91,7 @@ TEST(StoreScreenshotTest, TheStoreTabWithTheGiftBoxDialogMatchesItsGoldenImage) 
     PlayerStoreData::ResetForTests();
     UIMainStore::ResetForTests();
     ASSERT_TRUE(image.has_value());
-    const std::filesystem::path golden = kGoldenDir / kGolden;
-    if (!std::filesystem::exists(golden)) {
-        std::filesystem::create_directories(kGoldenDir);
-        ASSERT_TRUE(engine::sdl::SavePng(*image, golden));
-        GTEST_SKIP() << "no golden image yet: written to " << golden << "; look at it and commit it";
-    }
-    const auto expected = engine::sdl::LoadPng(golden);
-    ASSERT_TRUE(expected.has_value());
-    const auto difference = engine::sdl::CompareImages(*image, *expected, kTolerance);
-    ASSERT_TRUE(difference.sameSize);
-    EXPECT_LE(difference.differingPixels, kAllowedPixels)
-        << "largest channel difference " << difference.largestDelta;
-    if (difference.differingPixels > kAllowedPixels) {
-        engine::sdl::SavePng(*image,
-                             std::filesystem::temp_directory_path() / (std::string("actual.") + kGolden));
-    }
+    ExpectMatchesGolden(*image, kGoldenDir / kGolden, kAllowedPixels);
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#include "support/GoldenImage.h"
+
+#include "engine/sdl/SdlBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+void ExpectMatchesGolden(const engine::Image& frame, const std::filesystem::path& golden, int allowedPixels,
+                         int tolerance) {
+    if (!std::filesystem::exists(golden)) {
+        std::filesystem::create_directories(golden.parent_path());
+        ASSERT_TRUE(engine::sdl::SavePng(frame, golden));
+        GTEST_SKIP() << "no golden image yet: written to " << golden << "; look at it and commit it";
+    }
+    const auto expected = engine::sdl::LoadPng(golden);
+    ASSERT_TRUE(expected.has_value());
+    const auto difference = engine::sdl::CompareImages(frame, *expected, tolerance);
+    ASSERT_TRUE(difference.sameSize);
+    EXPECT_LE(difference.differingPixels, allowedPixels)
+        << "largest channel difference " << difference.largestDelta;
+    if (difference.differingPixels > allowedPixels) {
+        engine::sdl::SavePng(frame, std::filesystem::temp_directory_path() /
+                                        ("actual." + golden.filename().string()));
+    }
+}

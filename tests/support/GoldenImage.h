@@ -1,0 +1,19 @@
+#pragma once
+
+// The check of a screenshot test: a captured frame against its golden image. Without a golden image the
+// frame is written there (its folder made as needed) and the test is skipped, to be looked at and
+// committed. With one, the frame must be of its size and have at most `allowedPixels` pixels with a
+// channel further apart than `tolerance`; a frame off by more is also written to the temporary folder as
+// "actual.<golden file name>" to look at.
+//
+// It fails and skips by gtest's assertions: where the test goes on after it, call it as
+// ASSERT_NO_FATAL_FAILURE(ExpectMatchesGolden(...)) and stop when the test is skipped.
+
+#include "engine/Backends.h"
+
+#include <filesystem>
+
+inline constexpr int kGoldenTolerance = 8;
+
+void ExpectMatchesGolden(const engine::Image& frame, const std::filesystem::path& golden, int allowedPixels,
+                         int tolerance = kGoldenTolerance);
