@@ -38,6 +38,7 @@
 #include "net/messages/MsgNo.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
+#include "support/GoldenImage.h"
 #include "support/ScreenHost.h"
 #include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIBuckleHP.h"
@@ -351,19 +352,7 @@ TEST_F(CombatScreenMatchTest, ScreenshotOfTheCombatScreenOfARunningOfflineMatchM
     screen.Step(60);
     const auto shot = screen.GetEngine().GetWindow().CaptureScreenshot();
     ASSERT_TRUE(shot.has_value());
-    if (!std::filesystem::exists(kGolden)) {
-        ASSERT_TRUE(engine::sdl::SavePng(*shot, kGolden));
-        GTEST_SKIP() << "no golden image yet: written to " << kGolden << "; look at it and commit it";
-    }
-    const auto golden = engine::sdl::LoadPng(kGolden);
-    ASSERT_TRUE(golden.has_value());
-    const auto difference = engine::sdl::CompareImages(*shot, *golden, 8);
-    ASSERT_TRUE(difference.sameSize);
-    EXPECT_LE(difference.differingPixels, kMaxDifferingPixels)
-        << "largest channel difference " << difference.largestDelta;
-    if (difference.differingPixels > kMaxDifferingPixels) {
-        engine::sdl::SavePng(*shot, std::filesystem::temp_directory_path() / "combat_screen.actual.png");
-    }
+    ExpectMatchesGolden(*shot, kGolden, kMaxDifferingPixels);
 }
 
 } // namespace
