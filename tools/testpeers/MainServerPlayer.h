@@ -107,6 +107,9 @@ public:
         std::string phoneKey = "phone-key-2";
         std::string googleKey = "google-key-2";
         bool googleRelogin = true;
+        // Where the codes a player types are said (in place of the text message a server sends to the
+        // phone, and beside the old device's screen): empty, nowhere.
+        std::function<void(const std::string& line)> sayCode;
     };
     void SetAccountService(AccountService service);
     void ServeAccount(MainServerPeer& peer);

@@ -33,6 +33,9 @@ void MainServerPlayer::ServeAccount(MainServerPeer& peer) {
     });
     peer.On(MsgNoNS::Game::ReqBindNewDeviceAuthCode, [this](const std::shared_ptr<Msg>&) {
         std::lock_guard lock(mMutex);
+        if (mAccount.sayCode) {
+            mAccount.sayCode("device-link code: " + mAccount.authCode);
+        }
         return MainServerPeer::Reply(
             std::make_shared<Msgs::ResBindNewDeviceAuthCode>(mAccount.authCode, mAccount.authCodeSeconds));
     });
@@ -47,6 +50,9 @@ void MainServerPlayer::ServeAccount(MainServerPeer& peer) {
         const auto req = std::dynamic_pointer_cast<Msgs::ReqBindPhoneNumberChecksum>(msg);
         std::lock_guard lock(mMutex);
         mPhoneNumber = req && req->phoneNumber ? *req->phoneNumber : std::string();
+        if (mAccount.sayCode && !mPhoneNumber.empty()) {
+            mAccount.sayCode("phone " + mPhoneNumber + ": code " + mAccount.checksum);
+        }
         return MainServerPeer::Reply(
             std::make_shared<Msgs::ResBindPhoneNumberChecksum>(60, 300, Msgs::BindPhoneNumberResult::成功));
     });

@@ -18,6 +18,7 @@
 #include "gamedata/TableState.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkDelegateExplorer.h"
+#include "net/messages/AccountMsgs.h"
 #include "net/messages/MatchMsgs.h"
 #include "net/messages/PlayerStateMsgs.h"
 #include "services/GameVersion.h"
@@ -28,10 +29,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +69,10 @@ protected:
         testpeers::PlayServerOptions options;
         options.stateFile = stateFile;
         options.version = "1.0.0";
+        options.console = [this](const std::string& line) {
+            const std::lock_guard lock(consoleMutex);
+            console.push_back(line);
+        };
         std::string error;
         server = PlayServer::Start(options, error);
         ASSERT_TRUE(server) << error;
@@ -99,8 +107,16 @@ protected:
         return StepUntil(host, std::forward<Done>(done), FramePace{});
     }
 
+    bool Said(const std::string& part) {
+        const std::lock_guard lock(consoleMutex);
+        return std::any_of(console.begin(), console.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+
     fs::path dir;
     fs::path stateFile;
+    std::mutex consoleMutex;
+    std::vector<std::string> console;
     engine::TestHost host;
     std::unique_ptr<PlayServer> server;
 };
@@ -192,6 +208,14 @@ TEST_F(PlayServerTest, WhatThePlayerDidIsThereAfterARestart) {
     EXPECT_EQ(MyPlayer::instance()->gameCurrency(), 2100);
     EXPECT_EQ(MyPlayer::instance()->diamond(), diamonds);
     EXPECT_TRUE(MyPlayer::instance()->isGuideCombatFinish);
+}
+
+TEST_F(PlayServerTest, TheCodesAPlayerTypesArePrintedOnItsConsole) {
+    StartServer();
+    ASSERT_TRUE(SignIn());
+    NetworkClient::Send(std::make_shared<Msgs::ReqBindPhoneNumberChecksum>("13800000000"));
+    NetworkClient::Send(std::make_shared<Msgs::ReqBindNewDeviceAuthCode>());
+    ASSERT_TRUE(Until([this] { return Said("phone 13800000000: code ") && Said("device-link code: "); }));
 }
 
 TEST_F(PlayServerTest, TheTutorialGivesItsExperienceOnce) {

@@ -147,6 +147,11 @@ PlayServer::PlayServer(PlayServerOptions options, PlayState state)
     , mMain(mOptions.address, 4) {
     mPlayer.emplace(AccountOf(mState));
     SetBoxes(mState.boxes);
+    MainServerPlayer::AccountService account;
+    account.sayCode = [this](const std::string& line) {
+        Print(line);
+    };
+    mPlayer->SetAccountService(std::move(account));
     mPlayer->Serve(mMain);
     ServeAccount();
 

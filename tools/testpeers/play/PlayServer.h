@@ -19,7 +19,8 @@
 // - a team match's result is the server's own: it replays the frames the match's server released (the
 //   client's report only says the match is over), gives the rules' experience for a win or for a loss
 //   or draw, turned into levels by the experience table, and the record's password cards up to the
-//   level's cap.
+//   level's cap;
+// - the codes a player types (a phone binding's, a device link's) are printed on its console.
 
 #include "tools/testpeers/MainServerPeer.h"
 #include "tools/testpeers/MainServerPlayer.h"
