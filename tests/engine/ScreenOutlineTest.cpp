@@ -3,7 +3,6 @@
 // outlines have the right size, their upper face when they stand, and are cut at the near plane.
 
 #include "engine/ScreenOutline.h"
-#include "engine/Sprite.h"
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -12,6 +11,7 @@
 #include "engine/ParticleEffect.h"
 #include "engine/Quaternion.h"
 #include "engine/Renderer.h"
+#include "engine/Sprite.h"
 #include "engine/TestHost.h"
 
 #include <gtest/gtest.h>
