@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 void ExpectMatchesGolden(const engine::Image& frame, const std::filesystem::path& golden, int allowedPixels,
@@ -23,4 +25,19 @@ void ExpectMatchesGolden(const engine::Image& frame, const std::filesystem::path
         engine::sdl::SavePng(frame, std::filesystem::temp_directory_path() /
                                         ("actual." + golden.filename().string()));
     }
+}
+
+engine::EngineConfig OffscreenEngineConfig(engine::ScreenSize size) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::sdl::SdlOptions options;
+    options.size = size;
+    options.offscreen = true;
+    options.audio = false;
+    const auto backend = std::make_shared<engine::sdl::SdlBackend>(options);
+    engine::EngineConfig config;
+    config.renderer = backend;
+    config.window = backend;
+    config.audioDevice = backend;
+    return config;
 }

@@ -10,10 +10,15 @@
 // ASSERT_NO_FATAL_FAILURE(ExpectMatchesGolden(...)) and stop when the test is skipped.
 
 #include "engine/Backends.h"
+#include "engine/EngineConfig.h"
 
 #include <filesystem>
 
 inline constexpr int kGoldenTolerance = 8;
+
+// The engine's back ends for a screenshot: the SDL software renderer drawing `size` offscreen (SDL's
+// dummy video and audio drivers, no sound), as window, renderer and audio device.
+engine::EngineConfig OffscreenEngineConfig(engine::ScreenSize size);
 
 void ExpectMatchesGolden(const engine::Image& frame, const std::filesystem::path& golden, int allowedPixels,
                          int tolerance = kGoldenTolerance);

@@ -306,22 +306,8 @@ TEST_F(CombatScreenMatchTest, ThePauseMenuLeavesOnceAndSendsNothingOffline) {
         << "nothing goes to the server offline";
 }
 
-std::shared_ptr<engine::sdl::SdlBackend> Offscreen(engine::ScreenSize size) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::sdl::SdlOptions options;
-    options.size = size;
-    options.offscreen = true;
-    options.audio = false;
-    return std::make_shared<engine::sdl::SdlBackend>(options);
-}
-
 TEST_F(CombatScreenMatchTest, ScreenshotOfTheCombatScreenOfARunningOfflineMatchMatchesTheGoldenImage) {
-    auto backend = Offscreen({1280, 720});
-    engine::EngineConfig config;
-    config.renderer = backend;
-    config.window = backend;
-    config.audioDevice = backend;
+    const engine::EngineConfig config = OffscreenEngineConfig({1280, 720});
     ScreenHost& screen = Open(config);
     ASSERT_TRUE(EnterOfflineMatch(screen));
     // The window back end draws, so the record has nothing to tap: the first unlocked cell is chosen.

@@ -98,17 +98,7 @@ protected:
 };
 
 TEST_F(MatchWorldScreenshotTest, TheWorldOfARunningOfflineMatchShowsHeroesInTheirCampColours) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::sdl::SdlOptions options;
-    options.size = {1280, 720};
-    options.offscreen = true;
-    options.audio = false;
-    auto backend = std::make_shared<engine::sdl::SdlBackend>(options);
-    engine::EngineConfig config;
-    config.renderer = backend;
-    config.window = backend;
-    config.audioDevice = backend;
+    const engine::EngineConfig config = OffscreenEngineConfig({1280, 720});
     mScreen = std::make_unique<ScreenHost>(config);
     ScreenHost& screen = *mScreen;
 

@@ -20,23 +20,9 @@ const std::filesystem::path kGolden =
     std::filesystem::path(CSCLIENT_SOURCE_DIR) / "tests" / "ui" / "combat" / "golden" / "gvg_game_over.png";
 constexpr int kMaxDifferingPixels = 400;
 
-std::shared_ptr<engine::sdl::SdlBackend> Offscreen(engine::ScreenSize size) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::sdl::SdlOptions options;
-    options.size = size;
-    options.offscreen = true;
-    options.audio = false;
-    return std::make_shared<engine::sdl::SdlBackend>(options);
-}
-
 TEST(UIGVGGameOverScreenshotTest, TheEndOfTheRevealMatchesTheGoldenImage) {
     app_test::LoadRepositoryContent();
-    auto backend = Offscreen({960, 540});
-    engine::EngineConfig config;
-    config.renderer = backend;
-    config.window = backend;
-    config.audioDevice = backend;
+    const engine::EngineConfig config = OffscreenEngineConfig({960, 540});
     engine::TestHost host(config);
     const auto window = UIGVGGameOver::Build();
     host.Step();

@@ -19,17 +19,7 @@ const std::filesystem::path kGolden =
     std::filesystem::path(CSCLIENT_SOURCE_DIR) / "tests" / "ui" / "common" / "golden" / "message_box.png";
 
 TEST(MessageBoxScreenshotTest, ATwoButtonBoxMatchesTheGoldenImage) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::sdl::SdlOptions options;
-    options.size = {640, 360};
-    options.offscreen = true;
-    options.audio = false;
-    const auto backend = std::make_shared<engine::sdl::SdlBackend>(options);
-    engine::EngineConfig config;
-    config.renderer = backend;
-    config.window = backend;
-    config.audioDevice = backend;
+    const engine::EngineConfig config = OffscreenEngineConfig({640, 360});
     engine::TestHost host(config);
 
     UIMessageBox::ShowOkCancel("下载新版本", "发现新版本 1.2.0（12.5 MB），是否现在下载？", 0.0f, nullptr,

@@ -46,17 +46,7 @@ protected:
 };
 
 TEST_F(BoxScreenshotTest, TheBoxOpeningMatchesItsGoldenImage) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::sdl::SdlOptions options;
-    options.size = {1280, 720};
-    options.offscreen = true;
-    options.audio = false;
-    const auto backend = std::make_shared<engine::sdl::SdlBackend>(options);
-    engine::EngineConfig config;
-    config.renderer = backend;
-    config.window = backend;
-    config.audioDevice = backend;
+    const engine::EngineConfig config = OffscreenEngineConfig({1280, 720});
     engine::TestHost host(config);
     InstallCommonWindows();
     MenuScenes::Register(host.GetEngine().GetSceneManager());

@@ -49,17 +49,7 @@ TEST(StoreScreenshotTest, TheStoreTabWithTheGiftBoxDialogMatchesItsGoldenImage) 
     PlayerStoreData::ResetForTests();
     UIMainStore::ResetForTests();
 
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::sdl::SdlOptions options;
-    options.size = {kWidth, kHeight};
-    options.offscreen = true;
-    options.audio = false;
-    const auto backend = std::make_shared<engine::sdl::SdlBackend>(options);
-    engine::EngineConfig config;
-    config.renderer = backend;
-    config.window = backend;
-    config.audioDevice = backend;
+    const engine::EngineConfig config = OffscreenEngineConfig({kWidth, kHeight});
     engine::TestHost host(config);
     InstallCommonWindows();
 
