@@ -136,35 +136,17 @@ void UIKillBeKillTip::Start() {
 }
 
 void UIKillBeKillTip::OnDestroy() {
-    // The combat may outlive the screen: the handler leaves with the feed.
-    if (mListenedCombat) {
-        mListenedCombat->onCombatUnitDead.Remove({this, &UIKillBeKillTip::OnCombatUnitDead});
-        mListenedCombat.reset();
-    }
+    mKills.Stop();
 }
 
 engine::Routine UIKillBeKillTip::Subscribe() {
-    for (;;) {
-        const auto player = MyGamePlayer::instance();
-        const auto mode = MyGameMode::instance();
-        if (player && player->gamePlayer() && mode && mode->gameMode() && mode->gameMode()->combat()) {
-            mListenedCombat = mode->gameMode()->combat();
-            mListenedCombat->onCombatUnitDead.Add({this, &UIKillBeKillTip::OnCombatUnitDead});
-            co_return;
-        }
+    while (!mKills.TryListen(
+        [this](const CSRef<Hero>& attacker, const CSRef<Hero>& victim) { OnHeroKill(attacker, victim); })) {
         co_yield nullptr;
     }
 }
 
-void UIKillBeKillTip::OnCombatUnitDead(const CSRef<CombatUnit>& cu) {
-    const auto victim = CSDynamicCast<Hero>(cu);
-    if (!victim || (victim->campId() != CampId::CampA && victim->campId() != CampId::CampB)) {
-        return;
-    }
-    const auto attacker = CSDynamicCast<Hero>(victim->lastAttacker());
-    if (!attacker || attacker->campId() != CombatCamp::GetCampABHostility(victim->campId())) {
-        return;
-    }
+void UIKillBeKillTip::OnHeroKill(const CSRef<Hero>& attacker, const CSRef<Hero>& victim) {
     const auto player = MyGamePlayer::instance();
     if (!player) {
         return;

@@ -14,6 +14,7 @@
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "foundation/CSRef.h"
+#include "ui/combat/HeroKillWatch.h"
 
 #include <memory>
 #include <string>
@@ -65,7 +66,8 @@ public:
     // `name` is the other player's, `colorHex` the enemy colour.
     static std::string TipText(bool mine, std::string_view name, std::string_view colorHex);
 
-    void OnCombatUnitDead(const CSRef<CombatUnit>& cu);
+    // A hero killed by a hero of the other camp.
+    void OnHeroKill(const CSRef<Hero>& attacker, const CSRef<Hero>& victim);
     // Glides the lines on show down a slot, sends the oldest away at the limit and shows `tip` on top.
     void AddTip(const std::string& tip);
 
@@ -82,5 +84,5 @@ protected:
 private:
     engine::Routine Subscribe();
 
-    CSRef<Combat> mListenedCombat;
+    HeroKillWatch mKills;
 };

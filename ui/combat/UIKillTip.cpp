@@ -244,35 +244,17 @@ void UIKillTip::Start() {
 }
 
 void UIKillTip::OnDestroy() {
-    // The combat may outlive the screen: the handler leaves with the feed.
-    if (mListenedCombat) {
-        mListenedCombat->onCombatUnitDead.Remove({this, &UIKillTip::OnCombatUnitDead});
-        mListenedCombat.reset();
-    }
+    mKills.Stop();
 }
 
 engine::Routine UIKillTip::Subscribe() {
-    for (;;) {
-        const auto player = MyGamePlayer::instance();
-        const auto mode = MyGameMode::instance();
-        if (player && player->gamePlayer() && mode && mode->gameMode() && mode->gameMode()->combat()) {
-            mListenedCombat = mode->gameMode()->combat();
-            mListenedCombat->onCombatUnitDead.Add({this, &UIKillTip::OnCombatUnitDead});
-            co_return;
-        }
+    while (!mKills.TryListen(
+        [this](const CSRef<Hero>& attacker, const CSRef<Hero>& victim) { OnHeroKill(attacker, victim); })) {
         co_yield nullptr;
     }
 }
 
-void UIKillTip::OnCombatUnitDead(const CSRef<CombatUnit>& cu) {
-    const auto victim = CSDynamicCast<Hero>(cu);
-    if (!victim || (victim->campId() != CampId::CampA && victim->campId() != CampId::CampB)) {
-        return;
-    }
-    const auto attacker = CSDynamicCast<Hero>(victim->lastAttacker());
-    if (!attacker || attacker->campId() != CombatCamp::GetCampABHostility(victim->campId())) {
-        return;
-    }
+void UIKillTip::OnHeroKill(const CSRef<Hero>& attacker, const CSRef<Hero>& victim) {
     AddKill(PlayerOf(*attacker), PlayerOf(*victim));
 }
 

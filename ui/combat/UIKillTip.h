@@ -16,6 +16,7 @@
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "foundation/CSRef.h"
+#include "ui/combat/HeroKillWatch.h"
 
 #include <memory>
 #include <vector>
@@ -88,7 +89,8 @@ public:
     std::vector<std::shared_ptr<engine::Coroutine>> mMoveDown;
     std::vector<engine::Handle<UIKillTipItem>> 缓存;
 
-    void OnCombatUnitDead(const CSRef<CombatUnit>& cu);
+    // A hero killed by a hero of the other camp.
+    void OnHeroKill(const CSRef<Hero>& attacker, const CSRef<Hero>& victim);
     // Glides the lines on show down a slot and shows the kill on top.
     void AddKill(const CSRef<GamePlayer>& killer, const CSRef<GamePlayer>& beKiller);
 
@@ -105,5 +107,5 @@ protected:
 private:
     engine::Routine Subscribe();
 
-    CSRef<Combat> mListenedCombat;
+    HeroKillWatch mKills;
 };
