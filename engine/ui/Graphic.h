@@ -81,6 +81,8 @@ class Text final : public Graphic {
 public:
     const std::string& GetText() const { return mText; }
     void SetText(std::string text) { mText = std::move(text); }
+    // A text from outside (a player's name) shown as it is: escaped when this text reads tags.
+    void SetPlainText(std::string_view text) { mText = mRich ? EscapeRichText(text) : std::string(text); }
     int GetFontSize() const { return mFontSize; }
     void SetFontSize(int size) { mFontSize = size; }
     TextAnchor GetAlignment() const { return mAlignment; }

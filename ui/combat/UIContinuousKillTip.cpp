@@ -9,7 +9,6 @@
 #include "engine/Tween.h"
 #include "engine/WaitForSeconds.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RichText.h"
 #include "foundation/Util.h"
 #include "net/lockstep/MyGameMode.h"
 #include "ui/combat/UICombat.h"
@@ -78,7 +77,7 @@ void UIContinuousKillTip::Show(const ShowInfo& si) {
     const auto combat = UICombat::instance();
     const bool ally = si.campId == me->gamePlayer()->campId();
     // A name from outside: its tags or line breaks must not take effect in the announcement.
-    名字->SetText(名字->IsRichText() ? engine::ui::EscapeRichText(si.name) : si.name);
+    名字->SetPlainText(si.name);
     名字->SetColor(ally ? (combat ? combat->我方颜色 : UICombat::kAllyColor)
                         : (combat ? combat->敌方颜色 : UICombat::kEnemyColor));
     try {

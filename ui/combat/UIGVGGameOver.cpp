@@ -266,7 +266,9 @@ engine::Routine UIGVGGameOver::_Show(std::shared_ptr<Msgs::GVGResult> result) {
     co_yield engine::WaitForSeconds(0.9f);
     // 6. The name.
     SetShown(ObjectOf(名字), true);
-    SetText(名字, result->playerName.value_or(""));
+    if (名字) {
+        名字->SetPlainText(result->playerName.value_or(""));
+    }
     SlideIn(ObjectOf(名字), 50.0f, nullptr);
     co_yield engine::WaitForSeconds(0.4f);
     // 7. The card total.

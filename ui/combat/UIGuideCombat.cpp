@@ -252,7 +252,7 @@ engine::Routine UIGuideCombatGameOver::_Show(std::shared_ptr<Msgs::ResGuideComba
     co_yield engine::WaitForSeconds(0.9f);
     if (名字) {
         SetShown(ObjectOf(名字), true);
-        名字->SetText(result->playerName.value_or(""));
+        名字->SetPlainText(result->playerName.value_or(""));
         if (const auto rect = 名字->GetGameObject()->GetComponent<engine::ui::RectTransform>()) {
             OrbUtil::UIMoveX(rect, rect->GetAnchoredPosition().x - 50.0f, 0.0f, 0.0f, 1.0f, 0.3f,
                              engine::Ease::OutQuart, nullptr);

@@ -8,7 +8,6 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/RichText.h"
 #include "foundation/GameSettings.h"
 #include "net/lockstep/MyGameMode.h"
 #include "ui/combat/UICombat.h"
@@ -62,8 +61,7 @@ void UIKillCountRankItem::SetInfo(int rank) {
     }
     if (名字) {
         // A name from outside: its tags or line breaks must not take effect in the row.
-        名字->SetText(名字->IsRichText() ? engine::ui::EscapeRichText(record->playerName)
-                                         : record->playerName);
+        名字->SetPlainText(record->playerName);
         const auto me = MyGamePlayer::instance();
         if (me && me->gamePlayer()) {
             const auto combat = UICombat::instance();

@@ -18,7 +18,6 @@
 #include "engine/WaitForSeconds.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/RichText.h"
 #include "foundation/OrbUtil.h"
 #include "net/lockstep/MyGameMode.h"
 #include "ui/combat/GlidingLinePool.h"
@@ -55,7 +54,7 @@ void SetAlphaOfAll(const engine::Handle<engine::GameObject>& object, float alpha
 
 // A name from outside: escaped when the text reads tags, so a name holding one shows as it is.
 void ShowName(engine::ui::Text& text, const std::string& name, const engine::Color& color) {
-    text.SetText(text.IsRichText() ? engine::ui::EscapeRichText(name) : name);
+    text.SetPlainText(name);
     text.SetColor(color);
 }
 

@@ -77,7 +77,7 @@ void UITopName::SetPerformCombatUnit(const engine::Handle<PerformCombatUnit>& pe
         return;
     }
     if (名字) {
-        名字->SetText(performCU->combatUnit()->name());
+        名字->SetPlainText(performCU->combatUnit()->name());
         名字->SetColor(engine::Color::White());
         if (名字燃烧粒子) {
             名字燃烧粒子->SetRadius(名字->GetPreferredWidth() * 名字与长度的比 + kFlameRadiusPad);

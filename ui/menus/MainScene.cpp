@@ -4,7 +4,6 @@
 #include "engine/Scene.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
-#include "services/MyPlayer.h"
 #include "ui/common/CommonWindowTemplates.h"
 #include "ui/common/WindowParts.h"
 #include "ui/menus/BoxWindows.h"
@@ -227,10 +226,10 @@ void Build(engine::Scene&) {
     const auto top = Panel("顶栏", root, {kScreen.x / 2, kScreen.y - kTopBarHeight / 2},
                            {kScreen.x, kTopBarHeight}, MenuParts::kBar)
                          ->GetGameObject();
-    const auto player = MyPlayer::instance();
-    Label("玩家名字", top, {160, kTopBarHeight / 2}, {280, kTopBarHeight}, kTabFont, TextAnchor::MiddleLeft,
-          CommonWindowTemplates::kTextColor)
-        ->SetText(player ? player->playerName() : std::string());
+    // The name follows the player's record (a rename shows at once).
+    top->AddComponent<UIPlayerName>()->名字 =
+        Label("玩家名字", top, {160, kTopBarHeight / 2}, {280, kTopBarHeight}, kTabFont,
+              TextAnchor::MiddleLeft, CommonWindowTemplates::kTextColor);
 
     const auto bar = Panel("菜单", root, {kMenuWidth / 2, (kScreen.y - kTopBarHeight) / 2},
                            {kMenuWidth, kScreen.y - kTopBarHeight}, MenuParts::kBar)

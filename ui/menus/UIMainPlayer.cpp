@@ -215,7 +215,7 @@ void UIMainPlayerInfo::VisitReferences(engine::ReferenceVisitor& visit) {
 
 void UIPlayerName::Refresh() {
     if (const auto& player = MyPlayer::instance(); player && 名字) {
-        名字->SetText(player->playerName());
+        名字->SetPlainText(player->playerName());
     }
 }
 

@@ -176,6 +176,15 @@ TEST(UIGVGGameOverTest, ALossWithoutExtrasEndsAfterTheStreakRowAndADrawIsWhite) 
     }
 }
 
+TEST(UIGVGGameOverTest, ANameHoldingTagsShowsAsItIs) {
+    Fixture f;
+    auto result = WinningMVP();
+    result->playerName = "<color=#FF0000>红</color>";
+    f.window->Show(result);
+    f.StepTo(12.0f);
+    EXPECT_EQ(TextAt(f.host, std::string(kColumn) + "/名字"), "<color=#FF0000>红</color>");
+}
+
 TEST(UIGVGGameOverTest, ASecondShowDuringARevealIsIgnored) {
     Fixture f;
     f.window->Show(WinningMVP());

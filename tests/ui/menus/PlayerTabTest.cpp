@@ -108,6 +108,20 @@ TEST_F(PlayerTabTest, ARenameIsCutShowsWhatIsLeftAndIsSentOnceUntilAccepted) {
     EXPECT_TRUE(MyPlayer::instance()->isRenamed);
 }
 
+TEST_F(PlayerTabTest, AnAcceptedNameShowsAsItIsInTheInfoAndTheTopBar) {
+    Open();
+    ASSERT_TRUE(screen.Tap(std::string(kInfo) + "/改名"));
+    screen.Step(10);
+    const std::string tagged = "<i>&红\n";
+    Type(tagged);
+    ASSERT_TRUE(screen.Tap("UIRename/界面/面板/确定"));
+    ASSERT_TRUE(screen.WaitUntil([&] { return MyPlayer::instance()->playerName() == tagged; }));
+    screen.Step();
+    EXPECT_THAT(screen.Texts(std::string(kInfo) + "/名字"), testing::ElementsAre("<i>&红 "));
+    EXPECT_THAT(screen.Texts("UIMain/顶栏/玩家名字"), testing::ElementsAre("<i>&红 "))
+        << "the top bar follows the rename, the name's tags and line break shown as text";
+}
+
 TEST_F(PlayerTabTest, ARefusedRenameKeepsTheNameAndTheDialogWithTheReason) {
     testpeers::MainServerPlayer::AccountService service;
     service.takenNames = {"已有的名字"};
