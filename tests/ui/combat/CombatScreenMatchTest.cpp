@@ -40,6 +40,7 @@
 #include "platform/DateTime.h"
 #include "support/GoldenImage.h"
 #include "support/ScreenHost.h"
+#include "tests/ui/combat/OfflineMatchScreen.h"
 #include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIBuckleHP.h"
 #include "ui/combat/UIChangeHero.h"
@@ -62,77 +63,25 @@
 
 namespace {
 
-const std::int64_t kPinnedTicks =
-    platform::DateTime(2026, 12, 27, 8, 0, 0, 0, platform::DateTimeKind::Utc).Ticks();
 const std::filesystem::path kGolden =
     std::filesystem::path(CSCLIENT_SOURCE_DIR) / "tests" / "ui" / "combat" / "golden" / "combat_screen.png";
 constexpr int kMaxDifferingPixels = 1500;
 
 const std::string kRoot = CombatScreen::kRootName;
 
-// Signs in and enters an offline match with the combat screen and the heroes' own presentation.
-bool EnterOfflineMatch(ScreenHost& screen);
-
 // Every test leaves the match and the hooks it filled, also when it fails half way.
 class CombatScreenMatchTest : public ::testing::Test {
 protected:
-    void TearDown() override;
-    ScreenHost& Open() { return *(mScreen = std::make_unique<ScreenHost>()); }
+    void TearDown() override { mMatch.reset(); }
+    ScreenHost& Open() { return (mMatch = std::make_unique<OfflineMatchScreen>())->screen(); }
     ScreenHost& Open(engine::EngineConfig config) {
-        return *(mScreen = std::make_unique<ScreenHost>(std::move(config)));
+        return (mMatch = std::make_unique<OfflineMatchScreen>(std::move(config)))->screen();
     }
+    // Signs in and enters an offline match with the combat screen and the heroes' own presentation.
+    bool EnterOfflineMatch() { return mMatch->Enter(); }
 
-    std::unique_ptr<ScreenHost> mScreen;
+    std::unique_ptr<OfflineMatchScreen> mMatch;
 };
-
-bool EnterOfflineMatch(ScreenHost& screen) {
-    app_test::LoadRepositoryContent();
-    BindLockstepHandlers();
-    MyGVG::BindHandlers();
-    MyGVG::FillPlayerHooks();
-    MatchScenes::Register(screen.GetEngine().GetSceneManager());
-    InstallCommonWindows();
-    InstallCombatScreen();
-    HeroTemplates::Register(screen.GetEngine().GetResources(), screen.GetEngine().GetLayers());
-    PerformCombatPlayer::InitResources();
-    PerformHero::InitResources();
-    weapon_templates::Register(screen.GetEngine().GetResources());
-    PerformWeapon::InitResources();
-    if (!screen.SignIn("离线玩家")) {
-        return false;
-    }
-    {
-        platform::ScopedClock pinned(std::make_shared<platform::ManualClock>(kPinnedTicks));
-        MyGVG::OfflineGame();
-    }
-    return screen.WaitUntil([] {
-        const auto picker = UIChangeHero::instance();
-        const auto loading = UILoading::instance();
-        if (loading && loading->加载 && loading->加载->IsActiveInHierarchy()) {
-            return false; // the loading screen still covers the match
-        }
-        return MyGVG::instance() && MyGVG::instance()->gvg() && MyGamePlayer::instance() &&
-               MyGamePlayer::instance()->gamePlayer() && picker && picker->界面 &&
-               picker->界面->IsActiveSelf();
-    });
-}
-
-void LeaveEverything() {
-    MyGamePlayer::LeaveWithoutScene();
-    MyGVG::EndResultRoutine();
-    CombatWindows::hooks() = {};
-    HeroWidgets::hooks() = {};
-    MatchScenes::hooks() = {};
-    PerformCombat::ClearCreateCombatObject();
-    PerformCombat::ClearCreateCache();
-}
-
-void CombatScreenMatchTest::TearDown() {
-    if (mScreen) {
-        LeaveEverything();
-        mScreen.reset();
-    }
-}
 
 // The first unlocked cell of the picker, as drawn.
 std::string FirstUnlockedCell(ScreenHost& screen) {
@@ -166,7 +115,7 @@ bool PickHero(ScreenHost& screen, HeroType& picked) {
 
 TEST_F(CombatScreenMatchTest, ThePickersChoiceReachesTheInputAndThenTheMatch) {
     ScreenHost& screen = Open();
-    ASSERT_TRUE(EnterOfflineMatch(screen));
+    ASSERT_TRUE(EnterOfflineMatch());
     const auto picker = UIChangeHero::instance();
     // No hero yet: the panel has no close and refuses to close.
     EXPECT_FALSE(picker->关闭按钮->IsActiveSelf());
@@ -201,7 +150,7 @@ TEST_F(CombatScreenMatchTest, ThePickersChoiceReachesTheInputAndThenTheMatch) {
 
 TEST_F(CombatScreenMatchTest, EveryHeroHasItsOverheadBarAndTheBarsFollowDamage) {
     ScreenHost& screen = Open();
-    ASSERT_TRUE(EnterOfflineMatch(screen));
+    ASSERT_TRUE(EnterOfflineMatch());
     HeroType picked = HeroType::None;
     ASSERT_TRUE(PickHero(screen, picked));
     const auto gvg = MyGVG::instance()->gvg();
@@ -283,7 +232,7 @@ TEST_F(CombatScreenMatchTest, EveryHeroHasItsOverheadBarAndTheBarsFollowDamage) 
 
 TEST_F(CombatScreenMatchTest, ThePauseMenuLeavesOnceAndSendsNothingOffline) {
     ScreenHost& screen = Open();
-    ASSERT_TRUE(EnterOfflineMatch(screen));
+    ASSERT_TRUE(EnterOfflineMatch());
     HeroType picked = HeroType::None;
     ASSERT_TRUE(PickHero(screen, picked));
     screen.Step(10);
@@ -309,7 +258,7 @@ TEST_F(CombatScreenMatchTest, ThePauseMenuLeavesOnceAndSendsNothingOffline) {
 TEST_F(CombatScreenMatchTest, ScreenshotOfTheCombatScreenOfARunningOfflineMatchMatchesTheGoldenImage) {
     const engine::EngineConfig config = OffscreenEngineConfig({1280, 720});
     ScreenHost& screen = Open(config);
-    ASSERT_TRUE(EnterOfflineMatch(screen));
+    ASSERT_TRUE(EnterOfflineMatch());
     // The window back end draws, so the record has nothing to tap: the first unlocked cell is chosen.
     for (const auto& cell : UIChangeHero::instance()->英雄些) {
         if (cell && cell->GetGameObject()->IsActiveSelf() && cell->解锁) {

@@ -39,6 +39,7 @@
 #include "platform/DateTime.h"
 #include "services/PlayerPackageData.h"
 #include "support/ScreenHost.h"
+#include "tests/ui/combat/OfflineMatchScreen.h"
 #include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIChangeHero.h"
 #include "ui/combat/UICombat.h"
@@ -60,63 +61,23 @@
 
 namespace {
 
-const std::int64_t kPinnedTicks =
-    platform::DateTime(2026, 12, 27, 8, 0, 0, 0, platform::DateTimeKind::Utc).Ticks();
-
 class KillFeedMatchTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (mScreen) {
-            MyGamePlayer::LeaveWithoutScene();
-            MyGVG::EndResultRoutine();
-            CombatWindows::hooks() = {};
-            HeroWidgets::hooks() = {};
-            MatchScenes::hooks() = {};
-            PerformCombat::ClearCreateCombatObject();
-            PerformCombat::ClearCreateCache();
-            mScreen.reset();
-        }
+        mScreen = nullptr;
+        mMatch.reset();
     }
 
     // Signs in and enters an offline match, the hero picker open; `afterSignIn` may change the
     // player's package before the match takes its roster.
     bool Enter(const std::function<void()>& afterSignIn = {}) {
-        mScreen = std::make_unique<ScreenHost>();
-        ScreenHost& screen = *mScreen;
-        app_test::LoadRepositoryContent();
-        BindLockstepHandlers();
-        MyGVG::BindHandlers();
-        MyGVG::FillPlayerHooks();
-        MatchScenes::Register(screen.GetEngine().GetSceneManager());
-        InstallCommonWindows();
-        InstallCombatScreen();
-        HeroTemplates::Register(screen.GetEngine().GetResources(), screen.GetEngine().GetLayers());
-        PerformCombatPlayer::InitResources();
-        PerformHero::InitResources();
-        weapon_templates::Register(screen.GetEngine().GetResources());
-        if (!screen.SignIn("离线玩家")) {
-            return false;
-        }
-        if (afterSignIn) {
-            afterSignIn();
-        }
-        {
-            platform::ScopedClock pinned(std::make_shared<platform::ManualClock>(kPinnedTicks));
-            MyGVG::OfflineGame();
-        }
-        return screen.WaitUntil([] {
-            const auto picker = UIChangeHero::instance();
-            const auto loading = UILoading::instance();
-            if (loading && loading->加载 && loading->加载->IsActiveInHierarchy()) {
-                return false;
-            }
-            return MyGVG::instance() && MyGVG::instance()->gvg() && MyGamePlayer::instance() &&
-                   MyGamePlayer::instance()->gamePlayer() && picker && picker->界面 &&
-                   picker->界面->IsActiveSelf();
-        });
+        mMatch = std::make_unique<OfflineMatchScreen>();
+        mScreen = &mMatch->screen();
+        return mMatch->Enter(OfflineMatchOptions::AfterSignIn(afterSignIn));
     }
 
-    std::unique_ptr<ScreenHost> mScreen;
+    std::unique_ptr<OfflineMatchScreen> mMatch;
+    ScreenHost* mScreen = nullptr;
 };
 
 // Walks the hero one way and fires all the time, so that it meets the enemy robots.

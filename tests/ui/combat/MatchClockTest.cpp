@@ -29,6 +29,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "support/ScreenHost.h"
+#include "tests/ui/combat/OfflineMatchScreen.h"
 #include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIChangeHero.h"
 #include "ui/combat/UICombat.h"
@@ -48,9 +49,6 @@
 #include <vector>
 
 namespace {
-
-const std::int64_t kPinnedTicks =
-    platform::DateTime(2026, 12, 27, 8, 0, 0, 0, platform::DateTimeKind::Utc).Ticks();
 
 TEST(MatchClockTextTest, WholeSecondsAreTheCeilingAndTheClockHasTwoDigitsEach) {
     struct Case {
@@ -94,16 +92,8 @@ CSRef<GVG::GVGCommon> CopyOf(const GVG::GVGCommon& rules) {
 class MatchClockTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (mScreen) {
-            MyGamePlayer::LeaveWithoutScene();
-            MyGVG::EndResultRoutine();
-            CombatWindows::hooks() = {};
-            HeroWidgets::hooks() = {};
-            MatchScenes::hooks() = {};
-            PerformCombat::ClearCreateCombatObject();
-            PerformCombat::ClearCreateCache();
-            mScreen.reset();
-        }
+        mScreen = nullptr;
+        mMatch.reset();
         if (mRules) {
             GVG::SetCommon(mRules);
         }
@@ -111,39 +101,14 @@ protected:
 
     // Signs in and enters an offline match of `matchSeconds`, the hero picker open.
     bool Enter(int matchSeconds) {
-        mScreen = std::make_unique<ScreenHost>();
-        ScreenHost& screen = *mScreen;
         app_test::LoadRepositoryContent();
         mRules = CopyOf(GVG::common());
         auto shortMatch = CopyOf(GVG::common());
         shortMatch->一局时间 = Fix64(matchSeconds);
         GVG::SetCommon(shortMatch);
-        BindLockstepHandlers();
-        MyGVG::BindHandlers();
-        MyGVG::FillPlayerHooks();
-        MatchScenes::Register(screen.GetEngine().GetSceneManager());
-        InstallCommonWindows();
-        InstallCombatScreen();
-        HeroTemplates::Register(screen.GetEngine().GetResources(), screen.GetEngine().GetLayers());
-        PerformCombatPlayer::InitResources();
-        PerformHero::InitResources();
-        if (!screen.SignIn("离线玩家")) {
-            return false;
-        }
-        {
-            platform::ScopedClock pinned(std::make_shared<platform::ManualClock>(kPinnedTicks));
-            MyGVG::OfflineGame();
-        }
-        return screen.WaitUntil([] {
-            const auto picker = UIChangeHero::instance();
-            const auto loading = UILoading::instance();
-            if (loading && loading->加载 && loading->加载->IsActiveInHierarchy()) {
-                return false;
-            }
-            return MyGVG::instance() && MyGVG::instance()->gvg() && MyGamePlayer::instance() &&
-                   MyGamePlayer::instance()->gamePlayer() && picker && picker->界面 &&
-                   picker->界面->IsActiveSelf();
-        });
+        mMatch = std::make_unique<OfflineMatchScreen>();
+        mScreen = &mMatch->screen();
+        return mMatch->Enter(OfflineMatchOptions::WithoutWeapons());
     }
 
     template <class T>
@@ -152,7 +117,8 @@ protected:
         return object ? object->GetComponent<T>() : engine::Handle<T>();
     }
 
-    std::unique_ptr<ScreenHost> mScreen;
+    std::unique_ptr<OfflineMatchScreen> mMatch;
+    ScreenHost* mScreen = nullptr;
     CSRef<GVG::GVGCommon> mRules;
 };
 

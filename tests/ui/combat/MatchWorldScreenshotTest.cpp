@@ -27,6 +27,7 @@
 #include "platform/DateTime.h"
 #include "support/GoldenImage.h"
 #include "support/ScreenHost.h"
+#include "tests/ui/combat/OfflineMatchScreen.h"
 #include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIChangeHero.h"
 #include "ui/combat/UISelectInitialWeapon.h"
@@ -41,8 +42,6 @@
 
 namespace {
 
-const std::int64_t kPinnedTicks =
-    platform::DateTime(2026, 12, 27, 8, 0, 0, 0, platform::DateTimeKind::Utc).Ticks();
 const std::filesystem::path kGolden =
     std::filesystem::path(CSCLIENT_SOURCE_DIR) / "tests" / "ui" / "combat" / "golden" / "match_world.png";
 constexpr int kMaxDifferingPixels = 2500;
@@ -81,51 +80,15 @@ bool ColourNear(const engine::Image& image, int x, int y, int radius, Rgb colour
 
 class MatchWorldScreenshotTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        if (mScreen) {
-            MyGamePlayer::LeaveWithoutScene();
-            MyGVG::EndResultRoutine();
-            CombatWindows::hooks() = {};
-            HeroWidgets::hooks() = {};
-            MatchScenes::hooks() = {};
-            PerformCombat::ClearCreateCombatObject();
-            PerformCombat::ClearCreateCache();
-            mScreen.reset();
-        }
-    }
+    void TearDown() override { mMatch.reset(); }
 
-    std::unique_ptr<ScreenHost> mScreen;
+    std::unique_ptr<OfflineMatchScreen> mMatch;
 };
 
 TEST_F(MatchWorldScreenshotTest, TheWorldOfARunningOfflineMatchShowsHeroesInTheirCampColours) {
-    const engine::EngineConfig config = OffscreenEngineConfig({1280, 720});
-    mScreen = std::make_unique<ScreenHost>(config);
-    ScreenHost& screen = *mScreen;
-
-    app_test::LoadRepositoryContent();
-    BindLockstepHandlers();
-    MyGVG::BindHandlers();
-    MyGVG::FillPlayerHooks();
-    MatchScenes::Register(screen.GetEngine().GetSceneManager());
-    InstallCommonWindows();
-    InstallCombatScreen();
-    HeroTemplates::Register(screen.GetEngine().GetResources(), screen.GetEngine().GetLayers());
-    PerformCombatPlayer::InitResources();
-    PerformHero::InitResources();
-    ASSERT_TRUE(screen.SignIn("离线玩家"));
-    {
-        platform::ScopedClock pinned(std::make_shared<platform::ManualClock>(kPinnedTicks));
-        MyGVG::OfflineGame();
-    }
-    ASSERT_TRUE(screen.WaitUntil([] {
-        const auto loading = UILoading::instance();
-        if (loading && loading->加载 && loading->加载->IsActiveInHierarchy()) {
-            return false;
-        }
-        const auto picker = UIChangeHero::instance();
-        return MyGamePlayer::instance() && MyGamePlayer::instance()->gamePlayer() && picker && picker->界面 &&
-               picker->界面->IsActiveSelf();
-    }));
+    mMatch = std::make_unique<OfflineMatchScreen>(OffscreenEngineConfig({1280, 720}));
+    ScreenHost& screen = mMatch->screen();
+    ASSERT_TRUE(mMatch->Enter(OfflineMatchOptions::WithoutWeapons()));
     for (const auto& cell : UIChangeHero::instance()->英雄些) {
         if (cell && cell->GetGameObject()->IsActiveSelf() && cell->解锁) {
             cell->Select();

@@ -36,6 +36,7 @@
 #include "platform/NumberText.h"
 #include "services/PlayerPackageData.h"
 #include "support/ScreenHost.h"
+#include "tests/ui/combat/OfflineMatchScreen.h"
 #include "ui/combat/CombatScreen.h"
 #include "ui/combat/TouchCombatInput.h"
 #include "ui/combat/UIChangeHero.h"
@@ -59,8 +60,6 @@
 
 namespace {
 
-const std::int64_t kPinnedTicks =
-    platform::DateTime(2026, 12, 27, 8, 0, 0, 0, platform::DateTimeKind::Utc).Ticks();
 const std::string kRoot = CombatScreen::kRootName;
 const std::string kRounds = kRoot + "/武器栏/UIShootWeaponAmmo/当前弹药数量";
 const std::string kMagazine = kRoot + "/武器栏/UIShootWeaponAmmo/弹匣弹药数量";
@@ -95,95 +94,26 @@ protected:
         if (mScreen) {
             mScreen->GetInput().Release(1);
             mScreen->GetInput().Release(2);
-            MyGamePlayer::LeaveWithoutScene();
-            MyGVG::EndResultRoutine();
-            CombatWindows::hooks() = {};
-            HeroWidgets::hooks() = {};
-            MatchScenes::hooks() = {};
-            PerformCombat::ClearCreateCombatObject();
-            PerformCombat::ClearCreateCache();
-            mScreen.reset();
         }
+        mScreen = nullptr;
+        mMatch.reset();
     }
 
     // Signs in with every weapon unlocked and enters an offline match; the hero picker is open.
     bool Enter() {
-        mScreen = std::make_unique<ScreenHost>();
-        ScreenHost& screen = *mScreen;
-        app_test::LoadRepositoryContent();
-        BindLockstepHandlers();
-        MyGVG::BindHandlers();
-        MyGVG::FillPlayerHooks();
-        MatchScenes::Register(screen.GetEngine().GetSceneManager());
-        InstallCommonWindows();
-        InstallCombatScreen();
-        HeroTemplates::Register(screen.GetEngine().GetResources(), screen.GetEngine().GetLayers());
-        PerformCombatPlayer::InitResources();
-        PerformHero::InitResources();
-        weapon_templates::Register(screen.GetEngine().GetResources());
-        PerformWeapon::InitResources();
-        if (!screen.SignIn("离线玩家")) {
-            return false;
-        }
-        for (const auto& weapon : PlayerPackageData::weaponDatas()) {
-            if (weapon->isLock()) {
-                weapon->number = 1;
-                weapon->level(1);
-            }
-        }
-        {
-            platform::ScopedClock pinned(std::make_shared<platform::ManualClock>(kPinnedTicks));
-            MyGVG::OfflineGame();
-        }
-        return screen.WaitUntil([] {
-            const auto picker = UIChangeHero::instance();
-            const auto loading = UILoading::instance();
-            if (loading && loading->加载 && loading->加载->IsActiveInHierarchy()) {
-                return false;
-            }
-            return MyGamePlayer::instance() && MyGamePlayer::instance()->gamePlayer() && picker &&
-                   picker->界面 && picker->界面->IsActiveSelf();
-        });
+        mMatch = std::make_unique<OfflineMatchScreen>();
+        mScreen = &mMatch->screen();
+        return mMatch->Enter(OfflineMatchOptions::AfterSignIn(&OfflineMatchScreen::UnlockEveryWeapon));
     }
 
     bool EnterWith(WeaponType weapon) { return Enter() && PickHeroAndWeapon(weapon); }
 
     // Picks the first unlocked hero and takes `weapon` as the starting weapon.
     bool PickHeroAndWeapon(WeaponType weapon) {
-        ScreenHost& screen = *mScreen;
-        for (const auto& cell : UIChangeHero::instance()->英雄些) {
-            if (cell && cell->GetGameObject()->IsActiveSelf() && cell->解锁) {
-                if (!screen.Tap(cell->GetGameObject()->GetPath() + "/背景")) {
-                    return false;
-                }
-                break;
-            }
-        }
-        if (!screen.WaitUntil([] { return MyGamePlayer::instance() && MyGamePlayer::instance()->hero(); },
-                              60 * 30)) {
-            return false;
-        }
-        const auto panel = UISelectInitialWeapon::instance();
-        if (!panel || !screen.WaitUntil([&] { return panel->界面->IsActiveSelf(); }, 60 * 5)) {
-            return false;
-        }
-        for (const auto& cell : panel->武器些) {
-            if (cell && cell->GetGameObject()->IsActiveSelf() && cell->武器类型 == weapon) {
-                if (!screen.Tap(cell->GetGameObject()->GetPath() + "/背景")) {
-                    return false;
-                }
-                return screen.WaitUntil(
-                    [&] {
-                        const auto held = Hero()->shootWeapon();
-                        return held && held->weaponType() == weapon && !panel->界面->IsActiveInHierarchy();
-                    },
-                    60 * 5);
-            }
-        }
-        return false;
+        return mMatch->PickFirstHero() && mMatch->TakeStartingWeapon(weapon);
     }
 
-    static CSRef<::Hero> Hero() { return MyGamePlayer::instance()->hero(); }
+    static CSRef<::Hero> Hero() { return OfflineMatchScreen::LocalHero(); }
 
     static CSRef<ShootWeapon> HeldCopy() {
         const auto held = Hero()->shootWeapon();
@@ -230,7 +160,8 @@ protected:
         }
     }
 
-    std::unique_ptr<ScreenHost> mScreen;
+    std::unique_ptr<OfflineMatchScreen> mMatch;
+    ScreenHost* mScreen = nullptr;
 };
 
 TEST_F(WeaponHudMatchTest, TheRoundsCountDownAsTheHeroFiresAndRefillWithTheReload) {

@@ -35,6 +35,7 @@
 #include "platform/DateTime.h"
 #include "services/PlayerPackageData.h"
 #include "support/ScreenHost.h"
+#include "tests/ui/combat/OfflineMatchScreen.h"
 #include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIChangeHero.h"
 #include "ui/combat/UICombatBuyWeapon.h"
@@ -53,94 +54,28 @@
 
 namespace {
 
-const std::int64_t kPinnedTicks =
-    platform::DateTime(2026, 12, 27, 8, 0, 0, 0, platform::DateTimeKind::Utc).Ticks();
 const std::string kShop = std::string(CombatScreen::kRootName) + "/UICombatBuyWeapon";
 
 class WeaponPanelsMatchTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (mScreen) {
-            MyGamePlayer::LeaveWithoutScene();
-            MyGVG::EndResultRoutine();
-            CombatWindows::hooks() = {};
-            HeroWidgets::hooks() = {};
-            MatchScenes::hooks() = {};
-            PerformCombat::ClearCreateCombatObject();
-            PerformCombat::ClearCreateCache();
-            mScreen.reset();
-        }
+        mScreen = nullptr;
+        mMatch.reset();
     }
 
     // Signs in, enters an offline match, picks the first unlocked hero and waits for it in the match.
     bool EnterWithHero() {
-        mScreen = std::make_unique<ScreenHost>();
-        ScreenHost& screen = *mScreen;
-        app_test::LoadRepositoryContent();
-        BindLockstepHandlers();
-        MyGVG::BindHandlers();
-        MyGVG::FillPlayerHooks();
-        MatchScenes::Register(screen.GetEngine().GetSceneManager());
-        InstallCommonWindows();
-        InstallCombatScreen();
-        HeroTemplates::Register(screen.GetEngine().GetResources(), screen.GetEngine().GetLayers());
-        PerformCombatPlayer::InitResources();
-        PerformHero::InitResources();
-        weapon_templates::Register(screen.GetEngine().GetResources());
-        if (!screen.SignIn("离线玩家")) {
-            return false;
-        }
+        mMatch = std::make_unique<OfflineMatchScreen>();
+        mScreen = &mMatch->screen();
         // Every weapon unlocked, so the shop has weapons with a price.
-        for (const auto& weapon : PlayerPackageData::weaponDatas()) {
-            if (weapon->isLock()) {
-                weapon->number = 1;
-                weapon->level(1);
-            }
-        }
-        {
-            platform::ScopedClock pinned(std::make_shared<platform::ManualClock>(kPinnedTicks));
-            MyGVG::OfflineGame();
-        }
-        const bool picker = screen.WaitUntil([] {
-            const auto p = UIChangeHero::instance();
-            const auto loading = UILoading::instance();
-            if (loading && loading->加载 && loading->加载->IsActiveInHierarchy()) {
-                return false;
-            }
-            return MyGamePlayer::instance() && MyGamePlayer::instance()->gamePlayer() && p && p->界面 &&
-                   p->界面->IsActiveSelf();
-        });
-        if (!picker) {
-            return false;
-        }
-        for (const auto& cell : UIChangeHero::instance()->英雄些) {
-            if (cell && cell->GetGameObject()->IsActiveSelf() && cell->解锁) {
-                if (!screen.Tap(cell->GetGameObject()->GetPath() + "/背景")) {
-                    return false;
-                }
-                break;
-            }
-        }
-        return screen.WaitUntil([] { return MyGamePlayer::instance() && MyGamePlayer::instance()->hero(); },
-                                60 * 30);
+        return mMatch->Enter(OfflineMatchOptions::AfterSignIn(&OfflineMatchScreen::UnlockEveryWeapon)) &&
+               mMatch->PickFirstHero();
     }
 
-    // After the hero: the starting-weapon panel; takes its cheapest weapon and waits for the match.
+    // After the hero: the starting-weapon panel; takes its first weapon and waits for the match.
     bool TakeStartingWeapon() {
-        ScreenHost& screen = *mScreen;
-        const auto panel = UISelectInitialWeapon::instance();
-        if (!panel || !screen.WaitUntil([&] { return panel->界面->IsActiveSelf(); }, 60 * 5)) {
-            return false;
-        }
-        if (panel->武器些.empty() ||
-            !screen.Tap(panel->武器些.front()->GetGameObject()->GetPath() + "/背景")) {
-            return false;
-        }
-        return screen.WaitUntil(
-            [this, panel] {
-                return Records().front()->isSelectInitialWeapon && !panel->界面->IsActiveSelf();
-            },
-            60 * 5);
+        return mMatch->TakeStartingWeapon() &&
+               mScreen->WaitUntil([this] { return Records().front()->isSelectInitialWeapon; }, 60 * 5);
     }
 
     // The local player's match records: the authoritative one and the local copy when they differ.
@@ -195,7 +130,8 @@ protected:
         return cell->GetGameObject()->GetPath() + "/背景";
     }
 
-    std::unique_ptr<ScreenHost> mScreen;
+    std::unique_ptr<OfflineMatchScreen> mMatch;
+    ScreenHost* mScreen = nullptr;
 };
 
 TEST_F(WeaponPanelsMatchTest, TheStartingWeaponIsChosenOnceAfterTheHeroAmongTheUnlockedCheapestFirst) {
