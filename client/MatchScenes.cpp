@@ -23,8 +23,10 @@ namespace {
 
 const engine::Color kGroundColor(0.35f, 0.42f, 0.30f);
 const engine::Color kObstacleColor(0.45f, 0.45f, 0.48f);
-const engine::Color kCampAColor(0.25f, 0.45f, 0.95f);
-const engine::Color kCampBColor(0.95f, 0.30f, 0.25f);
+// The bases in muted tones of their camps' colours, so that the heroes (in the full colours) stand out
+// on their own base.
+const engine::Color kCampAColor(0.24f, 0.31f, 0.50f);
+const engine::Color kCampBColor(0.52f, 0.27f, 0.24f);
 
 // A block of the given colour spanning the ground rectangle [minX, maxX] x [minZ, maxZ], `height` tall.
 void Block(const char* name, float minX, float minZ, float maxX, float maxZ, float height,
