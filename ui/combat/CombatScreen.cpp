@@ -44,6 +44,7 @@
 #include "ui/combat/UISniperMirror.h"
 #include "ui/combat/UITeammateMark.h"
 #include "ui/combat/UITopState.h"
+#include "ui/common/WindowFactory.h"
 
 #include <functional>
 #include <string>
@@ -679,12 +680,7 @@ void Build(const Handle<GameObject>& root) {
 } // namespace
 
 void Register(engine::Resources& resources) {
-    if (!resources.IsPrefabRegistered(kResource)) {
-        resources.RegisterPrefab(kResource, [](const Handle<GameObject>& root) {
-            root->SetName(kRootName);
-            Build(root);
-        });
-    }
+    WindowFactory::RegisterTemplate(resources, kResource, kRootName, &Build);
 }
 
 bool Instantiate() {
@@ -693,14 +689,7 @@ bool Instantiate() {
         return false;
     }
     Register(running->GetResources());
-    const auto original = running->GetResources().LoadPrefab(kResource);
-    if (!original) {
-        Util::LogError(std::string("窗口 ") + kResource + " 无法创建：没有这个资源");
-        return false;
-    }
-    auto copy = GameObject::Instantiate(original);
-    copy->SetName(kRootName);
-    return true;
+    return static_cast<bool>(WindowFactory::Instantiate(kResource));
 }
 
 } // namespace CombatScreen

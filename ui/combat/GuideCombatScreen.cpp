@@ -11,6 +11,7 @@
 #include "engine/ui/Widgets.h"
 #include "foundation/Util.h"
 #include "ui/combat/UIGuideCombat.h"
+#include "ui/common/WindowFactory.h"
 
 #include <functional>
 #include <string_view>
@@ -153,12 +154,7 @@ const std::vector<std::string>& Tips() {
 }
 
 void Register(engine::Resources& resources) {
-    if (!resources.IsPrefabRegistered(kResource)) {
-        resources.RegisterPrefab(kResource, [](const Handle<GameObject>& root) {
-            root->SetName(kRootName);
-            Build(root);
-        });
-    }
+    WindowFactory::RegisterTemplate(resources, kResource, kRootName, &Build);
 }
 
 bool Instantiate() {
@@ -167,13 +163,7 @@ bool Instantiate() {
         return false;
     }
     Register(running->GetResources());
-    const auto original = running->GetResources().LoadPrefab(kResource);
-    if (!original) {
-        Util::LogError(std::string("窗口 ") + kResource + " 无法创建：没有这个资源");
-        return false;
-    }
-    GameObject::Instantiate(original)->SetName(kRootName);
-    return true;
+    return static_cast<bool>(WindowFactory::Instantiate(kResource));
 }
 
 } // namespace GuideCombatScreen

@@ -6,6 +6,7 @@
 #include "ui/common/CommonWindowTemplates.h"
 
 #include <string>
+#include <utility>
 
 namespace WindowFactory {
 
@@ -24,6 +25,18 @@ engine::Handle<engine::GameObject> Instantiate(std::string_view path) {
     auto copy = engine::GameObject::Instantiate(original);
     copy->SetName(original->GetName());
     return copy;
+}
+
+void RegisterTemplate(engine::Resources& resources, const std::string& path, std::string rootName,
+                      std::function<void(const engine::Handle<engine::GameObject>&)> build) {
+    if (resources.IsPrefabRegistered(path)) {
+        return;
+    }
+    resources.RegisterPrefab(path, [rootName = std::move(rootName), build = std::move(build)](
+                                       const engine::Handle<engine::GameObject>& root) {
+        root->SetName(rootName);
+        build(root);
+    });
 }
 
 } // namespace WindowFactory

@@ -8,11 +8,22 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 
+#include <functional>
+#include <string>
 #include <string_view>
+
+namespace engine {
+class Resources;
+} // namespace engine
 
 namespace WindowFactory {
 
 engine::Handle<engine::GameObject> Instantiate(std::string_view path);
+
+// Registers the template at `path` unless one is registered there: its root is named `rootName`, then
+// `build` makes the rest under it.
+void RegisterTemplate(engine::Resources& resources, const std::string& path, std::string rootName,
+                      std::function<void(const engine::Handle<engine::GameObject>&)> build);
 
 template <class W>
 engine::Handle<W> Create(std::string_view path) {
