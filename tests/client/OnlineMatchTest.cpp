@@ -7,6 +7,7 @@
 // The engine's clock follows the wall clock here, as the game-mode server's does; the match is made
 // short by the test's rules.
 #include "app/AppTestSupport.h"
+#include "app/MatchRules.h"
 #include "client/AudioCacher.h"
 #include "client/CombatInput.h"
 #include "client/CombatObjectCacher.h"
@@ -50,6 +51,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -83,41 +85,6 @@ void ServeLogin(Peer& server) {
         return Peer::Reply(
             std::make_shared<Msgs::ResLogin>(req.playerAccount.value_or(""), "玩家", data, false, true, ""));
     });
-}
-
-CSRef<GVG::GVGCommon> CopyRules(const GVG::GVGCommon& from) {
-    auto rules = CSNew<GVG::GVGCommon>();
-    rules->玩家数量上限 = from.玩家数量上限;
-    rules->一局时间 = from.一局时间;
-    rules->新玩家无法进入的时间 = from.新玩家无法进入的时间;
-    rules->复活时间 = from.复活时间;
-    rules->最大金钱 = from.最大金钱;
-    rules->击杀增加的钱 = from.击杀增加的钱;
-    rules->复活增加的钱 = from.复活增加的钱;
-    rules->胜利密码卡倍率 = from.胜利密码卡倍率;
-    rules->MVP密码卡 = from.MVP密码卡;
-    rules->名次密码卡 = from.名次密码卡;
-    rules->击杀密码卡倍率 = from.击杀密码卡倍率;
-    rules->连杀密码卡倍率 = from.连杀密码卡倍率;
-    rules->胜利增加经验值 = from.胜利增加经验值;
-    rules->失败平局增加经验值 = from.失败平局增加经验值;
-    return rules;
-}
-
-// The repository's rules as loaded (kept before any test replaces them).
-const CSRef<GVG::GVGCommon>& LoadedRules() {
-    static const CSRef<GVG::GVGCommon> loaded = [] {
-        app_test::LoadRepositoryContent();
-        return CopyRules(GVG::common());
-    }();
-    return loaded;
-}
-
-// The same rules with a match of a few seconds.
-CSRef<GVG::GVGCommon> ShortRules() {
-    CSRef<GVG::GVGCommon> rules = CopyRules(*LoadedRules());
-    rules->一局时间 = Fix64(kMatchSeconds);
-    return rules;
 }
 
 // Records the match's state hash now and then once in every logic tick, from inside the combat's own
@@ -157,7 +124,7 @@ class OnlineClient {
 public:
     explicit OnlineClient(int port) {
         app_test::LoadRepositoryContent();
-        GVG::SetCommon(ShortRules());
+        mShortMatch.emplace(kMatchSeconds);
         CoroutineDriverMono::Init();
         Msg::ResetRegistry();
         Msg::Init();
@@ -206,7 +173,6 @@ public:
         PerformCombat::ClearCreateCombatObject();
         PerformCombat::ClearCreateCache();
         Msg::ResetRegistry();
-        GVG::SetCommon(LoadedRules());
     }
 
     template <typename Done>
@@ -282,6 +248,8 @@ public:
         return played;
     }
 
+    // A match of a few seconds while the client lives (made first, so it is undone last).
+    std::optional<app_test::ScopedMatchLength> mShortMatch;
     engine::TestHost host;
     Played played;
 };
@@ -347,7 +315,7 @@ TEST(OnlineMatchTest, SignsInEntersPlaysReportsTheResultAndLeavesToMain) {
     // The presentation changed nothing: the released frames replayed into a fresh match without
     // presentation give the same hash at every tick.
     app_test::LoadRepositoryContent();
-    GVG::SetCommon(ShortRules());
+    const app_test::ScopedMatchLength shortMatch(kMatchSeconds);
     const CSRef<GVG> replay = GVG::CreateGVGByName("GVGMap01", 1, true);
     replay->SetRobotNames(MyGVG::RobotNames([](std::string_view term) {
         return Localization::HasTranslation(term) ? ScriptLocalization::Get(term) : std::string();
@@ -368,7 +336,6 @@ TEST(OnlineMatchTest, SignsInEntersPlaysReportsTheResultAndLeavesToMain) {
         ASSERT_EQ((*played.hashes)[t], (*hashes)[t]) << "tick " << played.recordedFrom + static_cast<int>(t);
     }
     replay->Destroy();
-    GVG::SetCommon(LoadedRules());
 }
 
 // The second client process of the two-client test: it plays against the main server named by the

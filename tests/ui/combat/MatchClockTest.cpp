@@ -5,6 +5,7 @@
 // in the local setting.
 
 #include "app/AppTestSupport.h"
+#include "app/MatchRules.h"
 #include "client/CombatWindows.h"
 #include "client/HeroTemplates.h"
 #include "client/HeroWidgets.h"
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,43 +71,18 @@ TEST(MatchClockTextTest, WholeSecondsAreTheCeilingAndTheClockHasTwoDigitsEach) {
     EXPECT_EQ(UIGVGWinCondition::ConditionText(330), "<color=#FFB900FF>5</color>分钟内击倒人数多的一方获胜");
 }
 
-// A copy of the team-match rules.
-CSRef<GVG::GVGCommon> CopyOf(const GVG::GVGCommon& rules) {
-    auto c = CSNew<GVG::GVGCommon>();
-    c->玩家数量上限 = rules.玩家数量上限;
-    c->一局时间 = rules.一局时间;
-    c->新玩家无法进入的时间 = rules.新玩家无法进入的时间;
-    c->复活时间 = rules.复活时间;
-    c->最大金钱 = rules.最大金钱;
-    c->击杀增加的钱 = rules.击杀增加的钱;
-    c->复活增加的钱 = rules.复活增加的钱;
-    c->胜利密码卡倍率 = rules.胜利密码卡倍率;
-    c->MVP密码卡 = rules.MVP密码卡;
-    c->名次密码卡 = rules.名次密码卡;
-    c->击杀密码卡倍率 = rules.击杀密码卡倍率;
-    c->连杀密码卡倍率 = rules.连杀密码卡倍率;
-    c->胜利增加经验值 = rules.胜利增加经验值;
-    c->失败平局增加经验值 = rules.失败平局增加经验值;
-    return c;
-}
-
 class MatchClockTest : public ::testing::Test {
 protected:
     void TearDown() override {
         mScreen = nullptr;
         mMatch.reset();
-        if (mRules) {
-            GVG::SetCommon(mRules);
-        }
+        mShortMatch.reset();
     }
 
     // Signs in and enters an offline match of `matchSeconds`, the hero picker open.
     bool Enter(int matchSeconds) {
         app_test::LoadRepositoryContent();
-        mRules = CopyOf(GVG::common());
-        auto shortMatch = CopyOf(GVG::common());
-        shortMatch->一局时间 = Fix64(matchSeconds);
-        GVG::SetCommon(shortMatch);
+        mShortMatch.emplace(matchSeconds);
         mMatch = std::make_unique<OfflineMatchScreen>();
         mScreen = &mMatch->screen();
         return mMatch->Enter(OfflineMatchOptions::WithoutWeapons());
@@ -119,7 +96,7 @@ protected:
 
     std::unique_ptr<OfflineMatchScreen> mMatch;
     ScreenHost* mScreen = nullptr;
-    CSRef<GVG::GVGCommon> mRules;
+    std::optional<app_test::ScopedMatchLength> mShortMatch;
 };
 
 TEST_F(MatchClockTest, TheRuleShowsDuringTheFirstPickerOnlyAndTheClockHidesBehindPanels) {

@@ -3,6 +3,7 @@
 // server and the scripted robots to the locally made result on the result screen, and back to "Main".
 // The seed and the map come from the pinned wall clock, so the same clock gives the same match.
 #include "app/AppTestSupport.h"
+#include "app/MatchRules.h"
 #include "client/CombatWindows.h"
 #include "client/MatchScenes.h"
 #include "client/MyGVG.h"
@@ -48,37 +49,11 @@ struct Outcome {
     int mainServerResults = 0;
 };
 
-CSRef<GVG::GVGCommon> CopyRules(const GVG::GVGCommon& from) {
-    auto rules = CSNew<GVG::GVGCommon>();
-    rules->玩家数量上限 = from.玩家数量上限;
-    rules->一局时间 = from.一局时间;
-    rules->新玩家无法进入的时间 = from.新玩家无法进入的时间;
-    rules->复活时间 = from.复活时间;
-    rules->最大金钱 = from.最大金钱;
-    rules->击杀增加的钱 = from.击杀增加的钱;
-    rules->复活增加的钱 = from.复活增加的钱;
-    rules->胜利密码卡倍率 = from.胜利密码卡倍率;
-    rules->MVP密码卡 = from.MVP密码卡;
-    rules->名次密码卡 = from.名次密码卡;
-    rules->击杀密码卡倍率 = from.击杀密码卡倍率;
-    rules->连杀密码卡倍率 = from.连杀密码卡倍率;
-    rules->胜利增加经验值 = from.胜利增加经验值;
-    rules->失败平局增加经验值 = from.失败平局增加经验值;
-    return rules;
-}
-
-CSRef<GVG::GVGCommon> ShortRules() {
-    auto rules = CopyRules(GVG::common());
-    rules->一局时间 = Fix64(kMatchSeconds);
-    return rules;
-}
-
 // With `secondStart`, the offline button is pressed again while the match runs.
 Outcome PlayOffline(bool secondStart = false) {
     Outcome out;
     app_test::LoadRepositoryContent();
-    const CSRef<GVG::GVGCommon> loaded = CopyRules(GVG::common());
-    GVG::SetCommon(ShortRules());
+    const app_test::ScopedMatchLength shortMatch(kMatchSeconds);
     {
         ScreenHost screen;
         BindLockstepHandlers();
@@ -131,7 +106,6 @@ Outcome PlayOffline(bool secondStart = false) {
         PerformCombat::ClearCreateCombatObject();
         PerformCombat::ClearCreateCache();
     }
-    GVG::SetCommon(loaded);
     return out;
 }
 
