@@ -11,6 +11,7 @@
 #include "gamedata/GiftBoxCsv.h"
 #include "gamedata/ItemCsv.h"
 #include "services/MyPlayer.h"
+#include "ui/menus/ItemPictures.h"
 #include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UICurrencyCounter.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
@@ -71,34 +72,6 @@ void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
 void SetText(const engine::Handle<engine::ui::Text>& text, const std::string& value) {
     if (text) {
         text->SetText(value);
-    }
-}
-
-void SetItemIcon(const engine::Handle<engine::ui::Image>& image, int itemId) {
-    if (!image) {
-        return;
-    }
-    image->SetSprite(UIItemIcon::GetIcon(itemId));
-    image->SetColor(UIItemIcon::GetIconColor(itemId));
-}
-
-// The icon of a fragment inside its quality frame: a lighter tint, so that the frame shows around it.
-void SetFramedIcon(const engine::Handle<engine::ui::Image>& image, int itemId) {
-    SetItemIcon(image, itemId);
-    if (image) {
-        const engine::Color c = image->GetColor();
-        image->SetColor({c.r + (1 - c.r) * 0.45f, c.g + (1 - c.g) * 0.45f, c.b + (1 - c.b) * 0.45f, c.a});
-    }
-}
-
-void SetQualityFrame(const engine::Handle<engine::ui::Image>& image, int itemId) {
-    if (!image) {
-        return;
-    }
-    if (const ItemCsv::ItemData* item = Item(itemId)) {
-        const int quality = static_cast<int>(item->quality);
-        image->SetSprite(UIItemQuality::GetQuality(quality));
-        image->SetColor(UIItemQuality::GetQualityColor(quality));
     }
 }
 
@@ -309,8 +282,8 @@ void UIBuyFragment::Show(std::shared_ptr<StoreCommodity> data) {
 }
 
 void UIBuyFragment::Fill() {
-    SetQualityFrame(背景, 数据->itemId);
-    SetFramedIcon(图标, 数据->itemId);
+    ItemPictures::SetQualityFrame(背景, 数据->itemId);
+    ItemPictures::SetFramedIcon(图标, 数据->itemId);
     SetText(数量, fmt::format("×{0}", 数据->itemNumber));
     const int ownerId = FragmentCsv::GetItemId(数据->itemId);
     if (const ItemCsv::ItemData* owner = Item(ownerId)) {
@@ -426,8 +399,8 @@ void UIBuyGameCurrency::VisitReferences(engine::ReferenceVisitor& visit) {
 // ---- gift boxes ------------------------------------------------------------------------------------
 
 void UIBuyGiftBoxFragment::SetData(int fragmentId, int addNum) {
-    SetQualityFrame(背景, fragmentId);
-    SetFramedIcon(武器图标, fragmentId);
+    ItemPictures::SetQualityFrame(背景, fragmentId);
+    ItemPictures::SetFramedIcon(武器图标, fragmentId);
     SetText(数量, fmt::format("×{0}", addNum));
     if (碎片进度条) {
         ShowFragmentProgress(*碎片进度条, fragmentId);
@@ -442,7 +415,7 @@ void UIBuyGiftBoxFragment::VisitReferences(engine::ReferenceVisitor& visit) {
 }
 
 void UIBuyGiftBoxItem::SetData(int id, int num) {
-    SetItemIcon(图标, id);
+    ItemPictures::SetIcon(图标, id);
     SetText(数量, fmt::format("+{0}", num));
 }
 
@@ -498,7 +471,7 @@ void HideUnused(const std::vector<engine::Handle<Row>>& rows, std::size_t used) 
 } // namespace
 
 void UIBuyGiftBox::Fill() {
-    SetItemIcon(礼包Icon, 数据->itemId);
+    ItemPictures::SetIcon(礼包Icon, 数据->itemId);
     SetActive(免费, false);
     HidePriceBox(金钱数量);
     const std::string price = 数据->recharge ? 数据->recharge->price() : std::string();
@@ -576,7 +549,7 @@ void UIBuyMagicBox::Show(std::shared_ptr<StoreCommodity> data) {
 
 void UIBuyMagicBox::Fill() {
     SetText(名字, MyPlayer::GetItemName(数据->itemId));
-    SetItemIcon(图标, 数据->itemId);
+    ItemPictures::SetIcon(图标, 数据->itemId);
     ShowCurrencyPrice(*数据, 游戏币数量, 钻石数量);
 }
 

@@ -12,6 +12,7 @@
 #include "services/PlayerPackageData.h"
 #include "ui/common/UIMessageTip.h"
 #include "ui/common/UIProcessTip.h"
+#include "ui/menus/ItemPictures.h"
 #include "ui/menus/UIBuyDialogs.h"
 #include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UICurrencyCounter.h"
@@ -44,35 +45,6 @@ void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
 void SetText(const engine::Handle<engine::ui::Text>& text, const std::string& value) {
     if (text) {
         text->SetText(value);
-    }
-}
-
-// The icon of an item, tinted with its quality's colour (the look of an icon without a picture).
-void SetItemIcon(const engine::Handle<engine::ui::Image>& image, int itemId) {
-    if (!image) {
-        return;
-    }
-    image->SetSprite(UIItemIcon::GetIcon(itemId));
-    image->SetColor(UIItemIcon::GetIconColor(itemId));
-}
-
-// The icon of a fragment inside its quality frame: a lighter tint, so that the frame shows around it.
-void SetFramedIcon(const engine::Handle<engine::ui::Image>& image, int itemId) {
-    SetItemIcon(image, itemId);
-    if (image) {
-        const engine::Color c = image->GetColor();
-        image->SetColor({c.r + (1 - c.r) * 0.45f, c.g + (1 - c.g) * 0.45f, c.b + (1 - c.b) * 0.45f, c.a});
-    }
-}
-
-void SetQualityFrame(const engine::Handle<engine::ui::Image>& image, int itemId) {
-    if (!image) {
-        return;
-    }
-    if (const ItemCsv::ItemData* item = Item(itemId)) {
-        const int quality = static_cast<int>(item->quality);
-        image->SetSprite(UIItemQuality::GetQuality(quality));
-        image->SetColor(UIItemQuality::GetQualityColor(quality));
     }
 }
 
@@ -228,7 +200,7 @@ bool UIMainStoreGiftBoxItem::Priced() const {
 
 void UIMainStoreGiftBoxItem::SetData(std::shared_ptr<StoreCommodity> data) {
     数据 = std::move(data);
-    SetItemIcon(图标, 数据->itemId);
+    ItemPictures::SetIcon(图标, 数据->itemId);
     SetText(名字, MyPlayer::GetItemName(数据->itemId));
     SetCountdown();
     SetText(金钱标示, 数据->recharge ? 数据->recharge->priceSymbol() : std::string());
@@ -261,8 +233,8 @@ void UIMainStoreGiftBoxItem::VisitReferences(engine::ReferenceVisitor& visit) {
 
 void UIMainStoreFragmentItem::SetData(std::shared_ptr<StoreCommodity> data) {
     数据 = std::move(data);
-    SetQualityFrame(背景, 数据->itemId);
-    SetFramedIcon(图标, 数据->itemId);
+    ItemPictures::SetQualityFrame(背景, 数据->itemId);
+    ItemPictures::SetFramedIcon(图标, 数据->itemId);
     SetText(数量, fmt::format("×{0}", 数据->itemNumber));
     SetCountdown();
     ShowCurrencyPrice(游戏币数量, 钻石数量, *数据);
@@ -295,7 +267,7 @@ void UIMainStoreFragmentItem::VisitReferences(engine::ReferenceVisitor& visit) {
 
 void UIMainStoreMagicBoxItem::SetData(std::shared_ptr<StoreCommodity> data) {
     数据 = std::move(data);
-    SetItemIcon(图标, 数据->itemId);
+    ItemPictures::SetIcon(图标, 数据->itemId);
     SetCountdown();
     ShowCurrencyPrice(游戏币数量, 钻石数量, *数据);
     ApplyState(数据->price != 0);
