@@ -205,6 +205,20 @@ bool UIStoreBuyDialog::CheckGameCurrency() {
     return true;
 }
 
+bool UIStoreBuyDialog::CheckDiamond() {
+    if (数据->currency == CurrencyEnum::钻石 && Diamond() < 数据->price) {
+        NoEnoughDiamond();
+        return false;
+    }
+    return true;
+}
+
+void UIStoreBuyDialog::ColourGameCurrencyPrice(const engine::Handle<engine::ui::Text>& price) const {
+    if (数据 != nullptr && 数据->currency == CurrencyEnum::游戏币) {
+        ColourPrice(price, 数据->price, GameCurrency());
+    }
+}
+
 void UIStoreBuyDialog::NoEnoughDiamond() {
     const auto self = GetComponent<UIStoreBuyDialog>();
     UINoEnoughDiamond::NoEnoughDiamond(
@@ -300,20 +314,11 @@ void UIBuyFragment::Fill() {
 }
 
 void UIBuyFragment::Update() {
-    if (数据 != nullptr && 数据->currency == CurrencyEnum::游戏币) {
-        ColourPrice(游戏币数量, 数据->price, GameCurrency());
-    }
+    ColourGameCurrencyPrice(游戏币数量);
 }
 
 bool UIBuyFragment::CheckBalance() {
-    if (!CheckGameCurrency()) {
-        return false;
-    }
-    if (数据->currency == CurrencyEnum::钻石 && Diamond() < 数据->price) {
-        NoEnoughDiamond();
-        return false;
-    }
-    return true;
+    return CheckGameCurrency() && CheckDiamond();
 }
 
 engine::Routine UIBuyFragment::WaitBuySuceessed() {
@@ -369,11 +374,7 @@ void UIBuyGameCurrency::Fill() {
 }
 
 bool UIBuyGameCurrency::CheckBalance() {
-    if (数据->currency == CurrencyEnum::钻石 && Diamond() < 数据->price) {
-        NoEnoughDiamond();
-        return false;
-    }
-    return true;
+    return CheckDiamond();
 }
 
 engine::Routine UIBuyGameCurrency::WaitBuySuceessed() {
@@ -554,20 +555,11 @@ void UIBuyMagicBox::Fill() {
 }
 
 void UIBuyMagicBox::Update() {
-    if (数据 != nullptr && 数据->currency == CurrencyEnum::游戏币) {
-        ColourPrice(游戏币数量, 数据->price, GameCurrency());
-    }
+    ColourGameCurrencyPrice(游戏币数量);
 }
 
 bool UIBuyMagicBox::CheckBalance() {
-    if (!CheckGameCurrency()) {
-        return false;
-    }
-    if (数据->currency == CurrencyEnum::钻石 && Diamond() < 数据->price) {
-        NoEnoughDiamond();
-        return false;
-    }
-    return true;
+    return CheckGameCurrency() && CheckDiamond();
 }
 
 engine::Routine UIBuyMagicBox::WaitBuySuceessed() {

@@ -53,6 +53,10 @@ protected:
     void NoEnoughDiamond();
     // The exchange dialog for the missing game currency when short of it (false), else true.
     bool CheckGameCurrency();
+    // The shortage dialog when a shelf priced in diamonds costs more than the balance (false), else true.
+    bool CheckDiamond();
+    // The price of a shelf priced in game currency in the not-enough colour while the balance is short.
+    void ColourGameCurrencyPrice(const engine::Handle<engine::ui::Text>& price) const;
     void CloseNow();
     // Waits for this dialog's purchase to succeed, then deactivates 界面 after `delay` (no fade).
     engine::Routine CloseAfterSuccess(float delay);
