@@ -1,5 +1,7 @@
 #include "engine/sdl/WorldPainter.h"
 
+#include "engine/sdl/ConvexSpans.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -57,6 +59,10 @@ public:
         if (points.size() < 3) {
             return;
         }
+        if (color.a == 255) {
+            FillOpaque(points, color);
+            return;
+        }
         Vertices().clear();
         Indices().clear();
         for (const Vector2 p : points) {
@@ -65,15 +71,26 @@ public:
         for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
             Indices().insert(Indices().end(), {0, i, i + 1});
         }
-        // An opaque colour needs no blending, which the software renderer does pixel by pixel.
-        if (color.a == 255) {
-            SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-        }
         SDL_RenderGeometry(mRenderer, nullptr, Vertices().data(), static_cast<int>(Vertices().size()),
                            Indices().data(), static_cast<int>(Indices().size()));
-        if (color.a == 255) {
-            SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    }
+
+    // An opaque colour needs no blending: the polygon's pixel rows are filled as plain rectangles, which
+    // the software renderer fills at memory speed.
+    void FillOpaque(const std::vector<Vector2>& points, SDL_Color color) {
+        Corners().clear();
+        for (const Vector2 p : points) {
+            Corners().push_back(At(p));
         }
+        Rows().clear();
+        AppendConvexSpans(Corners(), Rows());
+        if (Rows().empty()) {
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(mRenderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRects(mRenderer, Rows().data(), static_cast<int>(Rows().size()));
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     }
 
     void Outline(const std::vector<Vector2>& polygon, SDL_Color color) {
@@ -178,6 +195,14 @@ private:
     static std::vector<int>& Indices() {
         thread_local std::vector<int> indices;
         return indices;
+    }
+    static std::vector<SDL_FPoint>& Corners() {
+        thread_local std::vector<SDL_FPoint> corners;
+        return corners;
+    }
+    static std::vector<SDL_Rect>& Rows() {
+        thread_local std::vector<SDL_Rect> rows;
+        return rows;
     }
     static std::vector<SDL_FPoint>& Lines() {
         thread_local std::vector<SDL_FPoint> lines;
