@@ -111,7 +111,7 @@ void WireValue<PlayerId>::Read(Input& in, WireType wire, PlayerId& value) {
     value = PlayerId(static_cast<std::uint8_t>(id));
 }
 
-std::span<const FieldEntry<LadderLevel>> BodyTable<LadderLevel>::Fields() {
+BodyFields<LadderLevel> BodyTable<LadderLevel>::Table() {
     static constexpr FieldEntry<LadderLevel> fields[] = {Field<&LadderLevel::mIntegral>(1, "mIntegral")};
-    return fields;
+    return CompiledFields<fields>();
 }

@@ -4,11 +4,11 @@
 //
 // A class lists its fields once, in ascending tag order:
 //
-//   std::span<const FieldEntry<ReqLogin>> ReqLogin::Fields() {
+//   BodyFields<ReqLogin> ReqLogin::Fields() {
 //       static constexpr FieldEntry<ReqLogin> fields[] = {
 //           Field<&ReqLogin::version>(1, "version"), Field<&ReqLogin::playerAccount>(2, "playerAccount"),
 //           ...};
-//       return fields;
+//       return CompiledFields<fields>();
 //   }
 //
 // and the member's C++ type chooses its wire form (WireValue below), so the body rules hold in one place:
@@ -90,6 +90,8 @@ union ScalarMember {
 
 template <typename T>
 struct FieldEntry {
+    using Owner = T;
+
     int tag;
     std::string_view name;
     // The bytes of the field (0 when the body rules leave it out); throws for a value they refuse.
@@ -103,14 +105,34 @@ struct FieldEntry {
     ScalarMember<T> member = {nullptr};
 };
 
-// The field table of a class: T::Fields() unless specialised (records of lower layers).
+// A class's field table, with the two encoding passes compiled from it when the table is known at
+// compile time (see CompiledFields below; null for a table built at run time, which is then walked).
+template <typename T>
+struct BodyFields {
+    std::span<const FieldEntry<T>> fields;
+    std::size_t (*size)(bodycodec::Sizer& sizer, const T& object) = nullptr;
+    void (*write)(bodycodec::Writer& out, const T& object) = nullptr;
+
+    constexpr BodyFields() = default;
+    constexpr BodyFields(std::span<const FieldEntry<T>> fields_,
+                         std::size_t (*size_)(bodycodec::Sizer&, const T&) = nullptr,
+                         void (*write_)(bodycodec::Writer&, const T&) = nullptr)
+        : fields(fields_)
+        , size(size_)
+        , write(write_) {}
+};
+
+// The field table of a class: T::Fields() (a BodyFields or a plain span of entries) unless specialised
+// (records of lower layers).
 template <typename T>
 struct BodyTable {
-    static std::span<const FieldEntry<T>> Fields() { return T::Fields(); }
+    static BodyFields<T> Table() { return BodyFields<T>(T::Fields()); }
+    static std::span<const FieldEntry<T>> Fields() { return Table().fields; }
 };
 template <>
 struct BodyTable<LadderLevel> {
-    static std::span<const FieldEntry<LadderLevel>> Fields();
+    static BodyFields<LadderLevel> Table();
+    static std::span<const FieldEntry<LadderLevel>> Fields() { return Table().fields; }
 };
 
 // The members of an enumeration that travels in bodies: specialised for every such enumeration with
@@ -344,8 +366,12 @@ template <typename T>
 
 template <typename T>
 std::size_t SizeFields(Sizer& sizer, const T& object) {
+    const BodyFields<T> table = BodyTable<T>::Table();
+    if (table.size != nullptr) {
+        return table.size(sizer, object);
+    }
     std::size_t size = 0;
-    for (const FieldEntry<T>& field : BodyTable<T>::Fields()) {
+    for (const FieldEntry<T>& field : table.fields) {
         size +=
             field.kind != ScalarKind::None ? SizeScalar(field, object) : field.size(sizer, object, field.tag);
     }
@@ -354,13 +380,52 @@ std::size_t SizeFields(Sizer& sizer, const T& object) {
 
 template <typename T>
 void WriteFields(Writer& out, const T& object) {
-    for (const FieldEntry<T>& field : BodyTable<T>::Fields()) {
+    const BodyFields<T> table = BodyTable<T>::Table();
+    if (table.write != nullptr) {
+        table.write(out, object);
+        return;
+    }
+    for (const FieldEntry<T>& field : table.fields) {
         if (field.kind != ScalarKind::None) {
             WriteScalar(out, field, object);
         } else {
             field.write(out, object, field.tag);
         }
     }
+}
+
+// The passes over a table known at compile time: one straight run of its fields, each entry's kind,
+// member, tag and functions constants, so there is no loop, no switch and no call per field.
+template <const auto& Table, std::size_t... I>
+std::size_t SizeCompiled(Sizer& sizer, const typename std::remove_cvref_t<decltype(Table[0])>::Owner& object,
+                         std::index_sequence<I...>) {
+    std::size_t size = 0;
+    (
+        [&] {
+            constexpr const auto& field = Table[I];
+            if constexpr (field.kind != ScalarKind::None) {
+                size += SizeScalar(field, object);
+            } else {
+                size += field.size(sizer, object, field.tag);
+            }
+        }(),
+        ...);
+    return size;
+}
+
+template <const auto& Table, std::size_t... I>
+void WriteCompiled(Writer& out, const typename std::remove_cvref_t<decltype(Table[0])>::Owner& object,
+                   std::index_sequence<I...>) {
+    (
+        [&] {
+            constexpr const auto& field = Table[I];
+            if constexpr (field.kind != ScalarKind::None) {
+                WriteScalar(out, field, object);
+            } else {
+                field.write(out, object, field.tag);
+            }
+        }(),
+        ...);
 }
 
 // The sizes of one encode, on a list the thread keeps (an encode inside another one appends after it
@@ -966,4 +1031,22 @@ constexpr FieldEntry<typename MemberTraits<decltype(Member)>::Owner> Field(int t
                              kind,
                              static_cast<std::uint8_t>(bodycodec::KeySize(tag)),
                              member};
+}
+
+// The BodyFields of a table defined as a static constexpr array, with its passes compiled:
+//
+//   static constexpr FieldEntry<ReqLogin> fields[] = {...};
+//   return CompiledFields<fields>();
+template <const auto& Table>
+constexpr auto CompiledFields() {
+    using Owner = typename std::remove_cvref_t<decltype(Table[0])>::Owner;
+    using Indices = std::make_index_sequence<std::size(Table)>;
+    return BodyFields<Owner>(
+        std::span<const FieldEntry<Owner>>(Table),
+        [](bodycodec::Sizer& sizer, const Owner& object) {
+            return bodycodec::SizeCompiled<Table>(sizer, object, Indices{});
+        },
+        [](bodycodec::Writer& out, const Owner& object) {
+            bodycodec::WriteCompiled<Table>(out, object, Indices{});
+        });
 }
