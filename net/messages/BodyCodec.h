@@ -365,8 +365,7 @@ template <typename T>
 #pragma GCC diagnostic pop
 
 template <typename T>
-std::size_t SizeFields(Sizer& sizer, const T& object) {
-    const BodyFields<T> table = BodyTable<T>::Table();
+std::size_t SizeWith(const BodyFields<T>& table, Sizer& sizer, const T& object) {
     if (table.size != nullptr) {
         return table.size(sizer, object);
     }
@@ -379,8 +378,7 @@ std::size_t SizeFields(Sizer& sizer, const T& object) {
 }
 
 template <typename T>
-void WriteFields(Writer& out, const T& object) {
-    const BodyFields<T> table = BodyTable<T>::Table();
+void WriteWith(const BodyFields<T>& table, Writer& out, const T& object) {
     if (table.write != nullptr) {
         table.write(out, object);
         return;
@@ -392,6 +390,16 @@ void WriteFields(Writer& out, const T& object) {
             field.write(out, object, field.tag);
         }
     }
+}
+
+template <typename T>
+std::size_t SizeFields(Sizer& sizer, const T& object) {
+    return SizeWith(BodyTable<T>::Table(), sizer, object);
+}
+
+template <typename T>
+void WriteFields(Writer& out, const T& object) {
+    WriteWith(BodyTable<T>::Table(), out, object);
 }
 
 // The passes over a table known at compile time: one straight run of its fields, each entry's kind,
@@ -623,10 +631,10 @@ struct VarintField {
 
 template <>
 struct WireValue<std::int32_t> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, std::int32_t value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, std::int32_t value) {
         return value != 0 ? bodycodec::VarintField::Size(tag, bodycodec::SignExtended(value)) : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, std::int32_t value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, std::int32_t value) {
         if (value != 0) {
             bodycodec::VarintField::Write(out, tag, bodycodec::SignExtended(value));
         }
@@ -638,10 +646,10 @@ struct WireValue<std::int32_t> {
 
 template <>
 struct WireValue<std::uint32_t> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, std::uint32_t value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, std::uint32_t value) {
         return value != 0 ? bodycodec::VarintField::Size(tag, value) : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, std::uint32_t value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, std::uint32_t value) {
         if (value != 0) {
             bodycodec::VarintField::Write(out, tag, value);
         }
@@ -653,10 +661,10 @@ struct WireValue<std::uint32_t> {
 
 template <>
 struct WireValue<std::int64_t> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, std::int64_t value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, std::int64_t value) {
         return value != 0 ? bodycodec::VarintField::Size(tag, static_cast<std::uint64_t>(value)) : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, std::int64_t value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, std::int64_t value) {
         if (value != 0) {
             bodycodec::VarintField::Write(out, tag, static_cast<std::uint64_t>(value));
         }
@@ -668,10 +676,10 @@ struct WireValue<std::int64_t> {
 
 template <>
 struct WireValue<bool> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, bool value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, bool value) {
         return value ? bodycodec::KeySize(tag) + 1 : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, bool value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, bool value) {
         if (value) {
             bodycodec::VarintField::Write(out, tag, 1);
         }
@@ -683,10 +691,10 @@ struct WireValue<bool> {
 
 template <>
 struct WireValue<float> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, float value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, float value) {
         return value != 0.0f ? bodycodec::KeySize(tag) + 4 : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, float value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, float value) {
         if (value != 0.0f) {
             out.Key(tag, bodycodec::Wire::WIRETYPE_FIXED32);
             out.LittleEndian32(std::bit_cast<std::uint32_t>(value));
@@ -697,10 +705,10 @@ struct WireValue<float> {
 
 template <>
 struct WireValue<double> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, double value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, double value) {
         return value != 0.0 ? bodycodec::KeySize(tag) + 8 : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, double value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, double value) {
         if (value != 0.0) {
             out.Key(tag, bodycodec::Wire::WIRETYPE_FIXED64);
             out.LittleEndian64(std::bit_cast<std::uint64_t>(value));
@@ -711,10 +719,10 @@ struct WireValue<double> {
 
 template <>
 struct WireValue<std::string> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, const std::string& value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, const std::string& value) {
         return bodycodec::TextSize(tag, value);
     }
-    static void Write(bodycodec::Writer& out, int tag, const std::string& value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, const std::string& value) {
         out.Delimited(tag, value);
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::string& value) {
@@ -724,10 +732,10 @@ struct WireValue<std::string> {
 
 template <>
 struct WireValue<Text> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, const Text& value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, const Text& value) {
         return value ? bodycodec::TextSize(tag, *value) : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, const Text& value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, const Text& value) {
         if (value) {
             out.Delimited(tag, *value);
         }
@@ -740,10 +748,12 @@ struct WireValue<Text> {
 // An optional int32: written whenever it has a value, 0 included.
 template <>
 struct WireValue<std::optional<std::int32_t>> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, const std::optional<std::int32_t>& value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag,
+                                                   const std::optional<std::int32_t>& value) {
         return value ? bodycodec::VarintField::Size(tag, bodycodec::SignExtended(*value)) : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, const std::optional<std::int32_t>& value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag,
+                                             const std::optional<std::int32_t>& value) {
         if (value) {
             bodycodec::VarintField::Write(out, tag, bodycodec::SignExtended(*value));
         }
@@ -757,14 +767,14 @@ struct WireValue<std::optional<std::int32_t>> {
 
 template <MsgEnumeration E>
 struct WireValue<E> {
-    static std::size_t Size(bodycodec::Sizer& sizer, int tag, E value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer& sizer, int tag, E value) {
         if (!IsEnumMember(value)) {
             bodycodec::Fail("enumeration value " + std::to_string(static_cast<long long>(value)) +
                             " is no member");
         }
         return WireValue<std::int32_t>::Size(sizer, tag, static_cast<std::int32_t>(value));
     }
-    static void Write(bodycodec::Writer& out, int tag, E value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, E value) {
         WireValue<std::int32_t>::Write(out, tag, static_cast<std::int32_t>(value));
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, E& value) {
@@ -781,15 +791,15 @@ struct WireValue<E> {
 // A Fix64: its raw value at tag 1 (left out when 0), always written.
 template <>
 struct WireValue<Fix64> {
-    static std::size_t Inner(Fix64 value) {
+    [[gnu::always_inline]] static std::size_t Inner(Fix64 value) {
         return value.RawValue() != 0
                    ? bodycodec::VarintField::Size(1, static_cast<std::uint64_t>(value.RawValue()))
                    : 0;
     }
-    static std::size_t Size(bodycodec::Sizer&, int tag, Fix64 value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, Fix64 value) {
         return bodycodec::DelimitedSize(tag, Inner(value));
     }
-    static void Write(bodycodec::Writer& out, int tag, Fix64 value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, Fix64 value) {
         out.Key(tag, bodycodec::Wire::WIRETYPE_LENGTH_DELIMITED);
         out.Varint(Inner(value));
         if (value.RawValue() != 0) {
@@ -802,13 +812,13 @@ struct WireValue<Fix64> {
 // A player id: its byte at tag 1 (left out when 0), always written.
 template <>
 struct WireValue<PlayerId> {
-    static std::size_t Inner(PlayerId value) {
+    [[gnu::always_inline]] static std::size_t Inner(PlayerId value) {
         return value.id() != 0 ? bodycodec::VarintField::Size(1, value.id()) : 0;
     }
-    static std::size_t Size(bodycodec::Sizer&, int tag, PlayerId value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, PlayerId value) {
         return bodycodec::DelimitedSize(tag, Inner(value));
     }
-    static void Write(bodycodec::Writer& out, int tag, PlayerId value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, PlayerId value) {
         out.Key(tag, bodycodec::Wire::WIRETYPE_LENGTH_DELIMITED);
         out.Varint(Inner(value));
         if (value.id() != 0) {
@@ -851,12 +861,31 @@ struct WireValue<std::shared_ptr<R>> {
     }
 };
 
+namespace bodycodec {
+template <typename E>
+inline constexpr bool IsRecord = false;
+template <typename R>
+inline constexpr bool IsRecord<std::shared_ptr<R>> = true;
+} // namespace bodycodec
+
 // A list that may be null. Null and empty write nothing; each element is one entry of the list's tag.
 template <typename E>
 struct WireValue<std::optional<std::vector<E>>> {
     static std::size_t Size(bodycodec::Sizer& sizer, int tag, const std::optional<std::vector<E>>& value) {
         std::size_t size = 0;
-        if (value) {
+        if (!value) {
+            return size;
+        }
+        if constexpr (bodycodec::IsRecord<E>) { // the elements' table looked up once for the list
+            const auto table = BodyTable<typename E::element_type>::Table();
+            for (const E& element : *value) {
+                if (!element) {
+                    bodycodec::Fail("null element in a list of records");
+                }
+                const std::size_t place = sizer.Open();
+                size += sizer.Close(place, tag, bodycodec::SizeWith(table, sizer, *element));
+            }
+        } else {
             for (const E& element : *value) {
                 size += WireElement<E>::Size(sizer, tag, element);
             }
@@ -864,7 +893,16 @@ struct WireValue<std::optional<std::vector<E>>> {
         return size;
     }
     static void Write(bodycodec::Writer& out, int tag, const std::optional<std::vector<E>>& value) {
-        if (value) {
+        if (!value) {
+            return;
+        }
+        if constexpr (bodycodec::IsRecord<E>) {
+            const auto table = BodyTable<typename E::element_type>::Table();
+            for (const E& element : *value) {
+                out.Open(tag);
+                bodycodec::WriteWith(table, out, *element);
+            }
+        } else {
             for (const E& element : *value) {
                 WireElement<E>::Write(out, tag, element);
             }
