@@ -229,16 +229,25 @@ public:
         : mAt(at)
         , mSizes(sizes) {}
 
-    [[gnu::always_inline]] void Varint(std::uint64_t value) {
+    // The writes go through a local copy of the position: a byte stored through it could otherwise be
+    // the position itself for all the compiler knows, which is then reloaded after every byte.
+    [[gnu::always_inline]] static std::uint8_t* VarintAt(std::uint8_t* at, std::uint64_t value) {
         while (value >= 0x80) {
-            *mAt++ = static_cast<std::uint8_t>(value | 0x80);
+            *at++ = static_cast<std::uint8_t>(value | 0x80);
             value >>= 7;
         }
-        *mAt++ = static_cast<std::uint8_t>(value);
+        *at++ = static_cast<std::uint8_t>(value);
+        return at;
     }
-    [[gnu::always_inline]] void Key(int tag, WireType wire) {
-        Varint(static_cast<std::uint64_t>((static_cast<std::uint32_t>(tag) << 3) |
-                                          static_cast<std::uint32_t>(wire)));
+    [[gnu::always_inline]] static constexpr std::uint64_t KeyOf(int tag, WireType wire) {
+        return static_cast<std::uint64_t>((static_cast<std::uint32_t>(tag) << 3) |
+                                          static_cast<std::uint32_t>(wire));
+    }
+    [[gnu::always_inline]] void Varint(std::uint64_t value) { mAt = VarintAt(mAt, value); }
+    [[gnu::always_inline]] void Key(int tag, WireType wire) { mAt = VarintAt(mAt, KeyOf(tag, wire)); }
+    // A varint field: key and value.
+    [[gnu::always_inline]] void VarintField(int tag, std::uint64_t value) {
+        mAt = VarintAt(VarintAt(mAt, KeyOf(tag, Wire::WIRETYPE_VARINT)), value);
     }
     void Raw(const void* bytes, std::size_t length) {
         if (length != 0) {
@@ -258,15 +267,16 @@ public:
     }
     // The key and length of the next nested value the size pass kept.
     [[gnu::always_inline]] void Open(int tag) {
-        Key(tag, Wire::WIRETYPE_LENGTH_DELIMITED);
-        Varint(*mSizes++);
+        mAt = VarintAt(VarintAt(mAt, KeyOf(tag, Wire::WIRETYPE_LENGTH_DELIMITED)), *mSizes++);
     }
     // The value the size pass kept at this point.
     std::uint32_t Take() { return *mSizes++; }
-    void Delimited(int tag, std::string_view bytes) {
-        Key(tag, Wire::WIRETYPE_LENGTH_DELIMITED);
-        Varint(bytes.size());
-        Raw(bytes.data(), bytes.size());
+    [[gnu::always_inline]] void Delimited(int tag, std::string_view bytes) {
+        std::uint8_t* at = VarintAt(VarintAt(mAt, KeyOf(tag, Wire::WIRETYPE_LENGTH_DELIMITED)), bytes.size());
+        if (!bytes.empty()) {
+            std::memcpy(at, bytes.data(), bytes.size());
+        }
+        mAt = at + bytes.size();
     }
 
     std::uint8_t* at() const { return mAt; }
@@ -327,26 +337,22 @@ template <typename T>
     switch (field.kind) {
     case ScalarKind::Int32:
         if (const std::int32_t value = object.*field.member.int32; value != 0) {
-            out.Key(field.tag, Wire::WIRETYPE_VARINT);
-            out.Varint(SignExtended(value));
+            out.VarintField(field.tag, SignExtended(value));
         }
         return;
     case ScalarKind::UInt32:
         if (const std::uint32_t value = object.*field.member.uint32; value != 0) {
-            out.Key(field.tag, Wire::WIRETYPE_VARINT);
-            out.Varint(value);
+            out.VarintField(field.tag, value);
         }
         return;
     case ScalarKind::Int64:
         if (const std::int64_t value = object.*field.member.int64; value != 0) {
-            out.Key(field.tag, Wire::WIRETYPE_VARINT);
-            out.Varint(static_cast<std::uint64_t>(value));
+            out.VarintField(field.tag, static_cast<std::uint64_t>(value));
         }
         return;
     case ScalarKind::Bool:
         if (object.*field.member.boolean) {
-            out.Key(field.tag, Wire::WIRETYPE_VARINT);
-            out.Varint(1);
+            out.VarintField(field.tag, 1);
         }
         return;
     case ScalarKind::String:
@@ -622,8 +628,7 @@ struct VarintField {
         return KeySize(tag) + VarintSize(value);
     }
     [[gnu::always_inline]] static void Write(Writer& out, int tag, std::uint64_t value) {
-        out.Key(tag, Wire::WIRETYPE_VARINT);
-        out.Varint(value);
+        out.VarintField(tag, value);
     }
 };
 
