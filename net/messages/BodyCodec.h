@@ -444,10 +444,17 @@ void WriteCompiled(Writer& out, const typename std::remove_cvref_t<decltype(Tabl
 
 // The sizes of one encode, on a list the thread keeps (an encode inside another one appends after it
 // and gives its part back).
+inline std::vector<std::uint32_t>& ThreadSizes() {
+    thread_local std::vector<std::uint32_t> sizes;
+    return sizes;
+}
+
 class EncodeSizes {
 public:
-    EncodeSizes();
-    ~EncodeSizes();
+    EncodeSizes()
+        : mSizes(ThreadSizes())
+        , mMark(mSizes.size()) {}
+    ~EncodeSizes() { mSizes.resize(mMark); }
     EncodeSizes(const EncodeSizes&) = delete;
     EncodeSizes& operator=(const EncodeSizes&) = delete;
 
@@ -462,14 +469,15 @@ private:
 // A whole body: its size, then `place(size)` gives the buffer to write it to.
 template <typename T, typename Place>
 void EncodeInto(const T& object, Place&& place) {
+    const BodyFields<T> table = BodyTable<T>::Table();
     EncodeSizes sizes;
     Sizer sizer = sizes.sizer();
-    const std::size_t size = SizeFields(sizer, object);
+    const std::size_t size = SizeWith(table, sizer, object);
     if (size > static_cast<std::size_t>(INT32_MAX)) {
         Fail("body too long");
     }
     Writer out = sizes.writer(place(size));
-    WriteFields(out, object);
+    WriteWith(table, out, object);
 }
 
 } // namespace bodycodec
