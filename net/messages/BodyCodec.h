@@ -26,7 +26,9 @@
 // every field's bytes (and checks every rule, so a refused value throws before anything is written) and
 // records the size of each nested record, list element and entry (and the unit a date-time was reduced
 // to) in the order met; then one write into a buffer of exactly that size, which takes them back in the
-// same order. The buffer is the only memory an encode asks for.
+// same order. The buffer is the only memory an encode asks for. A table defined as a static constexpr
+// array returns CompiledFields<fields>(): both passes are then made from it at compile time, one straight
+// run of its fields with no loop or switch over the table.
 
 #include "combat/match/PlayerId.h"
 #include "gamedata/EnumNames.h"
@@ -280,6 +282,7 @@ public:
     }
 
     std::uint8_t* at() const { return mAt; }
+    void MoveTo(std::uint8_t* at) { mAt = at; }
 
 private:
     std::uint8_t* mAt;
@@ -430,16 +433,23 @@ std::size_t SizeCompiled(Sizer& sizer, const typename std::remove_cvref_t<declty
 template <const auto& Table, std::size_t... I>
 void WriteCompiled(Writer& out, const typename std::remove_cvref_t<decltype(Table[0])>::Owner& object,
                    std::index_sequence<I...>) {
+    // The position stays in a local between fields; the writer holds it only around an entry's function.
+    std::uint8_t* at = out.at();
     (
         [&] {
             constexpr const auto& field = Table[I];
             if constexpr (field.kind != ScalarKind::None) {
-                WriteScalar(out, field, object);
+                Writer local(at, nullptr);
+                WriteScalar(local, field, object);
+                at = local.at();
             } else {
+                out.MoveTo(at);
                 field.write(out, object, field.tag);
+                at = out.at();
             }
         }(),
         ...);
+    out.MoveTo(at);
 }
 
 // The sizes of one encode, on a list the thread keeps (an encode inside another one appends after it
