@@ -293,7 +293,7 @@ inline std::uint64_t SignExtended(std::int32_t value) {
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
 }
 
-inline std::size_t TextSize(int tag, std::string_view text) {
+[[gnu::always_inline]] inline std::size_t TextSize(int tag, std::string_view text) {
     if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
         Fail("field too long");
     }
@@ -401,14 +401,21 @@ void WriteWith(const BodyFields<T>& table, Writer& out, const T& object) {
     }
 }
 
+// A class's table, taken from it once (a nested record then costs no call for its table).
+template <typename T>
+const BodyFields<T>& TableOf() {
+    static const BodyFields<T> table = BodyTable<T>::Table();
+    return table;
+}
+
 template <typename T>
 std::size_t SizeFields(Sizer& sizer, const T& object) {
-    return SizeWith(BodyTable<T>::Table(), sizer, object);
+    return SizeWith(TableOf<T>(), sizer, object);
 }
 
 template <typename T>
 void WriteFields(Writer& out, const T& object) {
-    WriteWith(BodyTable<T>::Table(), out, object);
+    WriteWith(TableOf<T>(), out, object);
 }
 
 // The passes over a table known at compile time: one straight run of its fields, each entry's kind,
@@ -480,6 +487,10 @@ private:
 template <typename T, typename Place>
 void EncodeInto(const T& object, Place&& place) {
     const BodyFields<T> table = BodyTable<T>::Table();
+    if (table.fields.empty()) { // a body without fields: nothing to size or write
+        place(std::size_t{0});
+        return;
+    }
     EncodeSizes sizes;
     Sizer sizer = sizes.sizer();
     const std::size_t size = SizeWith(table, sizer, object);
