@@ -6,18 +6,18 @@
 
 namespace Msgs {
 
-std::span<const FieldEntry<ReqHeartbeat>> ReqHeartbeat::Fields() {
+BodyFields<ReqHeartbeat> ReqHeartbeat::Fields() {
     return {};
 }
 
-std::span<const FieldEntry<ReqLogin>> ReqLogin::Fields() {
+BodyFields<ReqLogin> ReqLogin::Fields() {
     static constexpr FieldEntry<ReqLogin> fields[] = {
         Field<&ReqLogin::version>(1, "version"),
         Field<&ReqLogin::playerAccount>(2, "playerAccount"),
         Field<&ReqLogin::password>(3, "password"),
         Field<&ReqLogin::mobileNO>(4, "mobileNO"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResLogin::ResLogin(ErrorNo errorNo_)
@@ -32,7 +32,7 @@ ResLogin::ResLogin(Text playerAccount_, Text playerName_, std::shared_ptr<Player
     , isGuideCombatFinish(isGuideCombatFinish_)
     , bindPhoneNumber(std::move(bindPhoneNumber_)) {}
 
-std::span<const FieldEntry<ResLogin>> ResLogin::Fields() {
+BodyFields<ResLogin> ResLogin::Fields() {
     static constexpr FieldEntry<ResLogin> fields[] = {
         Field<&ResLogin::errorNo>(1, "errorNo"),
         Field<&ResLogin::playerData>(2, "playerData"),
@@ -42,93 +42,93 @@ std::span<const FieldEntry<ResLogin>> ResLogin::Fields() {
         Field<&ResLogin::isGuideCombatFinish>(6, "isGuideCombatFinish"),
         Field<&ResLogin::bindPhoneNumber>(7, "bindPhoneNumber"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqRename::ReqRename(Text name_)
     : name(std::move(name_)) {}
 
-std::span<const FieldEntry<ReqRename>> ReqRename::Fields() {
+BodyFields<ReqRename> ReqRename::Fields() {
     static constexpr FieldEntry<ReqRename> fields[] = {
         Field<&ReqRename::name>(1, "name"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResRename::ResRename(ErrorNo errorNo_, Text name_)
     : errorNo(errorNo_)
     , name(std::move(name_)) {}
 
-std::span<const FieldEntry<ResRename>> ResRename::Fields() {
+BodyFields<ResRename> ResRename::Fields() {
     static constexpr FieldEntry<ResRename> fields[] = {
         Field<&ResRename::errorNo>(1, "errorNo"),
         Field<&ResRename::name>(2, "name"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ReqCreateAccount>> ReqCreateAccount::Fields() {
+BodyFields<ReqCreateAccount> ReqCreateAccount::Fields() {
     static constexpr FieldEntry<ReqCreateAccount> fields[] = {
         Field<&ReqCreateAccount::account>(1, "account"),
         Field<&ReqCreateAccount::password>(2, "password"),
         Field<&ReqCreateAccount::extra>(3, "extra"),
         Field<&ReqCreateAccount::pwd>(4, "pwd"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResCreateAccount::ResCreateAccount(Text account_, ErrorNo errorNo_)
     : errorNo(errorNo_)
     , account(std::move(account_)) {}
 
-std::span<const FieldEntry<ResCreateAccount>> ResCreateAccount::Fields() {
+BodyFields<ResCreateAccount> ResCreateAccount::Fields() {
     static constexpr FieldEntry<ResCreateAccount> fields[] = {
         Field<&ResCreateAccount::errorNo>(1, "errorNo"),
         Field<&ResCreateAccount::account>(2, "account"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqSelectHeadIcon::ReqSelectHeadIcon(Text headIcon_)
     : headIcon(std::move(headIcon_)) {}
 
-std::span<const FieldEntry<ReqSelectHeadIcon>> ReqSelectHeadIcon::Fields() {
+BodyFields<ReqSelectHeadIcon> ReqSelectHeadIcon::Fields() {
     static constexpr FieldEntry<ReqSelectHeadIcon> fields[] = {
         Field<&ReqSelectHeadIcon::headIcon>(1, "headIcon"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResSelectHeadIcon::ResSelectHeadIcon(Text headIcon_)
     : headIcon(std::move(headIcon_)) {}
 
-std::span<const FieldEntry<ResSelectHeadIcon>> ResSelectHeadIcon::Fields() {
+BodyFields<ResSelectHeadIcon> ResSelectHeadIcon::Fields() {
     static constexpr FieldEntry<ResSelectHeadIcon> fields[] = {
         Field<&ResSelectHeadIcon::headIcon>(1, "headIcon"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdIsRenamed::CmdIsRenamed(bool isRenamed_)
     : isRenamed(isRenamed_) {}
 
-std::span<const FieldEntry<CmdIsRenamed>> CmdIsRenamed::Fields() {
+BodyFields<CmdIsRenamed> CmdIsRenamed::Fields() {
     static constexpr FieldEntry<CmdIsRenamed> fields[] = {
         Field<&CmdIsRenamed::isRenamed>(1, "isRenamed"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqBindGoogleAccount::ReqBindGoogleAccount(Text id_, Text idToken_)
     : idToken(std::move(idToken_))
     , id(std::move(id_)) {}
 
-std::span<const FieldEntry<ReqBindGoogleAccount>> ReqBindGoogleAccount::Fields() {
+BodyFields<ReqBindGoogleAccount> ReqBindGoogleAccount::Fields() {
     static constexpr FieldEntry<ReqBindGoogleAccount> fields[] = {
         Field<&ReqBindGoogleAccount::idToken>(1, "idToken"),
         Field<&ReqBindGoogleAccount::id>(2, "id"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResBindGoogleAccount::ResBindGoogleAccount(bool result_, Text key_, bool relogin_)
@@ -136,30 +136,30 @@ ResBindGoogleAccount::ResBindGoogleAccount(bool result_, Text key_, bool relogin
     , key(std::move(key_))
     , relogin(relogin_) {}
 
-std::span<const FieldEntry<ResBindGoogleAccount>> ResBindGoogleAccount::Fields() {
+BodyFields<ResBindGoogleAccount> ResBindGoogleAccount::Fields() {
     static constexpr FieldEntry<ResBindGoogleAccount> fields[] = {
         Field<&ResBindGoogleAccount::result>(1, "result"),
         Field<&ResBindGoogleAccount::key>(2, "key"),
         Field<&ResBindGoogleAccount::relogin>(3, "relogin"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqGoogleOAuth::ReqGoogleOAuth(Text idToken_)
     : idToken(std::move(idToken_)) {}
 
-std::span<const FieldEntry<ReqGoogleOAuth>> ReqGoogleOAuth::Fields() {
+BodyFields<ReqGoogleOAuth> ReqGoogleOAuth::Fields() {
     static constexpr FieldEntry<ReqGoogleOAuth> fields[] = {
         Field<&ReqGoogleOAuth::idToken>(1, "idToken"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ResGoogleOAuth>> ResGoogleOAuth::Fields() {
+BodyFields<ResGoogleOAuth> ResGoogleOAuth::Fields() {
     return {};
 }
 
-std::span<const FieldEntry<ReqBindNewDeviceAuthCode>> ReqBindNewDeviceAuthCode::Fields() {
+BodyFields<ReqBindNewDeviceAuthCode> ReqBindNewDeviceAuthCode::Fields() {
     return {};
 }
 
@@ -167,44 +167,44 @@ ResBindNewDeviceAuthCode::ResBindNewDeviceAuthCode(Text authCode_, std::int32_t 
     : authCode(std::move(authCode_))
     , indateSeconds(indateSeconds_) {}
 
-std::span<const FieldEntry<ResBindNewDeviceAuthCode>> ResBindNewDeviceAuthCode::Fields() {
+BodyFields<ResBindNewDeviceAuthCode> ResBindNewDeviceAuthCode::Fields() {
     static constexpr FieldEntry<ResBindNewDeviceAuthCode> fields[] = {
         Field<&ResBindNewDeviceAuthCode::authCode>(1, "authCode"),
         Field<&ResBindNewDeviceAuthCode::indateSeconds>(2, "indateSeconds"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqBindDevice::ReqBindDevice(Text authCode_)
     : authCode(std::move(authCode_)) {}
 
-std::span<const FieldEntry<ReqBindDevice>> ReqBindDevice::Fields() {
+BodyFields<ReqBindDevice> ReqBindDevice::Fields() {
     static constexpr FieldEntry<ReqBindDevice> fields[] = {
         Field<&ReqBindDevice::authCode>(1, "authCode"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResBindDevice::ResBindDevice(Text key_, bool relogin_)
     : key(std::move(key_))
     , relogin(relogin_) {}
 
-std::span<const FieldEntry<ResBindDevice>> ResBindDevice::Fields() {
+BodyFields<ResBindDevice> ResBindDevice::Fields() {
     static constexpr FieldEntry<ResBindDevice> fields[] = {
         Field<&ResBindDevice::key>(1, "key"),
         Field<&ResBindDevice::relogin>(2, "relogin"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqBindPhoneNumber::ReqBindPhoneNumber(Text checksum_)
     : checksum(std::move(checksum_)) {}
 
-std::span<const FieldEntry<ReqBindPhoneNumber>> ReqBindPhoneNumber::Fields() {
+BodyFields<ReqBindPhoneNumber> ReqBindPhoneNumber::Fields() {
     static constexpr FieldEntry<ReqBindPhoneNumber> fields[] = {
         Field<&ReqBindPhoneNumber::checksum>(1, "checksum"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResBindPhoneNumber::ResBindPhoneNumber(BindPhoneNumberResult result_, Text phoneNumber_)
@@ -216,21 +216,21 @@ ResBindPhoneNumber::ResBindPhoneNumber(BindPhoneNumberResult result_, Text phone
     , result(result_)
     , mobileNO(std::move(mobileNO_)) {}
 
-std::span<const FieldEntry<ResBindPhoneNumber>> ResBindPhoneNumber::Fields() {
+BodyFields<ResBindPhoneNumber> ResBindPhoneNumber::Fields() {
     static constexpr FieldEntry<ResBindPhoneNumber> fields[] = {
         Field<&ResBindPhoneNumber::phoneNumber>(1, "phoneNumber"),
         Field<&ResBindPhoneNumber::result>(2, "result"),
         Field<&ResBindPhoneNumber::mobileNO>(3, "mobileNO"),
         Field<&ResBindPhoneNumber::playerName>(4, "playerName"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ReqBindPhoneNumberChecksum>> ReqBindPhoneNumberChecksum::Fields() {
+BodyFields<ReqBindPhoneNumberChecksum> ReqBindPhoneNumberChecksum::Fields() {
     static constexpr FieldEntry<ReqBindPhoneNumberChecksum> fields[] = {
         Field<&ReqBindPhoneNumberChecksum::phoneNumber>(1, "phoneNumber"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResBindPhoneNumberChecksum::ResBindPhoneNumberChecksum(std::int32_t waitSeconds_,
@@ -244,13 +244,13 @@ ResBindPhoneNumberChecksum::ResBindPhoneNumberChecksum(std::int32_t waitSeconds_
     , result(result_)
     , expirySeconds(expirySeconds_) {}
 
-std::span<const FieldEntry<ResBindPhoneNumberChecksum>> ResBindPhoneNumberChecksum::Fields() {
+BodyFields<ResBindPhoneNumberChecksum> ResBindPhoneNumberChecksum::Fields() {
     static constexpr FieldEntry<ResBindPhoneNumberChecksum> fields[] = {
         Field<&ResBindPhoneNumberChecksum::waitSeconds>(1, "waitSeconds"),
         Field<&ResBindPhoneNumberChecksum::result>(2, "result"),
         Field<&ResBindPhoneNumberChecksum::expirySeconds>(3, "expirySeconds"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 } // namespace Msgs

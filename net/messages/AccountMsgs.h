@@ -43,7 +43,7 @@ class ReqHeartbeat final : public MsgOf<ReqHeartbeat> {
 public:
     ReqHeartbeat() = default;
     bool CanAnonymitySend() const override { return true; }
-    static std::span<const FieldEntry<ReqHeartbeat>> Fields();
+    static BodyFields<ReqHeartbeat> Fields();
 };
 
 class ReqLogin final : public MsgOf<ReqLogin> {
@@ -53,7 +53,7 @@ public:
     bool CanAnonymitySend() const override { return true; }
     static std::shared_ptr<ReqLogin> ReqLoginByMobileNO(Text version_, Text mobileNO_);
     bool UseMobileNOLogin() const;
-    static std::span<const FieldEntry<ReqLogin>> Fields();
+    static BodyFields<ReqLogin> Fields();
 
     Text version;
     Text playerAccount;
@@ -87,7 +87,7 @@ public:
     ResLogin(Text playerAccount_, Text playerName_, std::shared_ptr<PlayerData> playerData_,
              bool isFirstLogin_, bool isGuideCombatFinish_, Text bindPhoneNumber_);
     bool CanAnonymitySend() const override { return true; }
-    static std::span<const FieldEntry<ResLogin>> Fields();
+    static BodyFields<ResLogin> Fields();
 
     ErrorNo errorNo = ErrorNo::成功;
     std::shared_ptr<PlayerData> playerData;
@@ -102,7 +102,7 @@ class ReqRename final : public MsgOf<ReqRename> {
 public:
     ReqRename() = default;
     explicit ReqRename(Text name_);
-    static std::span<const FieldEntry<ReqRename>> Fields();
+    static BodyFields<ReqRename> Fields();
 
     Text name;
 };
@@ -126,7 +126,7 @@ public:
 
     ResRename() = default;
     ResRename(ErrorNo errorNo_, Text name_);
-    static std::span<const FieldEntry<ResRename>> Fields();
+    static BodyFields<ResRename> Fields();
 
     ErrorNo errorNo = ErrorNo::成功;
     Text name;
@@ -137,7 +137,7 @@ public:
     ReqCreateAccount() = default;
     ReqCreateAccount(Text account_, Text password_);
     bool CanAnonymitySend() const override { return true; }
-    static std::span<const FieldEntry<ReqCreateAccount>> Fields();
+    static BodyFields<ReqCreateAccount> Fields();
 
     Text account;
     Text password;
@@ -165,7 +165,7 @@ public:
     ResCreateAccount() = default;
     ResCreateAccount(Text account_, ErrorNo errorNo_);
     bool CanAnonymitySend() const override { return true; }
-    static std::span<const FieldEntry<ResCreateAccount>> Fields();
+    static BodyFields<ResCreateAccount> Fields();
 
     ErrorNo errorNo = ErrorNo::成功;
     Text account;
@@ -175,7 +175,7 @@ class ReqSelectHeadIcon final : public MsgOf<ReqSelectHeadIcon> {
 public:
     ReqSelectHeadIcon() = default;
     explicit ReqSelectHeadIcon(Text headIcon_);
-    static std::span<const FieldEntry<ReqSelectHeadIcon>> Fields();
+    static BodyFields<ReqSelectHeadIcon> Fields();
 
     Text headIcon;
 };
@@ -184,7 +184,7 @@ class ResSelectHeadIcon final : public MsgOf<ResSelectHeadIcon> {
 public:
     ResSelectHeadIcon() = default;
     explicit ResSelectHeadIcon(Text headIcon_);
-    static std::span<const FieldEntry<ResSelectHeadIcon>> Fields();
+    static BodyFields<ResSelectHeadIcon> Fields();
 
     Text headIcon;
 };
@@ -193,7 +193,7 @@ class CmdIsRenamed final : public MsgOf<CmdIsRenamed> {
 public:
     CmdIsRenamed() = default;
     explicit CmdIsRenamed(bool isRenamed_);
-    static std::span<const FieldEntry<CmdIsRenamed>> Fields();
+    static BodyFields<CmdIsRenamed> Fields();
 
     bool isRenamed = false;
 };
@@ -202,7 +202,7 @@ class ReqBindGoogleAccount final : public MsgOf<ReqBindGoogleAccount> {
 public:
     ReqBindGoogleAccount() = default;
     ReqBindGoogleAccount(Text id_, Text idToken_);
-    static std::span<const FieldEntry<ReqBindGoogleAccount>> Fields();
+    static BodyFields<ReqBindGoogleAccount> Fields();
 
     Text idToken;
     Text id;
@@ -212,7 +212,7 @@ class ResBindGoogleAccount final : public MsgOf<ResBindGoogleAccount> {
 public:
     ResBindGoogleAccount() = default;
     ResBindGoogleAccount(bool result_, Text key_, bool relogin_);
-    static std::span<const FieldEntry<ResBindGoogleAccount>> Fields();
+    static BodyFields<ResBindGoogleAccount> Fields();
 
     bool result = false;
     Text key;
@@ -223,7 +223,7 @@ class ReqGoogleOAuth final : public MsgOf<ReqGoogleOAuth> {
 public:
     ReqGoogleOAuth() = default;
     explicit ReqGoogleOAuth(Text idToken_);
-    static std::span<const FieldEntry<ReqGoogleOAuth>> Fields();
+    static BodyFields<ReqGoogleOAuth> Fields();
 
     Text idToken;
 };
@@ -231,20 +231,20 @@ public:
 class ResGoogleOAuth final : public MsgOf<ResGoogleOAuth> {
 public:
     ResGoogleOAuth() = default;
-    static std::span<const FieldEntry<ResGoogleOAuth>> Fields();
+    static BodyFields<ResGoogleOAuth> Fields();
 };
 
 class ReqBindNewDeviceAuthCode final : public MsgOf<ReqBindNewDeviceAuthCode> {
 public:
     ReqBindNewDeviceAuthCode() = default;
-    static std::span<const FieldEntry<ReqBindNewDeviceAuthCode>> Fields();
+    static BodyFields<ReqBindNewDeviceAuthCode> Fields();
 };
 
 class ResBindNewDeviceAuthCode final : public MsgOf<ResBindNewDeviceAuthCode> {
 public:
     ResBindNewDeviceAuthCode() = default;
     ResBindNewDeviceAuthCode(Text authCode_, std::int32_t indateSeconds_);
-    static std::span<const FieldEntry<ResBindNewDeviceAuthCode>> Fields();
+    static BodyFields<ResBindNewDeviceAuthCode> Fields();
 
     Text authCode;
     std::int32_t indateSeconds = 0;
@@ -254,7 +254,7 @@ class ReqBindDevice final : public MsgOf<ReqBindDevice> {
 public:
     ReqBindDevice() = default;
     explicit ReqBindDevice(Text authCode_);
-    static std::span<const FieldEntry<ReqBindDevice>> Fields();
+    static BodyFields<ReqBindDevice> Fields();
 
     Text authCode;
 };
@@ -263,7 +263,7 @@ class ResBindDevice final : public MsgOf<ResBindDevice> {
 public:
     ResBindDevice() = default;
     ResBindDevice(Text key_, bool relogin_);
-    static std::span<const FieldEntry<ResBindDevice>> Fields();
+    static BodyFields<ResBindDevice> Fields();
 
     Text key;
     bool relogin = false;
@@ -273,7 +273,7 @@ class ReqBindPhoneNumber final : public MsgOf<ReqBindPhoneNumber> {
 public:
     ReqBindPhoneNumber() = default;
     explicit ReqBindPhoneNumber(Text checksum_);
-    static std::span<const FieldEntry<ReqBindPhoneNumber>> Fields();
+    static BodyFields<ReqBindPhoneNumber> Fields();
 
     Text checksum;
 };
@@ -283,7 +283,7 @@ public:
     ResBindPhoneNumber() = default;
     ResBindPhoneNumber(BindPhoneNumberResult result_, Text phoneNumber_);
     ResBindPhoneNumber(BindPhoneNumberResult result_, Text phoneNumber_, Text mobileNO_);
-    static std::span<const FieldEntry<ResBindPhoneNumber>> Fields();
+    static BodyFields<ResBindPhoneNumber> Fields();
 
     Text phoneNumber;
     BindPhoneNumberResult result = BindPhoneNumberResult::成功;
@@ -295,7 +295,7 @@ class ReqBindPhoneNumberChecksum final : public MsgOf<ReqBindPhoneNumberChecksum
 public:
     ReqBindPhoneNumberChecksum() = default;
     explicit ReqBindPhoneNumberChecksum(Text mobileNO_);
-    static std::span<const FieldEntry<ReqBindPhoneNumberChecksum>> Fields();
+    static BodyFields<ReqBindPhoneNumberChecksum> Fields();
 
     Text phoneNumber;
 };
@@ -306,7 +306,7 @@ public:
     ResBindPhoneNumberChecksum(std::int32_t waitSeconds_, BindPhoneNumberResult result_);
     ResBindPhoneNumberChecksum(std::int32_t waitSeconds_, std::int32_t expirySeconds_,
                                BindPhoneNumberResult result_);
-    static std::span<const FieldEntry<ResBindPhoneNumberChecksum>> Fields();
+    static BodyFields<ResBindPhoneNumberChecksum> Fields();
 
     std::int32_t waitSeconds = 0;
     BindPhoneNumberResult result = BindPhoneNumberResult::成功;

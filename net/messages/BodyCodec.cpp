@@ -11,24 +11,6 @@ void Fail(std::string_view what) {
     throw BodyError(std::string(what));
 }
 
-namespace {
-
-// The sizes of the encodes running on this thread, the innermost last.
-std::vector<std::uint32_t>& ThreadSizes() {
-    thread_local std::vector<std::uint32_t> sizes;
-    return sizes;
-}
-
-} // namespace
-
-EncodeSizes::EncodeSizes()
-    : mSizes(ThreadSizes())
-    , mMark(mSizes.size()) {}
-
-EncodeSizes::~EncodeSizes() {
-    mSizes.resize(mMark);
-}
-
 void WrongWire(WireType got, WireType expected) {
     Fail("wire type " + std::to_string(static_cast<int>(got)) + " where " +
          std::to_string(static_cast<int>(expected)) + " belongs");
@@ -111,7 +93,7 @@ void WireValue<PlayerId>::Read(Input& in, WireType wire, PlayerId& value) {
     value = PlayerId(static_cast<std::uint8_t>(id));
 }
 
-std::span<const FieldEntry<LadderLevel>> BodyTable<LadderLevel>::Fields() {
+BodyFields<LadderLevel> BodyTable<LadderLevel>::Table() {
     static constexpr FieldEntry<LadderLevel> fields[] = {Field<&LadderLevel::mIntegral>(1, "mIntegral")};
-    return fields;
+    return CompiledFields<fields>();
 }

@@ -4,11 +4,11 @@
 //
 // A class lists its fields once, in ascending tag order:
 //
-//   std::span<const FieldEntry<ReqLogin>> ReqLogin::Fields() {
+//   BodyFields<ReqLogin> ReqLogin::Fields() {
 //       static constexpr FieldEntry<ReqLogin> fields[] = {
 //           Field<&ReqLogin::version>(1, "version"), Field<&ReqLogin::playerAccount>(2, "playerAccount"),
 //           ...};
-//       return fields;
+//       return CompiledFields<fields>();
 //   }
 //
 // and the member's C++ type chooses its wire form (WireValue below), so the body rules hold in one place:
@@ -26,7 +26,9 @@
 // every field's bytes (and checks every rule, so a refused value throws before anything is written) and
 // records the size of each nested record, list element and entry (and the unit a date-time was reduced
 // to) in the order met; then one write into a buffer of exactly that size, which takes them back in the
-// same order. The buffer is the only memory an encode asks for.
+// same order. The buffer is the only memory an encode asks for. A table defined as a static constexpr
+// array returns CompiledFields<fields>(): both passes are then made from it at compile time, one straight
+// run of its fields with no loop or switch over the table.
 
 #include "combat/match/PlayerId.h"
 #include "gamedata/EnumNames.h"
@@ -90,6 +92,8 @@ union ScalarMember {
 
 template <typename T>
 struct FieldEntry {
+    using Owner = T;
+
     int tag;
     std::string_view name;
     // The bytes of the field (0 when the body rules leave it out); throws for a value they refuse.
@@ -103,14 +107,34 @@ struct FieldEntry {
     ScalarMember<T> member = {nullptr};
 };
 
-// The field table of a class: T::Fields() unless specialised (records of lower layers).
+// A class's field table, with the two encoding passes compiled from it when the table is known at
+// compile time (see CompiledFields below; null for a table built at run time, which is then walked).
+template <typename T>
+struct BodyFields {
+    std::span<const FieldEntry<T>> fields;
+    std::size_t (*size)(bodycodec::Sizer& sizer, const T& object) = nullptr;
+    void (*write)(bodycodec::Writer& out, const T& object) = nullptr;
+
+    constexpr BodyFields() = default;
+    constexpr BodyFields(std::span<const FieldEntry<T>> fields_,
+                         std::size_t (*size_)(bodycodec::Sizer&, const T&) = nullptr,
+                         void (*write_)(bodycodec::Writer&, const T&) = nullptr)
+        : fields(fields_)
+        , size(size_)
+        , write(write_) {}
+};
+
+// The field table of a class: T::Fields() (a BodyFields or a plain span of entries) unless specialised
+// (records of lower layers).
 template <typename T>
 struct BodyTable {
-    static std::span<const FieldEntry<T>> Fields() { return T::Fields(); }
+    static BodyFields<T> Table() { return BodyFields<T>(T::Fields()); }
+    static std::span<const FieldEntry<T>> Fields() { return Table().fields; }
 };
 template <>
 struct BodyTable<LadderLevel> {
-    static std::span<const FieldEntry<LadderLevel>> Fields();
+    static BodyFields<LadderLevel> Table();
+    static std::span<const FieldEntry<LadderLevel>> Fields() { return Table().fields; }
 };
 
 // The members of an enumeration that travels in bodies: specialised for every such enumeration with
@@ -207,16 +231,25 @@ public:
         : mAt(at)
         , mSizes(sizes) {}
 
-    [[gnu::always_inline]] void Varint(std::uint64_t value) {
+    // The writes go through a local copy of the position: a byte stored through it could otherwise be
+    // the position itself for all the compiler knows, which is then reloaded after every byte.
+    [[gnu::always_inline]] static std::uint8_t* VarintAt(std::uint8_t* at, std::uint64_t value) {
         while (value >= 0x80) {
-            *mAt++ = static_cast<std::uint8_t>(value | 0x80);
+            *at++ = static_cast<std::uint8_t>(value | 0x80);
             value >>= 7;
         }
-        *mAt++ = static_cast<std::uint8_t>(value);
+        *at++ = static_cast<std::uint8_t>(value);
+        return at;
     }
-    [[gnu::always_inline]] void Key(int tag, WireType wire) {
-        Varint(static_cast<std::uint64_t>((static_cast<std::uint32_t>(tag) << 3) |
-                                          static_cast<std::uint32_t>(wire)));
+    [[gnu::always_inline]] static constexpr std::uint64_t KeyOf(int tag, WireType wire) {
+        return static_cast<std::uint64_t>((static_cast<std::uint32_t>(tag) << 3) |
+                                          static_cast<std::uint32_t>(wire));
+    }
+    [[gnu::always_inline]] void Varint(std::uint64_t value) { mAt = VarintAt(mAt, value); }
+    [[gnu::always_inline]] void Key(int tag, WireType wire) { mAt = VarintAt(mAt, KeyOf(tag, wire)); }
+    // A varint field: key and value.
+    [[gnu::always_inline]] void VarintField(int tag, std::uint64_t value) {
+        mAt = VarintAt(VarintAt(mAt, KeyOf(tag, Wire::WIRETYPE_VARINT)), value);
     }
     void Raw(const void* bytes, std::size_t length) {
         if (length != 0) {
@@ -236,18 +269,20 @@ public:
     }
     // The key and length of the next nested value the size pass kept.
     [[gnu::always_inline]] void Open(int tag) {
-        Key(tag, Wire::WIRETYPE_LENGTH_DELIMITED);
-        Varint(*mSizes++);
+        mAt = VarintAt(VarintAt(mAt, KeyOf(tag, Wire::WIRETYPE_LENGTH_DELIMITED)), *mSizes++);
     }
     // The value the size pass kept at this point.
     std::uint32_t Take() { return *mSizes++; }
-    void Delimited(int tag, std::string_view bytes) {
-        Key(tag, Wire::WIRETYPE_LENGTH_DELIMITED);
-        Varint(bytes.size());
-        Raw(bytes.data(), bytes.size());
+    [[gnu::always_inline]] void Delimited(int tag, std::string_view bytes) {
+        std::uint8_t* at = VarintAt(VarintAt(mAt, KeyOf(tag, Wire::WIRETYPE_LENGTH_DELIMITED)), bytes.size());
+        if (!bytes.empty()) {
+            std::memcpy(at, bytes.data(), bytes.size());
+        }
+        mAt = at + bytes.size();
     }
 
     std::uint8_t* at() const { return mAt; }
+    void MoveTo(std::uint8_t* at) { mAt = at; }
 
 private:
     std::uint8_t* mAt;
@@ -258,7 +293,7 @@ inline std::uint64_t SignExtended(std::int32_t value) {
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
 }
 
-inline std::size_t TextSize(int tag, std::string_view text) {
+[[gnu::always_inline]] inline std::size_t TextSize(int tag, std::string_view text) {
     if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
         Fail("field too long");
     }
@@ -305,26 +340,22 @@ template <typename T>
     switch (field.kind) {
     case ScalarKind::Int32:
         if (const std::int32_t value = object.*field.member.int32; value != 0) {
-            out.Key(field.tag, Wire::WIRETYPE_VARINT);
-            out.Varint(SignExtended(value));
+            out.VarintField(field.tag, SignExtended(value));
         }
         return;
     case ScalarKind::UInt32:
         if (const std::uint32_t value = object.*field.member.uint32; value != 0) {
-            out.Key(field.tag, Wire::WIRETYPE_VARINT);
-            out.Varint(value);
+            out.VarintField(field.tag, value);
         }
         return;
     case ScalarKind::Int64:
         if (const std::int64_t value = object.*field.member.int64; value != 0) {
-            out.Key(field.tag, Wire::WIRETYPE_VARINT);
-            out.Varint(static_cast<std::uint64_t>(value));
+            out.VarintField(field.tag, static_cast<std::uint64_t>(value));
         }
         return;
     case ScalarKind::Bool:
         if (object.*field.member.boolean) {
-            out.Key(field.tag, Wire::WIRETYPE_VARINT);
-            out.Varint(1);
+            out.VarintField(field.tag, 1);
         }
         return;
     case ScalarKind::String:
@@ -343,9 +374,12 @@ template <typename T>
 #pragma GCC diagnostic pop
 
 template <typename T>
-std::size_t SizeFields(Sizer& sizer, const T& object) {
+std::size_t SizeWith(const BodyFields<T>& table, Sizer& sizer, const T& object) {
+    if (table.size != nullptr) {
+        return table.size(sizer, object);
+    }
     std::size_t size = 0;
-    for (const FieldEntry<T>& field : BodyTable<T>::Fields()) {
+    for (const FieldEntry<T>& field : table.fields) {
         size +=
             field.kind != ScalarKind::None ? SizeScalar(field, object) : field.size(sizer, object, field.tag);
     }
@@ -353,8 +387,12 @@ std::size_t SizeFields(Sizer& sizer, const T& object) {
 }
 
 template <typename T>
-void WriteFields(Writer& out, const T& object) {
-    for (const FieldEntry<T>& field : BodyTable<T>::Fields()) {
+void WriteWith(const BodyFields<T>& table, Writer& out, const T& object) {
+    if (table.write != nullptr) {
+        table.write(out, object);
+        return;
+    }
+    for (const FieldEntry<T>& field : table.fields) {
         if (field.kind != ScalarKind::None) {
             WriteScalar(out, field, object);
         } else {
@@ -363,12 +401,77 @@ void WriteFields(Writer& out, const T& object) {
     }
 }
 
+// A class's table, taken from it once (a nested record then costs no call for its table).
+template <typename T>
+const BodyFields<T>& TableOf() {
+    static const BodyFields<T> table = BodyTable<T>::Table();
+    return table;
+}
+
+template <typename T>
+std::size_t SizeFields(Sizer& sizer, const T& object) {
+    return SizeWith(TableOf<T>(), sizer, object);
+}
+
+template <typename T>
+void WriteFields(Writer& out, const T& object) {
+    WriteWith(TableOf<T>(), out, object);
+}
+
+// The passes over a table known at compile time: one straight run of its fields, each entry's kind,
+// member, tag and functions constants, so there is no loop, no switch and no call per field.
+template <const auto& Table, std::size_t... I>
+std::size_t SizeCompiled(Sizer& sizer, const typename std::remove_cvref_t<decltype(Table[0])>::Owner& object,
+                         std::index_sequence<I...>) {
+    std::size_t size = 0;
+    (
+        [&] {
+            constexpr const auto& field = Table[I];
+            if constexpr (field.kind != ScalarKind::None) {
+                size += SizeScalar(field, object);
+            } else {
+                size += field.size(sizer, object, field.tag);
+            }
+        }(),
+        ...);
+    return size;
+}
+
+template <const auto& Table, std::size_t... I>
+void WriteCompiled(Writer& out, const typename std::remove_cvref_t<decltype(Table[0])>::Owner& object,
+                   std::index_sequence<I...>) {
+    // The position stays in a local between fields; the writer holds it only around an entry's function.
+    std::uint8_t* at = out.at();
+    (
+        [&] {
+            constexpr const auto& field = Table[I];
+            if constexpr (field.kind != ScalarKind::None) {
+                Writer local(at, nullptr);
+                WriteScalar(local, field, object);
+                at = local.at();
+            } else {
+                out.MoveTo(at);
+                field.write(out, object, field.tag);
+                at = out.at();
+            }
+        }(),
+        ...);
+    out.MoveTo(at);
+}
+
 // The sizes of one encode, on a list the thread keeps (an encode inside another one appends after it
 // and gives its part back).
+inline std::vector<std::uint32_t>& ThreadSizes() {
+    thread_local std::vector<std::uint32_t> sizes;
+    return sizes;
+}
+
 class EncodeSizes {
 public:
-    EncodeSizes();
-    ~EncodeSizes();
+    EncodeSizes()
+        : mSizes(ThreadSizes())
+        , mMark(mSizes.size()) {}
+    ~EncodeSizes() { mSizes.resize(mMark); }
     EncodeSizes(const EncodeSizes&) = delete;
     EncodeSizes& operator=(const EncodeSizes&) = delete;
 
@@ -383,14 +486,19 @@ private:
 // A whole body: its size, then `place(size)` gives the buffer to write it to.
 template <typename T, typename Place>
 void EncodeInto(const T& object, Place&& place) {
+    const BodyFields<T> table = BodyTable<T>::Table();
+    if (table.fields.empty()) { // a body without fields: nothing to size or write
+        place(std::size_t{0});
+        return;
+    }
     EncodeSizes sizes;
     Sizer sizer = sizes.sizer();
-    const std::size_t size = SizeFields(sizer, object);
+    const std::size_t size = SizeWith(table, sizer, object);
     if (size > static_cast<std::size_t>(INT32_MAX)) {
         Fail("body too long");
     }
     Writer out = sizes.writer(place(size));
-    WriteFields(out, object);
+    WriteWith(table, out, object);
 }
 
 } // namespace bodycodec
@@ -549,8 +657,7 @@ struct VarintField {
         return KeySize(tag) + VarintSize(value);
     }
     [[gnu::always_inline]] static void Write(Writer& out, int tag, std::uint64_t value) {
-        out.Key(tag, Wire::WIRETYPE_VARINT);
-        out.Varint(value);
+        out.VarintField(tag, value);
     }
 };
 
@@ -558,10 +665,10 @@ struct VarintField {
 
 template <>
 struct WireValue<std::int32_t> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, std::int32_t value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, std::int32_t value) {
         return value != 0 ? bodycodec::VarintField::Size(tag, bodycodec::SignExtended(value)) : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, std::int32_t value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, std::int32_t value) {
         if (value != 0) {
             bodycodec::VarintField::Write(out, tag, bodycodec::SignExtended(value));
         }
@@ -573,10 +680,10 @@ struct WireValue<std::int32_t> {
 
 template <>
 struct WireValue<std::uint32_t> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, std::uint32_t value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, std::uint32_t value) {
         return value != 0 ? bodycodec::VarintField::Size(tag, value) : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, std::uint32_t value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, std::uint32_t value) {
         if (value != 0) {
             bodycodec::VarintField::Write(out, tag, value);
         }
@@ -588,10 +695,10 @@ struct WireValue<std::uint32_t> {
 
 template <>
 struct WireValue<std::int64_t> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, std::int64_t value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, std::int64_t value) {
         return value != 0 ? bodycodec::VarintField::Size(tag, static_cast<std::uint64_t>(value)) : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, std::int64_t value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, std::int64_t value) {
         if (value != 0) {
             bodycodec::VarintField::Write(out, tag, static_cast<std::uint64_t>(value));
         }
@@ -603,10 +710,10 @@ struct WireValue<std::int64_t> {
 
 template <>
 struct WireValue<bool> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, bool value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, bool value) {
         return value ? bodycodec::KeySize(tag) + 1 : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, bool value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, bool value) {
         if (value) {
             bodycodec::VarintField::Write(out, tag, 1);
         }
@@ -618,10 +725,10 @@ struct WireValue<bool> {
 
 template <>
 struct WireValue<float> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, float value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, float value) {
         return value != 0.0f ? bodycodec::KeySize(tag) + 4 : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, float value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, float value) {
         if (value != 0.0f) {
             out.Key(tag, bodycodec::Wire::WIRETYPE_FIXED32);
             out.LittleEndian32(std::bit_cast<std::uint32_t>(value));
@@ -632,10 +739,10 @@ struct WireValue<float> {
 
 template <>
 struct WireValue<double> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, double value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, double value) {
         return value != 0.0 ? bodycodec::KeySize(tag) + 8 : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, double value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, double value) {
         if (value != 0.0) {
             out.Key(tag, bodycodec::Wire::WIRETYPE_FIXED64);
             out.LittleEndian64(std::bit_cast<std::uint64_t>(value));
@@ -646,10 +753,10 @@ struct WireValue<double> {
 
 template <>
 struct WireValue<std::string> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, const std::string& value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, const std::string& value) {
         return bodycodec::TextSize(tag, value);
     }
-    static void Write(bodycodec::Writer& out, int tag, const std::string& value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, const std::string& value) {
         out.Delimited(tag, value);
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::string& value) {
@@ -659,10 +766,10 @@ struct WireValue<std::string> {
 
 template <>
 struct WireValue<Text> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, const Text& value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, const Text& value) {
         return value ? bodycodec::TextSize(tag, *value) : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, const Text& value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, const Text& value) {
         if (value) {
             out.Delimited(tag, *value);
         }
@@ -675,10 +782,12 @@ struct WireValue<Text> {
 // An optional int32: written whenever it has a value, 0 included.
 template <>
 struct WireValue<std::optional<std::int32_t>> {
-    static std::size_t Size(bodycodec::Sizer&, int tag, const std::optional<std::int32_t>& value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag,
+                                                   const std::optional<std::int32_t>& value) {
         return value ? bodycodec::VarintField::Size(tag, bodycodec::SignExtended(*value)) : 0;
     }
-    static void Write(bodycodec::Writer& out, int tag, const std::optional<std::int32_t>& value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag,
+                                             const std::optional<std::int32_t>& value) {
         if (value) {
             bodycodec::VarintField::Write(out, tag, bodycodec::SignExtended(*value));
         }
@@ -692,14 +801,14 @@ struct WireValue<std::optional<std::int32_t>> {
 
 template <MsgEnumeration E>
 struct WireValue<E> {
-    static std::size_t Size(bodycodec::Sizer& sizer, int tag, E value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer& sizer, int tag, E value) {
         if (!IsEnumMember(value)) {
             bodycodec::Fail("enumeration value " + std::to_string(static_cast<long long>(value)) +
                             " is no member");
         }
         return WireValue<std::int32_t>::Size(sizer, tag, static_cast<std::int32_t>(value));
     }
-    static void Write(bodycodec::Writer& out, int tag, E value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, E value) {
         WireValue<std::int32_t>::Write(out, tag, static_cast<std::int32_t>(value));
     }
     static void Read(bodycodec::Input& in, bodycodec::WireType wire, E& value) {
@@ -716,15 +825,15 @@ struct WireValue<E> {
 // A Fix64: its raw value at tag 1 (left out when 0), always written.
 template <>
 struct WireValue<Fix64> {
-    static std::size_t Inner(Fix64 value) {
+    [[gnu::always_inline]] static std::size_t Inner(Fix64 value) {
         return value.RawValue() != 0
                    ? bodycodec::VarintField::Size(1, static_cast<std::uint64_t>(value.RawValue()))
                    : 0;
     }
-    static std::size_t Size(bodycodec::Sizer&, int tag, Fix64 value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, Fix64 value) {
         return bodycodec::DelimitedSize(tag, Inner(value));
     }
-    static void Write(bodycodec::Writer& out, int tag, Fix64 value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, Fix64 value) {
         out.Key(tag, bodycodec::Wire::WIRETYPE_LENGTH_DELIMITED);
         out.Varint(Inner(value));
         if (value.RawValue() != 0) {
@@ -737,13 +846,13 @@ struct WireValue<Fix64> {
 // A player id: its byte at tag 1 (left out when 0), always written.
 template <>
 struct WireValue<PlayerId> {
-    static std::size_t Inner(PlayerId value) {
+    [[gnu::always_inline]] static std::size_t Inner(PlayerId value) {
         return value.id() != 0 ? bodycodec::VarintField::Size(1, value.id()) : 0;
     }
-    static std::size_t Size(bodycodec::Sizer&, int tag, PlayerId value) {
+    [[gnu::always_inline]] static std::size_t Size(bodycodec::Sizer&, int tag, PlayerId value) {
         return bodycodec::DelimitedSize(tag, Inner(value));
     }
-    static void Write(bodycodec::Writer& out, int tag, PlayerId value) {
+    [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, PlayerId value) {
         out.Key(tag, bodycodec::Wire::WIRETYPE_LENGTH_DELIMITED);
         out.Varint(Inner(value));
         if (value.id() != 0) {
@@ -786,12 +895,31 @@ struct WireValue<std::shared_ptr<R>> {
     }
 };
 
+namespace bodycodec {
+template <typename E>
+inline constexpr bool IsRecord = false;
+template <typename R>
+inline constexpr bool IsRecord<std::shared_ptr<R>> = true;
+} // namespace bodycodec
+
 // A list that may be null. Null and empty write nothing; each element is one entry of the list's tag.
 template <typename E>
 struct WireValue<std::optional<std::vector<E>>> {
     static std::size_t Size(bodycodec::Sizer& sizer, int tag, const std::optional<std::vector<E>>& value) {
         std::size_t size = 0;
-        if (value) {
+        if (!value) {
+            return size;
+        }
+        if constexpr (bodycodec::IsRecord<E>) { // the elements' table looked up once for the list
+            const auto table = BodyTable<typename E::element_type>::Table();
+            for (const E& element : *value) {
+                if (!element) {
+                    bodycodec::Fail("null element in a list of records");
+                }
+                const std::size_t place = sizer.Open();
+                size += sizer.Close(place, tag, bodycodec::SizeWith(table, sizer, *element));
+            }
+        } else {
             for (const E& element : *value) {
                 size += WireElement<E>::Size(sizer, tag, element);
             }
@@ -799,7 +927,16 @@ struct WireValue<std::optional<std::vector<E>>> {
         return size;
     }
     static void Write(bodycodec::Writer& out, int tag, const std::optional<std::vector<E>>& value) {
-        if (value) {
+        if (!value) {
+            return;
+        }
+        if constexpr (bodycodec::IsRecord<E>) {
+            const auto table = BodyTable<typename E::element_type>::Table();
+            for (const E& element : *value) {
+                out.Open(tag);
+                bodycodec::WriteWith(table, out, *element);
+            }
+        } else {
             for (const E& element : *value) {
                 WireElement<E>::Write(out, tag, element);
             }
@@ -966,4 +1103,22 @@ constexpr FieldEntry<typename MemberTraits<decltype(Member)>::Owner> Field(int t
                              kind,
                              static_cast<std::uint8_t>(bodycodec::KeySize(tag)),
                              member};
+}
+
+// The BodyFields of a table defined as a static constexpr array, with its passes compiled:
+//
+//   static constexpr FieldEntry<ReqLogin> fields[] = {...};
+//   return CompiledFields<fields>();
+template <const auto& Table>
+constexpr auto CompiledFields() {
+    using Owner = typename std::remove_cvref_t<decltype(Table[0])>::Owner;
+    using Indices = std::make_index_sequence<std::size(Table)>;
+    return BodyFields<Owner>(
+        std::span<const FieldEntry<Owner>>(Table),
+        [](bodycodec::Sizer& sizer, const Owner& object) {
+            return bodycodec::SizeCompiled<Table>(sizer, object, Indices{});
+        },
+        [](bodycodec::Writer& out, const Owner& object) {
+            bodycodec::WriteCompiled<Table>(out, object, Indices{});
+        });
 }

@@ -13,13 +13,13 @@ MailData::MailData(Text id_, State state_, Text title_, Text content_, platform:
     , items(std::move(items_))
     , sendDateTime(sendDateTime_) {}
 
-std::span<const FieldEntry<MailData>> MailData::Fields() {
+BodyFields<MailData> MailData::Fields() {
     static constexpr FieldEntry<MailData> fields[] = {
         Field<&MailData::id>(1, "id"),       Field<&MailData::state>(2, "state"),
         Field<&MailData::title>(3, "title"), Field<&MailData::content>(4, "content"),
         Field<&MailData::items>(5, "items"), Field<&MailData::sendDateTime>(6, "sendDateTime"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 DailyTaskItemData::DailyTaskItemData(
@@ -34,7 +34,7 @@ DailyTaskItemData::DailyTaskItemData(
     , rewardIntegral(rewardIntegral_)
     , rewardItems(std::move(rewardItems_)) {}
 
-std::span<const FieldEntry<DailyTaskItemData>> DailyTaskItemData::Fields() {
+BodyFields<DailyTaskItemData> DailyTaskItemData::Fields() {
     static constexpr FieldEntry<DailyTaskItemData> fields[] = {
         Field<&DailyTaskItemData::taskId>(1, "taskId"),
         Field<&DailyTaskItemData::currentProgress>(2, "currentProgress"),
@@ -43,10 +43,10 @@ std::span<const FieldEntry<DailyTaskItemData>> DailyTaskItemData::Fields() {
         Field<&DailyTaskItemData::rewardIntegral>(5, "rewardIntegral"),
         Field<&DailyTaskItemData::rewardItems>(6, "rewardItems"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ReqFetchMails>> ReqFetchMails::Fields() {
+BodyFields<ReqFetchMails> ReqFetchMails::Fields() {
     return {};
 }
 
@@ -56,40 +56,40 @@ ResFetchMails::ResFetchMails(std::int32_t index_, std::int32_t amount_,
     , amount(amount_)
     , mailDatas(std::move(mailDatas_)) {}
 
-std::span<const FieldEntry<ResFetchMails>> ResFetchMails::Fields() {
+BodyFields<ResFetchMails> ResFetchMails::Fields() {
     static constexpr FieldEntry<ResFetchMails> fields[] = {
         Field<&ResFetchMails::index>(1, "index"),
         Field<&ResFetchMails::amount>(2, "amount"),
         Field<&ResFetchMails::mailDatas>(3, "mailDatas"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ReqReadMail>> ReqReadMail::Fields() {
+BodyFields<ReqReadMail> ReqReadMail::Fields() {
     static constexpr FieldEntry<ReqReadMail> fields[] = {
         Field<&ReqReadMail::mailIds>(1, "mailIds"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqFetchMailItems::ReqFetchMailItems(Text mailId_)
     : mailId(std::move(mailId_)) {}
 
-std::span<const FieldEntry<ReqFetchMailItems>> ReqFetchMailItems::Fields() {
+BodyFields<ReqFetchMailItems> ReqFetchMailItems::Fields() {
     static constexpr FieldEntry<ReqFetchMailItems> fields[] = {
         Field<&ReqFetchMailItems::mailId>(1, "mailId"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdFetchMailItems::CmdFetchMailItems(std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> items_)
     : items(std::move(items_)) {}
 
-std::span<const FieldEntry<CmdFetchMailItems>> CmdFetchMailItems::Fields() {
+BodyFields<CmdFetchMailItems> CmdFetchMailItems::Fields() {
     static constexpr FieldEntry<CmdFetchMailItems> fields[] = {
         Field<&CmdFetchMailItems::items>(1, "items"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdOpenMagicBoxResult::ItemInfo::ItemInfo(std::int32_t itemId_, std::int32_t oldNumber_,
@@ -98,13 +98,13 @@ CmdOpenMagicBoxResult::ItemInfo::ItemInfo(std::int32_t itemId_, std::int32_t old
     , oldNumber(oldNumber_)
     , addNumber(addNumber_) {}
 
-std::span<const FieldEntry<CmdOpenMagicBoxResult::ItemInfo>> CmdOpenMagicBoxResult::ItemInfo::Fields() {
+BodyFields<CmdOpenMagicBoxResult::ItemInfo> CmdOpenMagicBoxResult::ItemInfo::Fields() {
     static constexpr FieldEntry<CmdOpenMagicBoxResult::ItemInfo> fields[] = {
         Field<&CmdOpenMagicBoxResult::ItemInfo::itemId>(1, "itemId"),
         Field<&CmdOpenMagicBoxResult::ItemInfo::oldNumber>(2, "oldNumber"),
         Field<&CmdOpenMagicBoxResult::ItemInfo::addNumber>(3, "addNumber"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdOpenMagicBoxResult::CmdOpenMagicBoxResult(std::int32_t magicBoxId_,
@@ -112,36 +112,36 @@ CmdOpenMagicBoxResult::CmdOpenMagicBoxResult(std::int32_t magicBoxId_,
     : magicBoxId(magicBoxId_)
     , items(std::move(items_)) {}
 
-std::span<const FieldEntry<CmdOpenMagicBoxResult>> CmdOpenMagicBoxResult::Fields() {
+BodyFields<CmdOpenMagicBoxResult> CmdOpenMagicBoxResult::Fields() {
     static constexpr FieldEntry<CmdOpenMagicBoxResult> fields[] = {
         Field<&CmdOpenMagicBoxResult::magicBoxId>(1, "magicBoxId"),
         Field<&CmdOpenMagicBoxResult::items>(2, "items"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqOpenMagicBox::ReqOpenMagicBox(std::int32_t index_)
     : index(index_) {}
 
-std::span<const FieldEntry<ReqOpenMagicBox>> ReqOpenMagicBox::Fields() {
+BodyFields<ReqOpenMagicBox> ReqOpenMagicBox::Fields() {
     static constexpr FieldEntry<ReqOpenMagicBox> fields[] = {
         Field<&ReqOpenMagicBox::index>(1, "index"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<CmdMagicBoxSequenceInfo>> CmdMagicBoxSequenceInfo::Fields() {
+BodyFields<CmdMagicBoxSequenceInfo> CmdMagicBoxSequenceInfo::Fields() {
     static constexpr FieldEntry<CmdMagicBoxSequenceInfo> fields[] = {
         Field<&CmdMagicBoxSequenceInfo::boxInfos>(1, "boxInfos"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ReqUnlockMagicBox>> ReqUnlockMagicBox::Fields() {
+BodyFields<ReqUnlockMagicBox> ReqUnlockMagicBox::Fields() {
     static constexpr FieldEntry<ReqUnlockMagicBox> fields[] = {
         Field<&ReqUnlockMagicBox::boxInfos>(1, "boxInfos"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdDailyTaskData::CmdDailyTaskData(std::int32_t currentIntegral_, std::int32_t needIntegral_,
@@ -155,7 +155,7 @@ CmdDailyTaskData::CmdDailyTaskData(std::int32_t currentIntegral_, std::int32_t n
     , resetFastFinishTaskCountResidueSeconds(resetFastFinishTaskCountResidueSeconds_)
     , needIntegral(needIntegral_) {}
 
-std::span<const FieldEntry<CmdDailyTaskData>> CmdDailyTaskData::Fields() {
+BodyFields<CmdDailyTaskData> CmdDailyTaskData::Fields() {
     static constexpr FieldEntry<CmdDailyTaskData> fields[] = {
         Field<&CmdDailyTaskData::currentIntegral>(1, "currentIntegral"),
         Field<&CmdDailyTaskData::tasks>(2, "tasks"),
@@ -165,31 +165,31 @@ std::span<const FieldEntry<CmdDailyTaskData>> CmdDailyTaskData::Fields() {
             5, "resetFastFinishTaskCountResidueSeconds"),
         Field<&CmdDailyTaskData::needIntegral>(6, "needIntegral"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ReqDailyTaskFetchIntegralMagicBox>> ReqDailyTaskFetchIntegralMagicBox::Fields() {
+BodyFields<ReqDailyTaskFetchIntegralMagicBox> ReqDailyTaskFetchIntegralMagicBox::Fields() {
     return {};
 }
 
 ReqDailyTaskFetchTaskReward::ReqDailyTaskFetchTaskReward(std::int32_t taskId_)
     : taskId(taskId_) {}
 
-std::span<const FieldEntry<ReqDailyTaskFetchTaskReward>> ReqDailyTaskFetchTaskReward::Fields() {
+BodyFields<ReqDailyTaskFetchTaskReward> ReqDailyTaskFetchTaskReward::Fields() {
     static constexpr FieldEntry<ReqDailyTaskFetchTaskReward> fields[] = {
         Field<&ReqDailyTaskFetchTaskReward::taskId>(1, "taskId"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqDailyTaskFastFinish::ReqDailyTaskFastFinish(std::int32_t taskId_)
     : taskId(taskId_) {}
 
-std::span<const FieldEntry<ReqDailyTaskFastFinish>> ReqDailyTaskFastFinish::Fields() {
+BodyFields<ReqDailyTaskFastFinish> ReqDailyTaskFastFinish::Fields() {
     static constexpr FieldEntry<ReqDailyTaskFastFinish> fields[] = {
         Field<&ReqDailyTaskFastFinish::taskId>(1, "taskId"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdDailyTaskReward::CmdDailyTaskReward(
@@ -200,24 +200,24 @@ CmdDailyTaskReward::CmdDailyTaskReward(
     , items(std::move(items_))
     , index(index_) {}
 
-std::span<const FieldEntry<CmdDailyTaskReward>> CmdDailyTaskReward::Fields() {
+BodyFields<CmdDailyTaskReward> CmdDailyTaskReward::Fields() {
     static constexpr FieldEntry<CmdDailyTaskReward> fields[] = {
         Field<&CmdDailyTaskReward::taskId>(1, "taskId"),
         Field<&CmdDailyTaskReward::integral>(2, "integral"),
         Field<&CmdDailyTaskReward::items>(3, "items"),
         Field<&CmdDailyTaskReward::index>(4, "index"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdSystemNotice::CmdSystemNotice(Text systemNotice_)
     : systemNotice(std::move(systemNotice_)) {}
 
-std::span<const FieldEntry<CmdSystemNotice>> CmdSystemNotice::Fields() {
+BodyFields<CmdSystemNotice> CmdSystemNotice::Fields() {
     static constexpr FieldEntry<CmdSystemNotice> fields[] = {
         Field<&CmdSystemNotice::systemNotice>(1, "systemNotice"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 } // namespace Msgs

@@ -34,7 +34,7 @@ public:
     MailData(Text id_, State state_, Text title_, Text content_, platform::DateTime sendDateTime_,
              std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> items_);
     std::string ToString() const;
-    static std::span<const FieldEntry<MailData>> Fields();
+    static BodyFields<MailData> Fields();
 
     Text id;
     State state = State::unread;
@@ -51,7 +51,7 @@ public:
                       std::int32_t rewardIntegral_,
                       std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> rewardItems_,
                       std::int32_t residueOpenSeconds_);
-    static std::span<const FieldEntry<DailyTaskItemData>> Fields();
+    static BodyFields<DailyTaskItemData> Fields();
 
     std::int32_t taskId = 0;
     std::int32_t currentProgress = 0;
@@ -64,7 +64,7 @@ public:
 class ReqFetchMails final : public MsgOf<ReqFetchMails> {
 public:
     ReqFetchMails() = default;
-    static std::span<const FieldEntry<ReqFetchMails>> Fields();
+    static BodyFields<ReqFetchMails> Fields();
 };
 
 class ResFetchMails final : public MsgOf<ResFetchMails> {
@@ -72,7 +72,7 @@ public:
     ResFetchMails() = default;
     ResFetchMails(std::int32_t index_, std::int32_t amount_,
                   std::optional<std::vector<std::shared_ptr<MailData>>> mailDatas_);
-    static std::span<const FieldEntry<ResFetchMails>> Fields();
+    static BodyFields<ResFetchMails> Fields();
 
     std::int32_t index = 0;
     std::int32_t amount = 0;
@@ -84,7 +84,7 @@ public:
     ReqReadMail() = default;
     explicit ReqReadMail(const std::vector<std::string>& mailIds_);
     explicit ReqReadMail(std::string mailId);
-    static std::span<const FieldEntry<ReqReadMail>> Fields();
+    static BodyFields<ReqReadMail> Fields();
 
     std::optional<std::vector<std::string>> mailIds;
 };
@@ -93,7 +93,7 @@ class ReqFetchMailItems final : public MsgOf<ReqFetchMailItems> {
 public:
     ReqFetchMailItems() = default;
     explicit ReqFetchMailItems(Text mailId_);
-    static std::span<const FieldEntry<ReqFetchMailItems>> Fields();
+    static BodyFields<ReqFetchMailItems> Fields();
 
     Text mailId;
 };
@@ -102,7 +102,7 @@ class CmdFetchMailItems final : public MsgOf<CmdFetchMailItems> {
 public:
     CmdFetchMailItems() = default;
     explicit CmdFetchMailItems(std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> items_);
-    static std::span<const FieldEntry<CmdFetchMailItems>> Fields();
+    static BodyFields<CmdFetchMailItems> Fields();
 
     std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> items;
 };
@@ -113,7 +113,7 @@ public:
     public:
         ItemInfo() = default;
         ItemInfo(std::int32_t itemId_, std::int32_t oldNumber_, std::int32_t addNumber_);
-        static std::span<const FieldEntry<ItemInfo>> Fields();
+        static BodyFields<ItemInfo> Fields();
 
         std::int32_t itemId = 0;
         std::int32_t oldNumber = 0;
@@ -123,7 +123,7 @@ public:
     CmdOpenMagicBoxResult() = default;
     CmdOpenMagicBoxResult(std::int32_t magicBoxId_,
                           std::optional<std::vector<std::shared_ptr<ItemInfo>>> items_);
-    static std::span<const FieldEntry<CmdOpenMagicBoxResult>> Fields();
+    static BodyFields<CmdOpenMagicBoxResult> Fields();
 
     std::int32_t magicBoxId = 0;
     std::optional<std::vector<std::shared_ptr<ItemInfo>>> items;
@@ -133,7 +133,7 @@ class ReqOpenMagicBox final : public MsgOf<ReqOpenMagicBox> {
 public:
     ReqOpenMagicBox() = default;
     explicit ReqOpenMagicBox(std::int32_t index_);
-    static std::span<const FieldEntry<ReqOpenMagicBox>> Fields();
+    static BodyFields<ReqOpenMagicBox> Fields();
 
     std::int32_t index = 0;
 };
@@ -141,7 +141,7 @@ public:
 class CmdMagicBoxSequenceInfo final : public MsgOf<CmdMagicBoxSequenceInfo> {
 public:
     CmdMagicBoxSequenceInfo() = default;
-    static std::span<const FieldEntry<CmdMagicBoxSequenceInfo>> Fields();
+    static BodyFields<CmdMagicBoxSequenceInfo> Fields();
 
     std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> boxInfos{std::in_place};
 };
@@ -149,7 +149,7 @@ public:
 class ReqUnlockMagicBox final : public MsgOf<ReqUnlockMagicBox> {
 public:
     ReqUnlockMagicBox() = default;
-    static std::span<const FieldEntry<ReqUnlockMagicBox>> Fields();
+    static BodyFields<ReqUnlockMagicBox> Fields();
 
     std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> boxInfos{std::in_place};
 };
@@ -161,7 +161,7 @@ public:
                      std::int32_t integralMagicBoxId_, std::int32_t fastFinishTaskCount_,
                      std::int32_t resetFastFinishTaskCountResidueSeconds_,
                      std::optional<std::vector<std::shared_ptr<DailyTaskItemData>>> tasks_);
-    static std::span<const FieldEntry<CmdDailyTaskData>> Fields();
+    static BodyFields<CmdDailyTaskData> Fields();
 
     std::int32_t currentIntegral = 0;
     std::optional<std::vector<std::shared_ptr<DailyTaskItemData>>> tasks{std::in_place};
@@ -174,14 +174,14 @@ public:
 class ReqDailyTaskFetchIntegralMagicBox final : public MsgOf<ReqDailyTaskFetchIntegralMagicBox> {
 public:
     ReqDailyTaskFetchIntegralMagicBox() = default;
-    static std::span<const FieldEntry<ReqDailyTaskFetchIntegralMagicBox>> Fields();
+    static BodyFields<ReqDailyTaskFetchIntegralMagicBox> Fields();
 };
 
 class ReqDailyTaskFetchTaskReward final : public MsgOf<ReqDailyTaskFetchTaskReward> {
 public:
     ReqDailyTaskFetchTaskReward() = default;
     explicit ReqDailyTaskFetchTaskReward(std::int32_t taskId_);
-    static std::span<const FieldEntry<ReqDailyTaskFetchTaskReward>> Fields();
+    static BodyFields<ReqDailyTaskFetchTaskReward> Fields();
 
     std::int32_t taskId = 0;
 };
@@ -190,7 +190,7 @@ class ReqDailyTaskFastFinish final : public MsgOf<ReqDailyTaskFastFinish> {
 public:
     ReqDailyTaskFastFinish() = default;
     explicit ReqDailyTaskFastFinish(std::int32_t taskId_);
-    static std::span<const FieldEntry<ReqDailyTaskFastFinish>> Fields();
+    static BodyFields<ReqDailyTaskFastFinish> Fields();
 
     std::int32_t taskId = 0;
 };
@@ -200,7 +200,7 @@ public:
     CmdDailyTaskReward() = default;
     CmdDailyTaskReward(std::int32_t taskId_, std::int32_t index_, std::int32_t integral_,
                        std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> items_);
-    static std::span<const FieldEntry<CmdDailyTaskReward>> Fields();
+    static BodyFields<CmdDailyTaskReward> Fields();
 
     std::int32_t taskId = 0;
     std::int32_t integral = 0;
@@ -212,7 +212,7 @@ class CmdSystemNotice final : public MsgOf<CmdSystemNotice> {
 public:
     CmdSystemNotice() = default;
     explicit CmdSystemNotice(Text systemNotice_);
-    static std::span<const FieldEntry<CmdSystemNotice>> Fields();
+    static BodyFields<CmdSystemNotice> Fields();
 
     Text systemNotice;
 };

@@ -33,7 +33,7 @@ GVGResult::GVGResult(Text playerName_, bool isWin_, bool isLose_, Fix64 winOrLos
     , lastEXP(lastEXP_)
     , addEXP(addEXP_) {}
 
-std::span<const FieldEntry<GVGResult>> GVGResult::Fields() {
+BodyFields<GVGResult> GVGResult::Fields() {
     static constexpr FieldEntry<GVGResult> fields[] = {
         Field<&GVGResult::playerName>(1, "playerName"),
         Field<&GVGResult::isWin>(2, "isWin"),
@@ -60,7 +60,7 @@ std::span<const FieldEntry<GVGResult>> GVGResult::Fields() {
         Field<&GVGResult::heroKillCount>(33, "heroKillCount"),
         Field<&GVGResult::spentMoney>(34, "spentMoney"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 PingResult::PingResult(Text ip_, std::int32_t time1_, std::int32_t time2_, std::int32_t time3_)
@@ -69,17 +69,17 @@ PingResult::PingResult(Text ip_, std::int32_t time1_, std::int32_t time2_, std::
     , time2(time2_)
     , time3(time3_) {}
 
-std::span<const FieldEntry<PingResult>> PingResult::Fields() {
+BodyFields<PingResult> PingResult::Fields() {
     static constexpr FieldEntry<PingResult> fields[] = {
         Field<&PingResult::ip>(1, "ip"),
         Field<&PingResult::time1>(2, "time1"),
         Field<&PingResult::time2>(3, "time2"),
         Field<&PingResult::time3>(4, "time3"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ReqGVGEnter>> ReqGVGEnter::Fields() {
+BodyFields<ReqGVGEnter> ReqGVGEnter::Fields() {
     return {};
 }
 
@@ -92,7 +92,7 @@ ResGVGEnter::ResGVGEnter(PlayerId playerId_, std::uint32_t runtimeUniqueId_, Tex
     , gvgname(std::move(gvgname_))
     , randomSeed(randomSeed_) {}
 
-std::span<const FieldEntry<ResGVGEnter>> ResGVGEnter::Fields() {
+BodyFields<ResGVGEnter> ResGVGEnter::Fields() {
     static constexpr FieldEntry<ResGVGEnter> fields[] = {
         Field<&ResGVGEnter::playerId>(1, "playerId"),
         Field<&ResGVGEnter::runtimeUniqueId>(2, "runtimeUniqueId"),
@@ -101,49 +101,49 @@ std::span<const FieldEntry<ResGVGEnter>> ResGVGEnter::Fields() {
         Field<&ResGVGEnter::gvgname>(5, "gvgname"),
         Field<&ResGVGEnter::randomSeed>(6, "randomSeed"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<CmdGVGEnterFail>> CmdGVGEnterFail::Fields() {
+BodyFields<CmdGVGEnterFail> CmdGVGEnterFail::Fields() {
     return {};
 }
 
-std::span<const FieldEntry<ReqGVGLeave>> ReqGVGLeave::Fields() {
+BodyFields<ReqGVGLeave> ReqGVGLeave::Fields() {
     return {};
 }
 
-std::span<const FieldEntry<CmdGVGLeave>> CmdGVGLeave::Fields() {
+BodyFields<CmdGVGLeave> CmdGVGLeave::Fields() {
     return {};
 }
 
 CmdGVGResult::CmdGVGResult(std::shared_ptr<GVGResult> result_)
     : result(std::move(result_)) {}
 
-std::span<const FieldEntry<CmdGVGResult>> CmdGVGResult::Fields() {
+BodyFields<CmdGVGResult> CmdGVGResult::Fields() {
     static constexpr FieldEntry<CmdGVGResult> fields[] = {
         Field<&CmdGVGResult::result>(1, "result"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqGVGResult::ReqGVGResult(std::shared_ptr<GVGResult> result_)
     : result(std::move(result_)) {}
 
-std::span<const FieldEntry<ReqGVGResult>> ReqGVGResult::Fields() {
+BodyFields<ReqGVGResult> ReqGVGResult::Fields() {
     static constexpr FieldEntry<ReqGVGResult> fields[] = {
         Field<&ReqGVGResult::result>(1, "result"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqGuideCombatFinish::ReqGuideCombatFinish(Text playerName_)
     : playerName(std::move(playerName_)) {}
 
-std::span<const FieldEntry<ReqGuideCombatFinish>> ReqGuideCombatFinish::Fields() {
+BodyFields<ReqGuideCombatFinish> ReqGuideCombatFinish::Fields() {
     static constexpr FieldEntry<ReqGuideCombatFinish> fields[] = {
         Field<&ReqGuideCombatFinish::playerName>(1, "playerName"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResGuideCombatFinish::ResGuideCombatFinish(Text playerName_, std::int32_t totalPDNum_,
@@ -155,7 +155,7 @@ ResGuideCombatFinish::ResGuideCombatFinish(Text playerName_, std::int32_t totalP
     , lastEXP(lastEXP_)
     , addEXP(addEXP_) {}
 
-std::span<const FieldEntry<ResGuideCombatFinish>> ResGuideCombatFinish::Fields() {
+BodyFields<ResGuideCombatFinish> ResGuideCombatFinish::Fields() {
     static constexpr FieldEntry<ResGuideCombatFinish> fields[] = {
         Field<&ResGuideCombatFinish::playerName>(1, "playerName"),
         Field<&ResGuideCombatFinish::totalPDNum>(2, "totalPDNum"),
@@ -163,17 +163,17 @@ std::span<const FieldEntry<ResGuideCombatFinish>> ResGuideCombatFinish::Fields()
         Field<&ResGuideCombatFinish::lastEXP>(4, "lastEXP"),
         Field<&ResGuideCombatFinish::addEXP>(5, "addEXP"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqTimeSync::ReqTimeSync(std::int64_t clientTime_)
     : clientTime(clientTime_) {}
 
-std::span<const FieldEntry<ReqTimeSync>> ReqTimeSync::Fields() {
+BodyFields<ReqTimeSync> ReqTimeSync::Fields() {
     static constexpr FieldEntry<ReqTimeSync> fields[] = {
         Field<&ReqTimeSync::clientTime>(1, "clientTime"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResTimeSync::ResTimeSync(std::int64_t clientTime_, float stayServerTime_, std::int64_t serverTime_)
@@ -181,39 +181,39 @@ ResTimeSync::ResTimeSync(std::int64_t clientTime_, float stayServerTime_, std::i
     , stayServerTime(stayServerTime_)
     , serverTime(serverTime_) {}
 
-std::span<const FieldEntry<ResTimeSync>> ResTimeSync::Fields() {
+BodyFields<ResTimeSync> ResTimeSync::Fields() {
     static constexpr FieldEntry<ResTimeSync> fields[] = {
         Field<&ResTimeSync::clientTime>(1, "clientTime"),
         Field<&ResTimeSync::stayServerTime>(2, "stayServerTime"),
         Field<&ResTimeSync::serverTime>(3, "serverTime"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ReqSubmitFrame>> ReqSubmitFrame::Fields() {
+BodyFields<ReqSubmitFrame> ReqSubmitFrame::Fields() {
     return {};
 }
 
-std::span<const FieldEntry<CmdReleaseFrames>> CmdReleaseFrames::Fields() {
+BodyFields<CmdReleaseFrames> CmdReleaseFrames::Fields() {
     static constexpr FieldEntry<CmdReleaseFrames> fields[] = {
         Field<&CmdReleaseFrames::startFrameIndex>(1, "startFrameIndex"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqGameModeConnectionAuth::ReqGameModeConnectionAuth(std::uint32_t runtimeUniqueID_, PlayerId playerId_)
     : playerId(playerId_)
     , runtimeUniqueID(runtimeUniqueID_) {}
 
-std::span<const FieldEntry<ReqGameModeConnectionAuth>> ReqGameModeConnectionAuth::Fields() {
+BodyFields<ReqGameModeConnectionAuth> ReqGameModeConnectionAuth::Fields() {
     static constexpr FieldEntry<ReqGameModeConnectionAuth> fields[] = {
         Field<&ReqGameModeConnectionAuth::playerId>(1, "playerId"),
         Field<&ReqGameModeConnectionAuth::runtimeUniqueID>(2, "runtimeUniqueID"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ReqNetworkDelegate>> ReqNetworkDelegate::Fields() {
+BodyFields<ReqNetworkDelegate> ReqNetworkDelegate::Fields() {
     static constexpr FieldEntry<ReqNetworkDelegate> fields[] = {
         Field<&ReqNetworkDelegate::dstIp>(1, "dstIp"),
         Field<&ReqNetworkDelegate::dstPort>(2, "dstPort"),
@@ -221,68 +221,68 @@ std::span<const FieldEntry<ReqNetworkDelegate>> ReqNetworkDelegate::Fields() {
         Field<&ReqNetworkDelegate::magicValue>(4, "magicValue"),
         Field<&ReqNetworkDelegate::currentDate>(5, "currentDate"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResNetworkDelegate::ResNetworkDelegate(Text delegateIp_, std::int32_t delegatePort_)
     : delegateIp(std::move(delegateIp_))
     , delegatePort(delegatePort_) {}
 
-std::span<const FieldEntry<ResNetworkDelegate>> ResNetworkDelegate::Fields() {
+BodyFields<ResNetworkDelegate> ResNetworkDelegate::Fields() {
     static constexpr FieldEntry<ResNetworkDelegate> fields[] = {
         Field<&ResNetworkDelegate::delegateIp>(1, "delegateIp"),
         Field<&ResNetworkDelegate::delegatePort>(2, "delegatePort"),
         Field<&ResNetworkDelegate::reject>(3, "reject"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqNetworkDelegateState::ReqNetworkDelegateState(std::int32_t order_, std::int64_t sendTick_)
     : order(order_)
     , sendTick(sendTick_) {}
 
-std::span<const FieldEntry<ReqNetworkDelegateState>> ReqNetworkDelegateState::Fields() {
+BodyFields<ReqNetworkDelegateState> ReqNetworkDelegateState::Fields() {
     static constexpr FieldEntry<ReqNetworkDelegateState> fields[] = {
         Field<&ReqNetworkDelegateState::order>(1, "order"),
         Field<&ReqNetworkDelegateState::sendTick>(2, "sendTick"),
         Field<&ReqNetworkDelegateState::recvTick>(3, "recvTick"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqReportLog::ReqReportLog(Text logString_, Text stackTrace_)
     : logString(std::move(logString_))
     , stackTrace(std::move(stackTrace_)) {}
 
-std::span<const FieldEntry<ReqReportLog>> ReqReportLog::Fields() {
+BodyFields<ReqReportLog> ReqReportLog::Fields() {
     static constexpr FieldEntry<ReqReportLog> fields[] = {
         Field<&ReqReportLog::logString>(1, "logString"),
         Field<&ReqReportLog::stackTrace>(2, "stackTrace"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqReportOfflineLogin::ReqReportOfflineLogin(std::optional<std::vector<platform::DateTime>> loginDateTimes_)
     : loginDateTimes(std::move(loginDateTimes_)) {}
 
-std::span<const FieldEntry<ReqReportOfflineLogin>> ReqReportOfflineLogin::Fields() {
+BodyFields<ReqReportOfflineLogin> ReqReportOfflineLogin::Fields() {
     static constexpr FieldEntry<ReqReportOfflineLogin> fields[] = {
         Field<&ReqReportOfflineLogin::loginDateTimes>(1, "loginDateTimes"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqReportOfflineGame::ReqReportOfflineGame(std::optional<std::vector<platform::DateTime>> gameDateTimes_)
     : gameDateTimes(std::move(gameDateTimes_)) {}
 
-std::span<const FieldEntry<ReqReportOfflineGame>> ReqReportOfflineGame::Fields() {
+BodyFields<ReqReportOfflineGame> ReqReportOfflineGame::Fields() {
     static constexpr FieldEntry<ReqReportOfflineGame> fields[] = {
         Field<&ReqReportOfflineGame::gameDateTimes>(1, "gameDateTimes"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ReqReportNetworkQos>> ReqReportNetworkQos::Fields() {
+BodyFields<ReqReportNetworkQos> ReqReportNetworkQos::Fields() {
     static constexpr FieldEntry<ReqReportNetworkQos> fields[] = {
         Field<&ReqReportNetworkQos::location>(1, "location"),
         Field<&ReqReportNetworkQos::networkType>(2, "networkType"),
@@ -296,7 +296,7 @@ std::span<const FieldEntry<ReqReportNetworkQos>> ReqReportNetworkQos::Fields() {
         Field<&ReqReportNetworkQos::adPreloadDone>(10, "adPreloadDone"),
         Field<&ReqReportNetworkQos::adProvider>(11, "adProvider"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqPingResult::ReqPingResult(Text id_, std::optional<std::vector<std::shared_ptr<PingResult>>> pingResults_,
@@ -305,33 +305,33 @@ ReqPingResult::ReqPingResult(Text id_, std::optional<std::vector<std::shared_ptr
     , pingResults(std::move(pingResults_))
     , tcpDelegateStates(std::move(tcpDelegateStates_)) {}
 
-std::span<const FieldEntry<ReqPingResult>> ReqPingResult::Fields() {
+BodyFields<ReqPingResult> ReqPingResult::Fields() {
     static constexpr FieldEntry<ReqPingResult> fields[] = {
         Field<&ReqPingResult::id>(1, "id"),
         Field<&ReqPingResult::pingResults>(2, "pingResults"),
         Field<&ReqPingResult::tcpDelegateStates>(3, "tcpDelegateStates"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdStartPing::CmdStartPing(Text id_)
     : id(std::move(id_)) {}
 
-std::span<const FieldEntry<CmdStartPing>> CmdStartPing::Fields() {
+BodyFields<CmdStartPing> CmdStartPing::Fields() {
     static constexpr FieldEntry<CmdStartPing> fields[] = {
         Field<&CmdStartPing::id>(1, "id"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ReqGDModifyPlayerData>> ReqGDModifyPlayerData::Fields() {
+BodyFields<ReqGDModifyPlayerData> ReqGDModifyPlayerData::Fields() {
     static constexpr FieldEntry<ReqGDModifyPlayerData> fields[] = {
         Field<&ReqGDModifyPlayerData::playerData>(1, "playerData"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ResGDModifyPlayerData>> ResGDModifyPlayerData::Fields() {
+BodyFields<ResGDModifyPlayerData> ResGDModifyPlayerData::Fields() {
     return {};
 }
 
@@ -339,15 +339,15 @@ ReqGDGivePlayerItem::ReqGDGivePlayerItem(std::int32_t itemId_, std::int32_t numb
     : itemId(itemId_)
     , number(number_) {}
 
-std::span<const FieldEntry<ReqGDGivePlayerItem>> ReqGDGivePlayerItem::Fields() {
+BodyFields<ReqGDGivePlayerItem> ReqGDGivePlayerItem::Fields() {
     static constexpr FieldEntry<ReqGDGivePlayerItem> fields[] = {
         Field<&ReqGDGivePlayerItem::itemId>(1, "itemId"),
         Field<&ReqGDGivePlayerItem::number>(2, "number"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ReqGDRefreshAllStore>> ReqGDRefreshAllStore::Fields() {
+BodyFields<ReqGDRefreshAllStore> ReqGDRefreshAllStore::Fields() {
     return {};
 }
 
@@ -357,37 +357,37 @@ ReqGDSendMail::ReqGDSendMail(Text title_, Text content_,
     , content(std::move(content_))
     , items(std::move(items_)) {}
 
-std::span<const FieldEntry<ReqGDSendMail>> ReqGDSendMail::Fields() {
+BodyFields<ReqGDSendMail> ReqGDSendMail::Fields() {
     static constexpr FieldEntry<ReqGDSendMail> fields[] = {
         Field<&ReqGDSendMail::title>(1, "title"),
         Field<&ReqGDSendMail::content>(2, "content"),
         Field<&ReqGDSendMail::items>(3, "items"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqGDModifyFastGamePower::ReqGDModifyFastGamePower(std::int32_t fastGamePower_)
     : fastGamePower(fastGamePower_) {}
 
-std::span<const FieldEntry<ReqGDModifyFastGamePower>> ReqGDModifyFastGamePower::Fields() {
+BodyFields<ReqGDModifyFastGamePower> ReqGDModifyFastGamePower::Fields() {
     static constexpr FieldEntry<ReqGDModifyFastGamePower> fields[] = {
         Field<&ReqGDModifyFastGamePower::fastGamePower>(1, "fastGamePower"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ReqGDModifyDailyTaskIntegral>> ReqGDModifyDailyTaskIntegral::Fields() {
+BodyFields<ReqGDModifyDailyTaskIntegral> ReqGDModifyDailyTaskIntegral::Fields() {
     return {};
 }
 
 ReqGDModifyDailyTaskProgress::ReqGDModifyDailyTaskProgress(std::int32_t taskId_)
     : taskId(taskId_) {}
 
-std::span<const FieldEntry<ReqGDModifyDailyTaskProgress>> ReqGDModifyDailyTaskProgress::Fields() {
+BodyFields<ReqGDModifyDailyTaskProgress> ReqGDModifyDailyTaskProgress::Fields() {
     static constexpr FieldEntry<ReqGDModifyDailyTaskProgress> fields[] = {
         Field<&ReqGDModifyDailyTaskProgress::taskId>(1, "taskId"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 } // namespace Msgs

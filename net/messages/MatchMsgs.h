@@ -31,7 +31,7 @@ public:
               std::int32_t maxContinuousKillCount_, std::int32_t maxContinuousKillCountPDNum_, bool isMVP_,
               std::int32_t mvpPDNum_, std::int32_t totalPDNum_, std::int32_t lastLevel_,
               std::int32_t lastEXP_, std::int32_t addEXP_);
-    static std::span<const FieldEntry<GVGResult>> Fields();
+    static BodyFields<GVGResult> Fields();
 
     Text playerName;
     bool isWin = false;
@@ -63,7 +63,7 @@ class PingResult {
 public:
     PingResult() = default;
     PingResult(Text ip_, std::int32_t time1_, std::int32_t time2_, std::int32_t time3_);
-    static std::span<const FieldEntry<PingResult>> Fields();
+    static BodyFields<PingResult> Fields();
 
     Text ip;
     std::int32_t time1 = 0;
@@ -74,7 +74,7 @@ public:
 class ReqGVGEnter final : public MsgOf<ReqGVGEnter> {
 public:
     ReqGVGEnter() = default;
-    static std::span<const FieldEntry<ReqGVGEnter>> Fields();
+    static BodyFields<ReqGVGEnter> Fields();
 };
 
 class ResGVGEnter final : public MsgOf<ResGVGEnter> {
@@ -82,7 +82,7 @@ public:
     ResGVGEnter() = default;
     ResGVGEnter(PlayerId playerId_, std::uint32_t runtimeUniqueId_, Text tcpIp_, std::int32_t tcpPort_,
                 Text gvgname_, std::int32_t randomSeed_);
-    static std::span<const FieldEntry<ResGVGEnter>> Fields();
+    static BodyFields<ResGVGEnter> Fields();
 
     PlayerId playerId;
     std::uint32_t runtimeUniqueId = 0;
@@ -95,26 +95,26 @@ public:
 class CmdGVGEnterFail final : public MsgOf<CmdGVGEnterFail> {
 public:
     CmdGVGEnterFail() = default;
-    static std::span<const FieldEntry<CmdGVGEnterFail>> Fields();
+    static BodyFields<CmdGVGEnterFail> Fields();
 };
 
 class ReqGVGLeave final : public MsgOf<ReqGVGLeave> {
 public:
     ReqGVGLeave() = default;
-    static std::span<const FieldEntry<ReqGVGLeave>> Fields();
+    static BodyFields<ReqGVGLeave> Fields();
 };
 
 class CmdGVGLeave final : public MsgOf<CmdGVGLeave> {
 public:
     CmdGVGLeave() = default;
-    static std::span<const FieldEntry<CmdGVGLeave>> Fields();
+    static BodyFields<CmdGVGLeave> Fields();
 };
 
 class CmdGVGResult final : public MsgOf<CmdGVGResult> {
 public:
     CmdGVGResult() = default;
     explicit CmdGVGResult(std::shared_ptr<GVGResult> result_);
-    static std::span<const FieldEntry<CmdGVGResult>> Fields();
+    static BodyFields<CmdGVGResult> Fields();
 
     std::shared_ptr<GVGResult> result;
 };
@@ -123,7 +123,7 @@ class ReqGVGResult final : public MsgOf<ReqGVGResult> {
 public:
     ReqGVGResult() = default;
     explicit ReqGVGResult(std::shared_ptr<GVGResult> result_);
-    static std::span<const FieldEntry<ReqGVGResult>> Fields();
+    static BodyFields<ReqGVGResult> Fields();
 
     std::shared_ptr<GVGResult> result;
 };
@@ -132,7 +132,7 @@ class ReqGuideCombatFinish final : public MsgOf<ReqGuideCombatFinish> {
 public:
     ReqGuideCombatFinish() = default;
     explicit ReqGuideCombatFinish(Text playerName_);
-    static std::span<const FieldEntry<ReqGuideCombatFinish>> Fields();
+    static BodyFields<ReqGuideCombatFinish> Fields();
 
     Text playerName;
 };
@@ -142,7 +142,7 @@ public:
     ResGuideCombatFinish() = default;
     ResGuideCombatFinish(Text playerName_, std::int32_t totalPDNum_, std::int32_t lastLevel_,
                          std::int32_t lastEXP_, std::int32_t addEXP_);
-    static std::span<const FieldEntry<ResGuideCombatFinish>> Fields();
+    static BodyFields<ResGuideCombatFinish> Fields();
 
     Text playerName;
     std::int32_t totalPDNum = 0;
@@ -156,7 +156,7 @@ public:
     ReqTimeSync() = default;
     explicit ReqTimeSync(std::int64_t clientTime_);
     bool CanAnonymitySend() const override { return true; }
-    static std::span<const FieldEntry<ReqTimeSync>> Fields();
+    static BodyFields<ReqTimeSync> Fields();
 
     std::int64_t clientTime = 0;
 };
@@ -165,7 +165,7 @@ class ResTimeSync final : public MsgOf<ResTimeSync> {
 public:
     ResTimeSync() = default;
     ResTimeSync(std::int64_t clientTime_, float stayServerTime_, std::int64_t serverTime_);
-    static std::span<const FieldEntry<ResTimeSync>> Fields();
+    static BodyFields<ResTimeSync> Fields();
 
     std::int64_t clientTime = 0;
     float stayServerTime = 0.0f;
@@ -178,7 +178,7 @@ class ReqSubmitFrame final : public MsgOf<ReqSubmitFrame> {
 public:
     ReqSubmitFrame() = default;
     explicit ReqSubmitFrame(std::shared_ptr<Frame> frame_);
-    static std::span<const FieldEntry<ReqSubmitFrame>> Fields();
+    static BodyFields<ReqSubmitFrame> Fields();
 
 protected:
     void WriteTail(std::vector<std::uint8_t>& out) const override;
@@ -197,7 +197,7 @@ class CmdReleaseFrames final : public MsgOf<CmdReleaseFrames> {
 public:
     CmdReleaseFrames() = default;
     CmdReleaseFrames(std::int32_t startFrameIndex_, std::shared_ptr<FrameList> frameList_);
-    static std::span<const FieldEntry<CmdReleaseFrames>> Fields();
+    static BodyFields<CmdReleaseFrames> Fields();
 
 protected:
     void WriteTail(std::vector<std::uint8_t>& out) const override;
@@ -213,7 +213,7 @@ public:
     ReqGameModeConnectionAuth() = default;
     ReqGameModeConnectionAuth(std::uint32_t runtimeUniqueID_, PlayerId playerId_);
     bool CanAnonymitySend() const override { return true; }
-    static std::span<const FieldEntry<ReqGameModeConnectionAuth>> Fields();
+    static BodyFields<ReqGameModeConnectionAuth> Fields();
 
     PlayerId playerId;
     std::uint32_t runtimeUniqueID = 0;
@@ -230,7 +230,7 @@ public:
     static std::string MagicValue(NetworkDelegateType type, std::string_view ip, std::int32_t port,
                                   const platform::DateTime& utc);
     static void SetMagicPattern(std::string pattern);
-    static std::span<const FieldEntry<ReqNetworkDelegate>> Fields();
+    static BodyFields<ReqNetworkDelegate> Fields();
 
     Text dstIp;
     std::int32_t dstPort = 0;
@@ -244,7 +244,7 @@ public:
     ResNetworkDelegate() = default;
     ResNetworkDelegate(Text delegateIp_, std::int32_t delegatePort_);
     static std::shared_ptr<ResNetworkDelegate> Reject();
-    static std::span<const FieldEntry<ResNetworkDelegate>> Fields();
+    static BodyFields<ResNetworkDelegate> Fields();
 
     Text delegateIp;
     std::int32_t delegatePort = 0;
@@ -255,7 +255,7 @@ class ReqNetworkDelegateState final : public MsgOf<ReqNetworkDelegateState> {
 public:
     ReqNetworkDelegateState() = default;
     ReqNetworkDelegateState(std::int32_t order_, std::int64_t sendTick_);
-    static std::span<const FieldEntry<ReqNetworkDelegateState>> Fields();
+    static BodyFields<ReqNetworkDelegateState> Fields();
 
     std::int32_t order = 0;
     std::int64_t sendTick = 0;
@@ -268,7 +268,7 @@ class ReqReportLog final : public MsgOf<ReqReportLog> {
 public:
     ReqReportLog() = default;
     ReqReportLog(Text logString_, Text stackTrace_);
-    static std::span<const FieldEntry<ReqReportLog>> Fields();
+    static BodyFields<ReqReportLog> Fields();
 
     Text logString;
     Text stackTrace;
@@ -278,7 +278,7 @@ class ReqReportOfflineLogin final : public MsgOf<ReqReportOfflineLogin> {
 public:
     ReqReportOfflineLogin() = default;
     explicit ReqReportOfflineLogin(std::optional<std::vector<platform::DateTime>> loginDateTimes_);
-    static std::span<const FieldEntry<ReqReportOfflineLogin>> Fields();
+    static BodyFields<ReqReportOfflineLogin> Fields();
 
     std::optional<std::vector<platform::DateTime>> loginDateTimes;
 };
@@ -287,7 +287,7 @@ class ReqReportOfflineGame final : public MsgOf<ReqReportOfflineGame> {
 public:
     ReqReportOfflineGame() = default;
     explicit ReqReportOfflineGame(std::optional<std::vector<platform::DateTime>> gameDateTimes_);
-    static std::span<const FieldEntry<ReqReportOfflineGame>> Fields();
+    static BodyFields<ReqReportOfflineGame> Fields();
 
     std::optional<std::vector<platform::DateTime>> gameDateTimes;
 };
@@ -295,7 +295,7 @@ public:
 class ReqReportNetworkQos final : public MsgOf<ReqReportNetworkQos> {
 public:
     ReqReportNetworkQos() = default;
-    static std::span<const FieldEntry<ReqReportNetworkQos>> Fields();
+    static BodyFields<ReqReportNetworkQos> Fields();
 
     Text location;
     Text networkType;
@@ -315,7 +315,7 @@ public:
     ReqPingResult() = default;
     ReqPingResult(Text id_, std::optional<std::vector<std::shared_ptr<PingResult>>> pingResults_,
                   Text tcpDelegateStates_);
-    static std::span<const FieldEntry<ReqPingResult>> Fields();
+    static BodyFields<ReqPingResult> Fields();
 
     Text id;
     std::optional<std::vector<std::shared_ptr<PingResult>>> pingResults{std::in_place};
@@ -326,7 +326,7 @@ class CmdStartPing final : public MsgOf<CmdStartPing> {
 public:
     CmdStartPing() = default;
     explicit CmdStartPing(Text id_);
-    static std::span<const FieldEntry<CmdStartPing>> Fields();
+    static BodyFields<CmdStartPing> Fields();
 
     Text id;
 };
@@ -340,7 +340,7 @@ public:
     void ModifyPlayerLevel(std::int32_t level);
     void ModifyPlayerExp(std::int32_t exp);
     void ModifyPlayerGameCurrency(std::int32_t gameCurrency);
-    static std::span<const FieldEntry<ReqGDModifyPlayerData>> Fields();
+    static BodyFields<ReqGDModifyPlayerData> Fields();
 
     std::shared_ptr<PlayerData> playerData = std::make_shared<PlayerData>();
 };
@@ -348,14 +348,14 @@ public:
 class ResGDModifyPlayerData final : public MsgOf<ResGDModifyPlayerData> {
 public:
     ResGDModifyPlayerData() = default;
-    static std::span<const FieldEntry<ResGDModifyPlayerData>> Fields();
+    static BodyFields<ResGDModifyPlayerData> Fields();
 };
 
 class ReqGDGivePlayerItem final : public MsgOf<ReqGDGivePlayerItem> {
 public:
     ReqGDGivePlayerItem() = default;
     ReqGDGivePlayerItem(std::int32_t itemId_, std::int32_t number_);
-    static std::span<const FieldEntry<ReqGDGivePlayerItem>> Fields();
+    static BodyFields<ReqGDGivePlayerItem> Fields();
 
     std::int32_t itemId = 0;
     std::int32_t number = 0;
@@ -364,7 +364,7 @@ public:
 class ReqGDRefreshAllStore final : public MsgOf<ReqGDRefreshAllStore> {
 public:
     ReqGDRefreshAllStore() = default;
-    static std::span<const FieldEntry<ReqGDRefreshAllStore>> Fields();
+    static BodyFields<ReqGDRefreshAllStore> Fields();
 };
 
 class ReqGDSendMail final : public MsgOf<ReqGDSendMail> {
@@ -372,7 +372,7 @@ public:
     ReqGDSendMail() = default;
     ReqGDSendMail(Text title_, Text content_,
                   std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> items_);
-    static std::span<const FieldEntry<ReqGDSendMail>> Fields();
+    static BodyFields<ReqGDSendMail> Fields();
 
     Text title;
     Text content;
@@ -383,7 +383,7 @@ class ReqGDModifyFastGamePower final : public MsgOf<ReqGDModifyFastGamePower> {
 public:
     ReqGDModifyFastGamePower() = default;
     explicit ReqGDModifyFastGamePower(std::int32_t fastGamePower_);
-    static std::span<const FieldEntry<ReqGDModifyFastGamePower>> Fields();
+    static BodyFields<ReqGDModifyFastGamePower> Fields();
 
     std::int32_t fastGamePower = 0;
 };
@@ -391,14 +391,14 @@ public:
 class ReqGDModifyDailyTaskIntegral final : public MsgOf<ReqGDModifyDailyTaskIntegral> {
 public:
     ReqGDModifyDailyTaskIntegral() = default;
-    static std::span<const FieldEntry<ReqGDModifyDailyTaskIntegral>> Fields();
+    static BodyFields<ReqGDModifyDailyTaskIntegral> Fields();
 };
 
 class ReqGDModifyDailyTaskProgress final : public MsgOf<ReqGDModifyDailyTaskProgress> {
 public:
     ReqGDModifyDailyTaskProgress() = default;
     explicit ReqGDModifyDailyTaskProgress(std::int32_t taskId_);
-    static std::span<const FieldEntry<ReqGDModifyDailyTaskProgress>> Fields();
+    static BodyFields<ReqGDModifyDailyTaskProgress> Fields();
 
     std::int32_t taskId = 0;
 };

@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -96,6 +97,15 @@ protected:
     MsgOf(const MsgOf&) = default;
     MsgOf& operator=(const MsgOf&) = default;
 
+    // Whether T keeps the empty tail of this base (a class that overrides WriteTail, protected as the
+    // hook is, cannot be named from here and so counts as writing one).
+    static constexpr bool NoTail() {
+        return requires {
+            requires std::is_same_v<decltype(&T::WriteTail),
+                                    void (MsgOf::*)(std::vector<std::uint8_t>&) const>;
+        };
+    }
+
     void SerializeThis(std::vector<std::uint8_t>& out) const final {
         bodycodec::EncodeInto(static_cast<const T&>(*this), [&](std::size_t size) {
             const std::size_t at = out.size();
@@ -104,10 +114,21 @@ protected:
             prefix.Varint(size);
             return prefix.at();
         });
-        WriteTail(out);
+        if constexpr (!NoTail()) {
+            WriteTail(out);
+        }
     }
     // The size pass and the tail first (either may refuse the message), then the envelope's one write.
     bool SerializeThisInPlace(Stream& stream, std::span<const std::uint8_t> header) const final {
+        if constexpr (NoTail()) {
+            bodycodec::EncodeInto(static_cast<const T&>(*this), [&](std::size_t size) {
+                const std::size_t prefixed = header.size() + bodycodec::VarintSize(size);
+                std::uint8_t* at = stream.WriteWindow(prefixed + size);
+                std::memcpy(at, header.data(), header.size());
+                return bodycodec::Writer::VarintAt(at + header.size(), size);
+            });
+            return true;
+        }
         msgbody::TailScratch tail;
         bodycodec::EncodeInto(static_cast<const T&>(*this), [&](std::size_t size) {
             WriteTail(tail.bytes());

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-std::span<const FieldEntry<PlayerData>> PlayerData::Fields() {
+BodyFields<PlayerData> PlayerData::Fields() {
     static constexpr FieldEntry<PlayerData> fields[] = {
         Field<&PlayerData::mHeadIcon>(1, "mHeadIcon"),
         Field<&PlayerData::mExp>(2, "mExp"),
@@ -17,7 +17,7 @@ std::span<const FieldEntry<PlayerData>> PlayerData::Fields() {
         Field<&PlayerData::mLadderLevel>(8, "mLadderLevel"),
         Field<&PlayerData::mHistoryMaxLevel>(9, "mHistoryMaxLevel"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 std::string PlayerData::SerializationToString() const {

@@ -30,7 +30,7 @@ public:
     std::shared_ptr<LadderLevel> mLadderLevel = std::make_shared<LadderLevel>();
     std::shared_ptr<LadderLevel> mHistoryMaxLevel = std::make_shared<LadderLevel>();
 
-    static std::span<const FieldEntry<PlayerData>> Fields();
+    static BodyFields<PlayerData> Fields();
 
     // "a,5,2,100,0,3"; a null head icon gives an empty first value.
     std::string SerializationToString() const;

@@ -9,16 +9,16 @@ GiftBoxSubItem::GiftBoxSubItem(std::int32_t itemId_, std::int32_t addNumber_, st
     , addNumber(addNumber_)
     , oldNumber(oldNumber_) {}
 
-std::span<const FieldEntry<GiftBoxSubItem>> GiftBoxSubItem::Fields() {
+BodyFields<GiftBoxSubItem> GiftBoxSubItem::Fields() {
     static constexpr FieldEntry<GiftBoxSubItem> fields[] = {
         Field<&GiftBoxSubItem::itemId>(1, "itemId"),
         Field<&GiftBoxSubItem::addNumber>(2, "addNumber"),
         Field<&GiftBoxSubItem::oldNumber>(3, "oldNumber"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<StoreCommodity>> StoreCommodity::Fields() {
+BodyFields<StoreCommodity> StoreCommodity::Fields() {
     static constexpr FieldEntry<StoreCommodity> fields[] = {
         Field<&StoreCommodity::storeId>(1, "storeId"),
         Field<&StoreCommodity::shelvesIndex>(2, "shelvesIndex"),
@@ -29,10 +29,10 @@ std::span<const FieldEntry<StoreCommodity>> StoreCommodity::Fields() {
         Field<&StoreCommodity::alreadyBought>(7, "alreadyBought"),
         Field<&StoreCommodity::residueSeconds>(8, "residueSeconds"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<CmdSyncBaseAttrib>> CmdSyncBaseAttrib::Fields() {
+BodyFields<CmdSyncBaseAttrib> CmdSyncBaseAttrib::Fields() {
     static constexpr FieldEntry<CmdSyncBaseAttrib> fields[] = {
         Field<&CmdSyncBaseAttrib::gameCurrency>(1, "gameCurrency"),
         Field<&CmdSyncBaseAttrib::diamond>(2, "diamond"),
@@ -43,7 +43,7 @@ std::span<const FieldEntry<CmdSyncBaseAttrib>> CmdSyncBaseAttrib::Fields() {
         Field<&CmdSyncBaseAttrib::ladderLevel>(7, "ladderLevel"),
         Field<&CmdSyncBaseAttrib::historyMaxLevel>(8, "historyMaxLevel"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdOpenGiftBox::CmdOpenGiftBox(std::int32_t giftBoxId_,
@@ -51,72 +51,72 @@ CmdOpenGiftBox::CmdOpenGiftBox(std::int32_t giftBoxId_,
     : giftBoxId(giftBoxId_)
     , subItems(std::move(subItems_)) {}
 
-std::span<const FieldEntry<CmdOpenGiftBox>> CmdOpenGiftBox::Fields() {
+BodyFields<CmdOpenGiftBox> CmdOpenGiftBox::Fields() {
     static constexpr FieldEntry<CmdOpenGiftBox> fields[] = {
         Field<&CmdOpenGiftBox::giftBoxId>(1, "giftBoxId"),
         Field<&CmdOpenGiftBox::subItems>(2, "subItems"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdPackageItems::CmdPackageItems(std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> items_)
     : items(std::move(items_)) {}
 
-std::span<const FieldEntry<CmdPackageItems>> CmdPackageItems::Fields() {
+BodyFields<CmdPackageItems> CmdPackageItems::Fields() {
     static constexpr FieldEntry<CmdPackageItems> fields[] = {
         Field<&CmdPackageItems::items>(1, "items"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqUnlockWeapon::ReqUnlockWeapon(std::int32_t weaponItemId_)
     : weaponItemId(weaponItemId_) {}
 
-std::span<const FieldEntry<ReqUnlockWeapon>> ReqUnlockWeapon::Fields() {
+BodyFields<ReqUnlockWeapon> ReqUnlockWeapon::Fields() {
     static constexpr FieldEntry<ReqUnlockWeapon> fields[] = {
         Field<&ReqUnlockWeapon::weaponItemId>(1, "weaponItemId"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResUnlockWeapon::ResUnlockWeapon(std::int32_t weaponItemId_)
     : weaponItemId(weaponItemId_) {}
 
-std::span<const FieldEntry<ResUnlockWeapon>> ResUnlockWeapon::Fields() {
+BodyFields<ResUnlockWeapon> ResUnlockWeapon::Fields() {
     static constexpr FieldEntry<ResUnlockWeapon> fields[] = {
         Field<&ResUnlockWeapon::weaponItemId>(1, "weaponItemId"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqUnlockHero::ReqUnlockHero(std::int32_t heroItemId_)
     : heroItemId(heroItemId_) {}
 
-std::span<const FieldEntry<ReqUnlockHero>> ReqUnlockHero::Fields() {
+BodyFields<ReqUnlockHero> ReqUnlockHero::Fields() {
     static constexpr FieldEntry<ReqUnlockHero> fields[] = {
         Field<&ReqUnlockHero::heroItemId>(1, "heroItemId"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResUnlockHero::ResUnlockHero(std::int32_t heroItemId_)
     : heroItemId(heroItemId_) {}
 
-std::span<const FieldEntry<ResUnlockHero>> ResUnlockHero::Fields() {
+BodyFields<ResUnlockHero> ResUnlockHero::Fields() {
     static constexpr FieldEntry<ResUnlockHero> fields[] = {
         Field<&ResUnlockHero::heroItemId>(1, "heroItemId"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqUpgradeWeapon::ReqUpgradeWeapon(std::int32_t weaponItemId_)
     : weaponItemId(weaponItemId_) {}
 
-std::span<const FieldEntry<ReqUpgradeWeapon>> ReqUpgradeWeapon::Fields() {
+BodyFields<ReqUpgradeWeapon> ReqUpgradeWeapon::Fields() {
     static constexpr FieldEntry<ReqUpgradeWeapon> fields[] = {
         Field<&ReqUpgradeWeapon::weaponItemId>(1, "weaponItemId"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResUpgradeWeapon::ResUpgradeWeapon(std::int32_t weaponItemId_, std::int32_t oldLevel_,
@@ -125,25 +125,25 @@ ResUpgradeWeapon::ResUpgradeWeapon(std::int32_t weaponItemId_, std::int32_t oldL
     , oldLevel(oldLevel_)
     , currentLevel(currentLevel_) {}
 
-std::span<const FieldEntry<ResUpgradeWeapon>> ResUpgradeWeapon::Fields() {
+BodyFields<ResUpgradeWeapon> ResUpgradeWeapon::Fields() {
     static constexpr FieldEntry<ResUpgradeWeapon> fields[] = {
         Field<&ResUpgradeWeapon::weaponItemId>(1, "weaponItemId"),
         Field<&ResUpgradeWeapon::oldLevel>(2, "oldLevel"),
         Field<&ResUpgradeWeapon::currentLevel>(3, "currentLevel"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqUpgradeHero::ReqUpgradeHero(std::int32_t heroItemId_, std::int32_t addLevel_)
     : heroItemId(heroItemId_)
     , addLevel(addLevel_) {}
 
-std::span<const FieldEntry<ReqUpgradeHero>> ReqUpgradeHero::Fields() {
+BodyFields<ReqUpgradeHero> ReqUpgradeHero::Fields() {
     static constexpr FieldEntry<ReqUpgradeHero> fields[] = {
         Field<&ReqUpgradeHero::heroItemId>(1, "heroItemId"),
         Field<&ReqUpgradeHero::addLevel>(2, "addLevel"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResUpgradeHero::ResUpgradeHero(std::int32_t heroItemId_, std::int32_t oldLevel_, std::int32_t currentLevel_)
@@ -151,25 +151,25 @@ ResUpgradeHero::ResUpgradeHero(std::int32_t heroItemId_, std::int32_t oldLevel_,
     , oldLevel(oldLevel_)
     , currentLevel(currentLevel_) {}
 
-std::span<const FieldEntry<ResUpgradeHero>> ResUpgradeHero::Fields() {
+BodyFields<ResUpgradeHero> ResUpgradeHero::Fields() {
     static constexpr FieldEntry<ResUpgradeHero> fields[] = {
         Field<&ResUpgradeHero::heroItemId>(1, "heroItemId"),
         Field<&ResUpgradeHero::oldLevel>(2, "oldLevel"),
         Field<&ResUpgradeHero::currentLevel>(3, "currentLevel"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqBuyStoreCommodity::ReqBuyStoreCommodity(StoreID storeId_, std::int32_t shelvesIndex_)
     : storeId(storeId_)
     , shelvesIndex(shelvesIndex_) {}
 
-std::span<const FieldEntry<ReqBuyStoreCommodity>> ReqBuyStoreCommodity::Fields() {
+BodyFields<ReqBuyStoreCommodity> ReqBuyStoreCommodity::Fields() {
     static constexpr FieldEntry<ReqBuyStoreCommodity> fields[] = {
         Field<&ReqBuyStoreCommodity::storeId>(1, "storeId"),
         Field<&ReqBuyStoreCommodity::shelvesIndex>(2, "shelvesIndex"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResBuyStoreCommodity::ResBuyStoreCommodity(bool result_, StoreID storeId_, std::int32_t shelvesIndex_,
@@ -180,7 +180,7 @@ ResBuyStoreCommodity::ResBuyStoreCommodity(bool result_, StoreID storeId_, std::
     , fetchItemNumber(fetchItemNumber_)
     , storeId(storeId_) {}
 
-std::span<const FieldEntry<ResBuyStoreCommodity>> ResBuyStoreCommodity::Fields() {
+BodyFields<ResBuyStoreCommodity> ResBuyStoreCommodity::Fields() {
     static constexpr FieldEntry<ResBuyStoreCommodity> fields[] = {
         Field<&ResBuyStoreCommodity::result>(1, "result"),
         Field<&ResBuyStoreCommodity::shelvesIndex>(2, "shelvesIndex"),
@@ -189,17 +189,17 @@ std::span<const FieldEntry<ResBuyStoreCommodity>> ResBuyStoreCommodity::Fields()
         Field<&ResBuyStoreCommodity::buyFailCode>(5, "buyFailCode"),
         Field<&ResBuyStoreCommodity::storeId>(6, "storeId"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqListOfStoreCommodity::ReqListOfStoreCommodity(StoreID storeId_)
     : storeId(storeId_) {}
 
-std::span<const FieldEntry<ReqListOfStoreCommodity>> ReqListOfStoreCommodity::Fields() {
+BodyFields<ReqListOfStoreCommodity> ReqListOfStoreCommodity::Fields() {
     static constexpr FieldEntry<ReqListOfStoreCommodity> fields[] = {
         Field<&ReqListOfStoreCommodity::storeId>(1, "storeId"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResListOfStoreCommodity::ResListOfStoreCommodity(StoreID storeId_, std::optional<std::int32_t> expiryDate_,
@@ -208,49 +208,49 @@ ResListOfStoreCommodity::ResListOfStoreCommodity(StoreID storeId_, std::optional
     , expiryDate(std::move(expiryDate_))
     , residueBuyCount(std::move(residueBuyCount_)) {}
 
-std::span<const FieldEntry<ResListOfStoreCommodity>> ResListOfStoreCommodity::Fields() {
+BodyFields<ResListOfStoreCommodity> ResListOfStoreCommodity::Fields() {
     static constexpr FieldEntry<ResListOfStoreCommodity> fields[] = {
         Field<&ResListOfStoreCommodity::commoditys>(1, "commoditys"),
         Field<&ResListOfStoreCommodity::storeId>(2, "storeId"),
         Field<&ResListOfStoreCommodity::expiryDate>(3, "expiryDate"),
         Field<&ResListOfStoreCommodity::residueBuyCount>(4, "residueBuyCount"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResListOfActivityStoreCommodity::ResListOfActivityStoreCommodity(std::int32_t version_)
     : version(version_) {}
 
-std::span<const FieldEntry<ResListOfActivityStoreCommodity>> ResListOfActivityStoreCommodity::Fields() {
+BodyFields<ResListOfActivityStoreCommodity> ResListOfActivityStoreCommodity::Fields() {
     static constexpr FieldEntry<ResListOfActivityStoreCommodity> fields[] = {
         Field<&ResListOfActivityStoreCommodity::commoditys>(1, "commoditys"),
         Field<&ResListOfActivityStoreCommodity::version>(2, "version"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqAppleSubmitPurchaseResult::ReqAppleSubmitPurchaseResult(Text payload_, Text receipt_)
     : payload(std::move(payload_))
     , receipt(std::move(receipt_)) {}
 
-std::span<const FieldEntry<ReqAppleSubmitPurchaseResult>> ReqAppleSubmitPurchaseResult::Fields() {
+BodyFields<ReqAppleSubmitPurchaseResult> ReqAppleSubmitPurchaseResult::Fields() {
     static constexpr FieldEntry<ReqAppleSubmitPurchaseResult> fields[] = {
         Field<&ReqAppleSubmitPurchaseResult::payload>(1, "payload"),
         Field<&ReqAppleSubmitPurchaseResult::receipt>(2, "receipt"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqApplePrepurchase::ReqApplePrepurchase(StoreID storeId_, std::int32_t shelvesIndex_)
     : storeId(storeId_)
     , shelvesIndex(shelvesIndex_) {}
 
-std::span<const FieldEntry<ReqApplePrepurchase>> ReqApplePrepurchase::Fields() {
+BodyFields<ReqApplePrepurchase> ReqApplePrepurchase::Fields() {
     static constexpr FieldEntry<ReqApplePrepurchase> fields[] = {
         Field<&ReqApplePrepurchase::storeId>(1, "storeId"),
         Field<&ReqApplePrepurchase::shelvesIndex>(2, "shelvesIndex"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResApplePrepurchase::ResApplePrepurchase(bool result_, Text payload_, Text productId_)
@@ -258,13 +258,13 @@ ResApplePrepurchase::ResApplePrepurchase(bool result_, Text payload_, Text produ
     , result(result_)
     , productId(std::move(productId_)) {}
 
-std::span<const FieldEntry<ResApplePrepurchase>> ResApplePrepurchase::Fields() {
+BodyFields<ResApplePrepurchase> ResApplePrepurchase::Fields() {
     static constexpr FieldEntry<ResApplePrepurchase> fields[] = {
         Field<&ResApplePrepurchase::payload>(1, "payload"),
         Field<&ResApplePrepurchase::result>(2, "result"),
         Field<&ResApplePrepurchase::productId>(3, "productId"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdAppleIAPDelectReceipt::CmdAppleIAPDelectReceipt(Text payload_, Text productId_, bool result_)
@@ -272,48 +272,48 @@ CmdAppleIAPDelectReceipt::CmdAppleIAPDelectReceipt(Text payload_, Text productId
     , productId(std::move(productId_))
     , result(result_) {}
 
-std::span<const FieldEntry<CmdAppleIAPDelectReceipt>> CmdAppleIAPDelectReceipt::Fields() {
+BodyFields<CmdAppleIAPDelectReceipt> CmdAppleIAPDelectReceipt::Fields() {
     static constexpr FieldEntry<CmdAppleIAPDelectReceipt> fields[] = {
         Field<&CmdAppleIAPDelectReceipt::payload>(1, "payload"),
         Field<&CmdAppleIAPDelectReceipt::productId>(2, "productId"),
         Field<&CmdAppleIAPDelectReceipt::result>(3, "result"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdAppleProductIds::CmdAppleProductIds(
     std::optional<std::vector<std::pair<std::int32_t, std::string>>> productIds_)
     : productIds(std::move(productIds_)) {}
 
-std::span<const FieldEntry<CmdAppleProductIds>> CmdAppleProductIds::Fields() {
+BodyFields<CmdAppleProductIds> CmdAppleProductIds::Fields() {
     static constexpr FieldEntry<CmdAppleProductIds> fields[] = {
         Field<&CmdAppleProductIds::productIds>(1, "productIds"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqGoogleSubmitPurchaseResult::ReqGoogleSubmitPurchaseResult(Text signedData_, Text signature_)
     : signedData(std::move(signedData_))
     , signature(std::move(signature_)) {}
 
-std::span<const FieldEntry<ReqGoogleSubmitPurchaseResult>> ReqGoogleSubmitPurchaseResult::Fields() {
+BodyFields<ReqGoogleSubmitPurchaseResult> ReqGoogleSubmitPurchaseResult::Fields() {
     static constexpr FieldEntry<ReqGoogleSubmitPurchaseResult> fields[] = {
         Field<&ReqGoogleSubmitPurchaseResult::signedData>(1, "signedData"),
         Field<&ReqGoogleSubmitPurchaseResult::signature>(2, "signature"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqGooglePrepurchase::ReqGooglePrepurchase(StoreID storeId_, std::int32_t shelvesIndex_)
     : storeId(storeId_)
     , shelvesIndex(shelvesIndex_) {}
 
-std::span<const FieldEntry<ReqGooglePrepurchase>> ReqGooglePrepurchase::Fields() {
+BodyFields<ReqGooglePrepurchase> ReqGooglePrepurchase::Fields() {
     static constexpr FieldEntry<ReqGooglePrepurchase> fields[] = {
         Field<&ReqGooglePrepurchase::storeId>(1, "storeId"),
         Field<&ReqGooglePrepurchase::shelvesIndex>(2, "shelvesIndex"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResGooglePrepurchase::ResGooglePrepurchase(bool result_, Text payload_, Text productId_)
@@ -321,34 +321,34 @@ ResGooglePrepurchase::ResGooglePrepurchase(bool result_, Text payload_, Text pro
     , result(result_)
     , productId(std::move(productId_)) {}
 
-std::span<const FieldEntry<ResGooglePrepurchase>> ResGooglePrepurchase::Fields() {
+BodyFields<ResGooglePrepurchase> ResGooglePrepurchase::Fields() {
     static constexpr FieldEntry<ResGooglePrepurchase> fields[] = {
         Field<&ResGooglePrepurchase::payload>(1, "payload"),
         Field<&ResGooglePrepurchase::result>(2, "result"),
         Field<&ResGooglePrepurchase::productId>(3, "productId"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdGoogleIABDelectReceipt::CmdGoogleIABDelectReceipt(Text payload_)
     : payload(std::move(payload_)) {}
 
-std::span<const FieldEntry<CmdGoogleIABDelectReceipt>> CmdGoogleIABDelectReceipt::Fields() {
+BodyFields<CmdGoogleIABDelectReceipt> CmdGoogleIABDelectReceipt::Fields() {
     static constexpr FieldEntry<CmdGoogleIABDelectReceipt> fields[] = {
         Field<&CmdGoogleIABDelectReceipt::payload>(1, "payload"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdGoogleProductIds::CmdGoogleProductIds(
     std::optional<std::vector<std::pair<std::int32_t, std::string>>> productIds_)
     : productIds(std::move(productIds_)) {}
 
-std::span<const FieldEntry<CmdGoogleProductIds>> CmdGoogleProductIds::Fields() {
+BodyFields<CmdGoogleProductIds> CmdGoogleProductIds::Fields() {
     static constexpr FieldEntry<CmdGoogleProductIds> fields[] = {
         Field<&CmdGoogleProductIds::productIds>(1, "productIds"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqWXPayPrepurchase::ReqWXPayPrepurchase(StoreID storeId_, std::int32_t shelvesIndex_, Text subject_)
@@ -356,16 +356,16 @@ ReqWXPayPrepurchase::ReqWXPayPrepurchase(StoreID storeId_, std::int32_t shelvesI
     , shelvesIndex(shelvesIndex_)
     , subject(std::move(subject_)) {}
 
-std::span<const FieldEntry<ReqWXPayPrepurchase>> ReqWXPayPrepurchase::Fields() {
+BodyFields<ReqWXPayPrepurchase> ReqWXPayPrepurchase::Fields() {
     static constexpr FieldEntry<ReqWXPayPrepurchase> fields[] = {
         Field<&ReqWXPayPrepurchase::storeId>(1, "storeId"),
         Field<&ReqWXPayPrepurchase::shelvesIndex>(2, "shelvesIndex"),
         Field<&ReqWXPayPrepurchase::subject>(3, "subject"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
-std::span<const FieldEntry<ResWXPayPrepurchase>> ResWXPayPrepurchase::Fields() {
+BodyFields<ResWXPayPrepurchase> ResWXPayPrepurchase::Fields() {
     static constexpr FieldEntry<ResWXPayPrepurchase> fields[] = {
         Field<&ResWXPayPrepurchase::appId>(1, "appId"),
         Field<&ResWXPayPrepurchase::partnerId>(2, "partnerId"),
@@ -375,7 +375,7 @@ std::span<const FieldEntry<ResWXPayPrepurchase>> ResWXPayPrepurchase::Fields() {
         Field<&ResWXPayPrepurchase::prepayId>(6, "prepayId"),
         Field<&ResWXPayPrepurchase::sign>(7, "sign"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqAlipayPrepurchase::ReqAlipayPrepurchase(StoreID storeId_, std::int32_t shelvesIndex_, Text subject_)
@@ -383,87 +383,87 @@ ReqAlipayPrepurchase::ReqAlipayPrepurchase(StoreID storeId_, std::int32_t shelve
     , shelvesIndex(shelvesIndex_)
     , subject(std::move(subject_)) {}
 
-std::span<const FieldEntry<ReqAlipayPrepurchase>> ReqAlipayPrepurchase::Fields() {
+BodyFields<ReqAlipayPrepurchase> ReqAlipayPrepurchase::Fields() {
     static constexpr FieldEntry<ReqAlipayPrepurchase> fields[] = {
         Field<&ReqAlipayPrepurchase::storeId>(1, "storeId"),
         Field<&ReqAlipayPrepurchase::shelvesIndex>(2, "shelvesIndex"),
         Field<&ReqAlipayPrepurchase::subject>(3, "subject"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResAlipayPrepurchase::ResAlipayPrepurchase(Text key_)
     : key(std::move(key_)) {}
 
-std::span<const FieldEntry<ResAlipayPrepurchase>> ResAlipayPrepurchase::Fields() {
+BodyFields<ResAlipayPrepurchase> ResAlipayPrepurchase::Fields() {
     static constexpr FieldEntry<ResAlipayPrepurchase> fields[] = {
         Field<&ResAlipayPrepurchase::key>(1, "key"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqAdStoreRewardSuccess::ReqAdStoreRewardSuccess(Text adProvider_, std::int32_t successCount_)
     : successCount(successCount_)
     , adProvider(std::move(adProvider_)) {}
 
-std::span<const FieldEntry<ReqAdStoreRewardSuccess>> ReqAdStoreRewardSuccess::Fields() {
+BodyFields<ReqAdStoreRewardSuccess> ReqAdStoreRewardSuccess::Fields() {
     static constexpr FieldEntry<ReqAdStoreRewardSuccess> fields[] = {
         Field<&ReqAdStoreRewardSuccess::successCount>(1, "successCount"),
         Field<&ReqAdStoreRewardSuccess::adProvider>(2, "adProvider"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResAdStoreRewardSuccess::ResAdStoreRewardSuccess(std::int32_t gameCurrency_)
     : gameCurrency(gameCurrency_) {}
 
-std::span<const FieldEntry<ResAdStoreRewardSuccess>> ResAdStoreRewardSuccess::Fields() {
+BodyFields<ResAdStoreRewardSuccess> ResAdStoreRewardSuccess::Fields() {
     static constexpr FieldEntry<ResAdStoreRewardSuccess> fields[] = {
         Field<&ResAdStoreRewardSuccess::gameCurrency>(1, "gameCurrency"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 CmdAdInfo::CmdAdInfo(std::int32_t storeAdResiduePlayCount_, bool playedFirstFightWinAd_)
     : storeAdResiduePlayCount(storeAdResiduePlayCount_)
     , playedFirstFightWinAd(playedFirstFightWinAd_) {}
 
-std::span<const FieldEntry<CmdAdInfo>> CmdAdInfo::Fields() {
+BodyFields<CmdAdInfo> CmdAdInfo::Fields() {
     static constexpr FieldEntry<CmdAdInfo> fields[] = {
         Field<&CmdAdInfo::storeAdResiduePlayCount>(1, "storeAdResiduePlayCount"),
         Field<&CmdAdInfo::playedFirstFightWinAd>(2, "playedFirstFightWinAd"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqAdFirstFightWinRewardSuccess::ReqAdFirstFightWinRewardSuccess(Text adProvider_)
     : adProvider(std::move(adProvider_)) {}
 
-std::span<const FieldEntry<ReqAdFirstFightWinRewardSuccess>> ReqAdFirstFightWinRewardSuccess::Fields() {
+BodyFields<ReqAdFirstFightWinRewardSuccess> ReqAdFirstFightWinRewardSuccess::Fields() {
     static constexpr FieldEntry<ReqAdFirstFightWinRewardSuccess> fields[] = {
         Field<&ReqAdFirstFightWinRewardSuccess::adProvider>(1, "adProvider"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResAdFirstFightWinRewardSuccess::ResAdFirstFightWinRewardSuccess(std::int32_t gameCurrency_)
     : gameCurrency(gameCurrency_) {}
 
-std::span<const FieldEntry<ResAdFirstFightWinRewardSuccess>> ResAdFirstFightWinRewardSuccess::Fields() {
+BodyFields<ResAdFirstFightWinRewardSuccess> ResAdFirstFightWinRewardSuccess::Fields() {
     static constexpr FieldEntry<ResAdFirstFightWinRewardSuccess> fields[] = {
         Field<&ResAdFirstFightWinRewardSuccess::gameCurrency>(1, "gameCurrency"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ReqDiamondExchangeGameCurrency::ReqDiamondExchangeGameCurrency(std::int32_t gameCurrency_)
     : gameCurrency(gameCurrency_) {}
 
-std::span<const FieldEntry<ReqDiamondExchangeGameCurrency>> ReqDiamondExchangeGameCurrency::Fields() {
+BodyFields<ReqDiamondExchangeGameCurrency> ReqDiamondExchangeGameCurrency::Fields() {
     static constexpr FieldEntry<ReqDiamondExchangeGameCurrency> fields[] = {
         Field<&ReqDiamondExchangeGameCurrency::gameCurrency>(1, "gameCurrency"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 ResDiamondExchangeGameCurrency::ResDiamondExchangeGameCurrency(std::int32_t gameCurrency_,
@@ -471,12 +471,12 @@ ResDiamondExchangeGameCurrency::ResDiamondExchangeGameCurrency(std::int32_t game
     : gameCurrency(gameCurrency_)
     , diamond(diamond_) {}
 
-std::span<const FieldEntry<ResDiamondExchangeGameCurrency>> ResDiamondExchangeGameCurrency::Fields() {
+BodyFields<ResDiamondExchangeGameCurrency> ResDiamondExchangeGameCurrency::Fields() {
     static constexpr FieldEntry<ResDiamondExchangeGameCurrency> fields[] = {
         Field<&ResDiamondExchangeGameCurrency::gameCurrency>(1, "gameCurrency"),
         Field<&ResDiamondExchangeGameCurrency::diamond>(2, "diamond"),
     };
-    return fields;
+    return CompiledFields<fields>();
 }
 
 } // namespace Msgs

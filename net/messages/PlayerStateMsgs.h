@@ -48,7 +48,7 @@ class GiftBoxSubItem {
 public:
     GiftBoxSubItem() = default;
     GiftBoxSubItem(std::int32_t itemId_, std::int32_t addNumber_, std::int32_t oldNumber_);
-    static std::span<const FieldEntry<GiftBoxSubItem>> Fields();
+    static BodyFields<GiftBoxSubItem> Fields();
 
     std::int32_t itemId = 0;
     std::int32_t addNumber = 0;
@@ -58,7 +58,7 @@ public:
 class StoreCommodity {
 public:
     StoreCommodity() = default;
-    static std::span<const FieldEntry<StoreCommodity>> Fields();
+    static BodyFields<StoreCommodity> Fields();
 
     StoreID storeId = StoreID::游戏商店;
     std::int32_t shelvesIndex = 0;
@@ -75,7 +75,7 @@ public:
     CmdSyncBaseAttrib() = default;
     explicit CmdSyncBaseAttrib(const PlayerData& playerData);
     bool CanAnonymitySend() const override { return true; }
-    static std::span<const FieldEntry<CmdSyncBaseAttrib>> Fields();
+    static BodyFields<CmdSyncBaseAttrib> Fields();
 
     std::int32_t gameCurrency = 0;
     std::int32_t diamond = 0;
@@ -92,7 +92,7 @@ public:
     CmdOpenGiftBox() = default;
     CmdOpenGiftBox(std::int32_t giftBoxId_,
                    std::optional<std::vector<std::shared_ptr<GiftBoxSubItem>>> subItems_);
-    static std::span<const FieldEntry<CmdOpenGiftBox>> Fields();
+    static BodyFields<CmdOpenGiftBox> Fields();
 
     std::int32_t giftBoxId = 0;
     std::optional<std::vector<std::shared_ptr<GiftBoxSubItem>>> subItems{std::in_place};
@@ -102,7 +102,7 @@ class CmdPackageItems final : public MsgOf<CmdPackageItems> {
 public:
     CmdPackageItems() = default;
     explicit CmdPackageItems(std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> items_);
-    static std::span<const FieldEntry<CmdPackageItems>> Fields();
+    static BodyFields<CmdPackageItems> Fields();
 
     std::optional<std::vector<std::pair<std::int32_t, std::int32_t>>> items;
 };
@@ -111,7 +111,7 @@ class ReqUnlockWeapon final : public MsgOf<ReqUnlockWeapon> {
 public:
     ReqUnlockWeapon() = default;
     explicit ReqUnlockWeapon(std::int32_t weaponItemId_);
-    static std::span<const FieldEntry<ReqUnlockWeapon>> Fields();
+    static BodyFields<ReqUnlockWeapon> Fields();
 
     std::int32_t weaponItemId = 0;
 };
@@ -120,7 +120,7 @@ class ResUnlockWeapon final : public MsgOf<ResUnlockWeapon> {
 public:
     ResUnlockWeapon() = default;
     explicit ResUnlockWeapon(std::int32_t weaponItemId_);
-    static std::span<const FieldEntry<ResUnlockWeapon>> Fields();
+    static BodyFields<ResUnlockWeapon> Fields();
 
     std::int32_t weaponItemId = 0;
 };
@@ -129,7 +129,7 @@ class ReqUnlockHero final : public MsgOf<ReqUnlockHero> {
 public:
     ReqUnlockHero() = default;
     explicit ReqUnlockHero(std::int32_t heroItemId_);
-    static std::span<const FieldEntry<ReqUnlockHero>> Fields();
+    static BodyFields<ReqUnlockHero> Fields();
 
     std::int32_t heroItemId = 0;
 };
@@ -138,7 +138,7 @@ class ResUnlockHero final : public MsgOf<ResUnlockHero> {
 public:
     ResUnlockHero() = default;
     explicit ResUnlockHero(std::int32_t heroItemId_);
-    static std::span<const FieldEntry<ResUnlockHero>> Fields();
+    static BodyFields<ResUnlockHero> Fields();
 
     std::int32_t heroItemId = 0;
 };
@@ -147,7 +147,7 @@ class ReqUpgradeWeapon final : public MsgOf<ReqUpgradeWeapon> {
 public:
     ReqUpgradeWeapon() = default;
     explicit ReqUpgradeWeapon(std::int32_t weaponItemId_);
-    static std::span<const FieldEntry<ReqUpgradeWeapon>> Fields();
+    static BodyFields<ReqUpgradeWeapon> Fields();
 
     std::int32_t weaponItemId = 0;
 };
@@ -156,7 +156,7 @@ class ResUpgradeWeapon final : public MsgOf<ResUpgradeWeapon> {
 public:
     ResUpgradeWeapon() = default;
     ResUpgradeWeapon(std::int32_t weaponItemId_, std::int32_t oldLevel_, std::int32_t currentLevel_);
-    static std::span<const FieldEntry<ResUpgradeWeapon>> Fields();
+    static BodyFields<ResUpgradeWeapon> Fields();
 
     std::int32_t weaponItemId = 0;
     std::int32_t oldLevel = 0;
@@ -167,7 +167,7 @@ class ReqUpgradeHero final : public MsgOf<ReqUpgradeHero> {
 public:
     ReqUpgradeHero() = default;
     ReqUpgradeHero(std::int32_t heroItemId_, std::int32_t addLevel_);
-    static std::span<const FieldEntry<ReqUpgradeHero>> Fields();
+    static BodyFields<ReqUpgradeHero> Fields();
 
     std::int32_t heroItemId = 0;
     std::int32_t addLevel = 0;
@@ -177,7 +177,7 @@ class ResUpgradeHero final : public MsgOf<ResUpgradeHero> {
 public:
     ResUpgradeHero() = default;
     ResUpgradeHero(std::int32_t heroItemId_, std::int32_t oldLevel_, std::int32_t currentLevel_);
-    static std::span<const FieldEntry<ResUpgradeHero>> Fields();
+    static BodyFields<ResUpgradeHero> Fields();
 
     std::int32_t heroItemId = 0;
     std::int32_t oldLevel = 0;
@@ -188,7 +188,7 @@ class ReqBuyStoreCommodity final : public MsgOf<ReqBuyStoreCommodity> {
 public:
     ReqBuyStoreCommodity() = default;
     ReqBuyStoreCommodity(StoreID storeId_, std::int32_t shelvesIndex_);
-    static std::span<const FieldEntry<ReqBuyStoreCommodity>> Fields();
+    static BodyFields<ReqBuyStoreCommodity> Fields();
 
     StoreID storeId = StoreID::游戏商店;
     std::int32_t shelvesIndex = 0;
@@ -199,7 +199,7 @@ public:
     ResBuyStoreCommodity() = default;
     ResBuyStoreCommodity(bool result_, StoreID storeId_, std::int32_t shelvesIndex_,
                          std::int32_t fetchItemID_, std::int32_t fetchItemNumber_);
-    static std::span<const FieldEntry<ResBuyStoreCommodity>> Fields();
+    static BodyFields<ResBuyStoreCommodity> Fields();
 
     bool result = false;
     std::int32_t shelvesIndex = 0;
@@ -213,7 +213,7 @@ class ReqListOfStoreCommodity final : public MsgOf<ReqListOfStoreCommodity> {
 public:
     ReqListOfStoreCommodity() = default;
     explicit ReqListOfStoreCommodity(StoreID storeId_);
-    static std::span<const FieldEntry<ReqListOfStoreCommodity>> Fields();
+    static BodyFields<ReqListOfStoreCommodity> Fields();
 
     StoreID storeId = StoreID::游戏商店;
 };
@@ -226,7 +226,7 @@ public:
     void PushCommodity(std::int32_t shelvesIndex_, std::int32_t itemId_, std::int32_t itemNumber_,
                        CurrencyEnum currency_, std::int32_t price_, bool alreadyBought_);
     void PushNullCommodity();
-    static std::span<const FieldEntry<ResListOfStoreCommodity>> Fields();
+    static BodyFields<ResListOfStoreCommodity> Fields();
 
     std::optional<std::vector<std::shared_ptr<StoreCommodity>>> commoditys{std::in_place};
     StoreID storeId = StoreID::游戏商店;
@@ -242,7 +242,7 @@ public:
                        CurrencyEnum currency_, std::int32_t price_, bool alreadyBought_,
                        std::int32_t residueSeconds_);
     void PushNullCommodity();
-    static std::span<const FieldEntry<ResListOfActivityStoreCommodity>> Fields();
+    static BodyFields<ResListOfActivityStoreCommodity> Fields();
 
     std::optional<std::vector<std::shared_ptr<StoreCommodity>>> commoditys{std::in_place};
     std::int32_t version = 0;
@@ -252,7 +252,7 @@ class ReqAppleSubmitPurchaseResult final : public MsgOf<ReqAppleSubmitPurchaseRe
 public:
     ReqAppleSubmitPurchaseResult() = default;
     ReqAppleSubmitPurchaseResult(Text payload_, Text receipt_);
-    static std::span<const FieldEntry<ReqAppleSubmitPurchaseResult>> Fields();
+    static BodyFields<ReqAppleSubmitPurchaseResult> Fields();
 
     Text payload;
     Text receipt;
@@ -262,7 +262,7 @@ class ReqApplePrepurchase final : public MsgOf<ReqApplePrepurchase> {
 public:
     ReqApplePrepurchase() = default;
     ReqApplePrepurchase(StoreID storeId_, std::int32_t shelvesIndex_);
-    static std::span<const FieldEntry<ReqApplePrepurchase>> Fields();
+    static BodyFields<ReqApplePrepurchase> Fields();
 
     StoreID storeId = StoreID::游戏商店;
     std::int32_t shelvesIndex = 0;
@@ -272,7 +272,7 @@ class ResApplePrepurchase final : public MsgOf<ResApplePrepurchase> {
 public:
     ResApplePrepurchase() = default;
     ResApplePrepurchase(bool result_, Text payload_, Text productId_);
-    static std::span<const FieldEntry<ResApplePrepurchase>> Fields();
+    static BodyFields<ResApplePrepurchase> Fields();
 
     Text payload;
     bool result = false;
@@ -283,7 +283,7 @@ class CmdAppleIAPDelectReceipt final : public MsgOf<CmdAppleIAPDelectReceipt> {
 public:
     CmdAppleIAPDelectReceipt() = default;
     CmdAppleIAPDelectReceipt(Text payload_, Text productId_, bool result_);
-    static std::span<const FieldEntry<CmdAppleIAPDelectReceipt>> Fields();
+    static BodyFields<CmdAppleIAPDelectReceipt> Fields();
 
     Text payload;
     Text productId;
@@ -294,7 +294,7 @@ class CmdAppleProductIds final : public MsgOf<CmdAppleProductIds> {
 public:
     CmdAppleProductIds() = default;
     explicit CmdAppleProductIds(std::optional<std::vector<std::pair<std::int32_t, std::string>>> productIds_);
-    static std::span<const FieldEntry<CmdAppleProductIds>> Fields();
+    static BodyFields<CmdAppleProductIds> Fields();
 
     std::optional<std::vector<std::pair<std::int32_t, std::string>>> productIds;
 };
@@ -303,7 +303,7 @@ class ReqGoogleSubmitPurchaseResult final : public MsgOf<ReqGoogleSubmitPurchase
 public:
     ReqGoogleSubmitPurchaseResult() = default;
     ReqGoogleSubmitPurchaseResult(Text signedData_, Text signature_);
-    static std::span<const FieldEntry<ReqGoogleSubmitPurchaseResult>> Fields();
+    static BodyFields<ReqGoogleSubmitPurchaseResult> Fields();
 
     Text signedData;
     Text signature;
@@ -313,7 +313,7 @@ class ReqGooglePrepurchase final : public MsgOf<ReqGooglePrepurchase> {
 public:
     ReqGooglePrepurchase() = default;
     ReqGooglePrepurchase(StoreID storeId_, std::int32_t shelvesIndex_);
-    static std::span<const FieldEntry<ReqGooglePrepurchase>> Fields();
+    static BodyFields<ReqGooglePrepurchase> Fields();
 
     StoreID storeId = StoreID::游戏商店;
     std::int32_t shelvesIndex = 0;
@@ -323,7 +323,7 @@ class ResGooglePrepurchase final : public MsgOf<ResGooglePrepurchase> {
 public:
     ResGooglePrepurchase() = default;
     ResGooglePrepurchase(bool result_, Text payload_, Text productId_);
-    static std::span<const FieldEntry<ResGooglePrepurchase>> Fields();
+    static BodyFields<ResGooglePrepurchase> Fields();
 
     Text payload;
     bool result = false;
@@ -334,7 +334,7 @@ class CmdGoogleIABDelectReceipt final : public MsgOf<CmdGoogleIABDelectReceipt> 
 public:
     CmdGoogleIABDelectReceipt() = default;
     explicit CmdGoogleIABDelectReceipt(Text payload_);
-    static std::span<const FieldEntry<CmdGoogleIABDelectReceipt>> Fields();
+    static BodyFields<CmdGoogleIABDelectReceipt> Fields();
 
     Text payload;
 };
@@ -344,7 +344,7 @@ public:
     CmdGoogleProductIds() = default;
     explicit CmdGoogleProductIds(
         std::optional<std::vector<std::pair<std::int32_t, std::string>>> productIds_);
-    static std::span<const FieldEntry<CmdGoogleProductIds>> Fields();
+    static BodyFields<CmdGoogleProductIds> Fields();
 
     std::optional<std::vector<std::pair<std::int32_t, std::string>>> productIds;
 };
@@ -353,7 +353,7 @@ class ReqWXPayPrepurchase final : public MsgOf<ReqWXPayPrepurchase> {
 public:
     ReqWXPayPrepurchase() = default;
     ReqWXPayPrepurchase(StoreID storeId_, std::int32_t shelvesIndex_, Text subject_);
-    static std::span<const FieldEntry<ReqWXPayPrepurchase>> Fields();
+    static BodyFields<ReqWXPayPrepurchase> Fields();
 
     StoreID storeId = StoreID::游戏商店;
     std::int32_t shelvesIndex = 0;
@@ -363,7 +363,7 @@ public:
 class ResWXPayPrepurchase final : public MsgOf<ResWXPayPrepurchase> {
 public:
     ResWXPayPrepurchase() = default;
-    static std::span<const FieldEntry<ResWXPayPrepurchase>> Fields();
+    static BodyFields<ResWXPayPrepurchase> Fields();
 
     Text appId;
     Text partnerId;
@@ -378,7 +378,7 @@ class ReqAlipayPrepurchase final : public MsgOf<ReqAlipayPrepurchase> {
 public:
     ReqAlipayPrepurchase() = default;
     ReqAlipayPrepurchase(StoreID storeId_, std::int32_t shelvesIndex_, Text subject_);
-    static std::span<const FieldEntry<ReqAlipayPrepurchase>> Fields();
+    static BodyFields<ReqAlipayPrepurchase> Fields();
 
     StoreID storeId = StoreID::游戏商店;
     std::int32_t shelvesIndex = 0;
@@ -389,7 +389,7 @@ class ResAlipayPrepurchase final : public MsgOf<ResAlipayPrepurchase> {
 public:
     ResAlipayPrepurchase() = default;
     explicit ResAlipayPrepurchase(Text key_);
-    static std::span<const FieldEntry<ResAlipayPrepurchase>> Fields();
+    static BodyFields<ResAlipayPrepurchase> Fields();
 
     Text key;
 };
@@ -398,7 +398,7 @@ class ReqAdStoreRewardSuccess final : public MsgOf<ReqAdStoreRewardSuccess> {
 public:
     ReqAdStoreRewardSuccess() = default;
     ReqAdStoreRewardSuccess(Text adProvider_, std::int32_t successCount_);
-    static std::span<const FieldEntry<ReqAdStoreRewardSuccess>> Fields();
+    static BodyFields<ReqAdStoreRewardSuccess> Fields();
 
     std::int32_t successCount = 0;
     Text adProvider;
@@ -408,7 +408,7 @@ class ResAdStoreRewardSuccess final : public MsgOf<ResAdStoreRewardSuccess> {
 public:
     ResAdStoreRewardSuccess() = default;
     explicit ResAdStoreRewardSuccess(std::int32_t gameCurrency_);
-    static std::span<const FieldEntry<ResAdStoreRewardSuccess>> Fields();
+    static BodyFields<ResAdStoreRewardSuccess> Fields();
 
     std::int32_t gameCurrency = 0;
 };
@@ -417,7 +417,7 @@ class CmdAdInfo final : public MsgOf<CmdAdInfo> {
 public:
     CmdAdInfo() = default;
     CmdAdInfo(std::int32_t storeAdResiduePlayCount_, bool playedFirstFightWinAd_);
-    static std::span<const FieldEntry<CmdAdInfo>> Fields();
+    static BodyFields<CmdAdInfo> Fields();
 
     std::int32_t storeAdResiduePlayCount = 0;
     bool playedFirstFightWinAd = false;
@@ -427,7 +427,7 @@ class ReqAdFirstFightWinRewardSuccess final : public MsgOf<ReqAdFirstFightWinRew
 public:
     ReqAdFirstFightWinRewardSuccess() = default;
     explicit ReqAdFirstFightWinRewardSuccess(Text adProvider_);
-    static std::span<const FieldEntry<ReqAdFirstFightWinRewardSuccess>> Fields();
+    static BodyFields<ReqAdFirstFightWinRewardSuccess> Fields();
 
     Text adProvider;
 };
@@ -436,7 +436,7 @@ class ResAdFirstFightWinRewardSuccess final : public MsgOf<ResAdFirstFightWinRew
 public:
     ResAdFirstFightWinRewardSuccess() = default;
     explicit ResAdFirstFightWinRewardSuccess(std::int32_t gameCurrency_);
-    static std::span<const FieldEntry<ResAdFirstFightWinRewardSuccess>> Fields();
+    static BodyFields<ResAdFirstFightWinRewardSuccess> Fields();
 
     std::int32_t gameCurrency = 0;
 };
@@ -445,7 +445,7 @@ class ReqDiamondExchangeGameCurrency final : public MsgOf<ReqDiamondExchangeGame
 public:
     ReqDiamondExchangeGameCurrency() = default;
     explicit ReqDiamondExchangeGameCurrency(std::int32_t gameCurrency_);
-    static std::span<const FieldEntry<ReqDiamondExchangeGameCurrency>> Fields();
+    static BodyFields<ReqDiamondExchangeGameCurrency> Fields();
 
     std::int32_t gameCurrency = 0;
 };
@@ -454,7 +454,7 @@ class ResDiamondExchangeGameCurrency final : public MsgOf<ResDiamondExchangeGame
 public:
     ResDiamondExchangeGameCurrency() = default;
     ResDiamondExchangeGameCurrency(std::int32_t gameCurrency_, std::int32_t diamond_);
-    static std::span<const FieldEntry<ResDiamondExchangeGameCurrency>> Fields();
+    static BodyFields<ResDiamondExchangeGameCurrency> Fields();
 
     std::int32_t gameCurrency = 0;
     std::int32_t diamond = 0;
