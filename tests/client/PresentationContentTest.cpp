@@ -145,6 +145,9 @@ TEST(PresentationContentTest, EveryAssetLoadedExistsAndEveryAuthoredFileIsLoaded
             continue;
         }
         const fs::path relative = fs::relative(entry.path(), PresentationFolder());
+        if (*relative.begin() == "UIs") {
+            continue; // the interface's pictures, which the menus' own test checks
+        }
         const std::string ext = entry.path().extension().string();
         const bool isUsed = ext == ".png" || ext == ".wav"
                                 ? used.files.contains(fs::weakly_canonical(entry.path()))

@@ -34,7 +34,7 @@ constexpr int kTextFont = 22;
 constexpr int kCellFont = 18;
 constexpr int kButtonFont = 26;
 constexpr engine::Color kCellColor{0.16f, 0.20f, 0.28f, 1.0f};
-constexpr engine::Color kIconColor{0.22f, 0.27f, 0.36f, 1.0f};
+constexpr engine::Color kIconColor = engine::Color::White();
 constexpr engine::Color kGreyIconColor{0.30f, 0.30f, 0.33f, 1.0f};
 constexpr engine::Color kLockedText{0.60f, 0.60f, 0.64f, 1.0f};
 constexpr engine::Color kBadge{0.90f, 0.22f, 0.20f, 1.0f};

@@ -211,7 +211,7 @@ void MakeTemplates(const Handle<UIMainStore>& store, const Handle<GameObject>& h
         const CellFrame frame = Frame("游戏币模板", holder, kCellColor);
         auto cell = frame.root->AddComponent<UIMainStoreGameCurrencyItem>();
         TakeFrame(cell, frame);
-        cell->图标 = Icon("图标", frame.root, kIconAt, UICurrencyColor::GetGameCurrencyColor());
+        cell->图标 = Icon("图标", frame.root, kIconAt, Color::White()); // a picture in its own colours
         cell->数量 = Caption("数量", frame.root, kNameAt, {kCell.x, 26}, kCellFont,
                              UICurrencyColor::GetGameCurrencyColor());
         cell->钻石数量 = DiamondPrice(frame.root, kPriceAt);
@@ -222,7 +222,7 @@ void MakeTemplates(const Handle<UIMainStore>& store, const Handle<GameObject>& h
         const CellFrame frame = Frame("钻石模板", holder, kCellColor);
         auto cell = frame.root->AddComponent<UIMainStoreDiamondItem>();
         TakeFrame(cell, frame);
-        cell->图标 = Icon("图标", frame.root, kIconAt, UICurrencyColor::GetDiamondColor());
+        cell->图标 = Icon("图标", frame.root, kIconAt, Color::White());
         cell->数量 = Caption("数量", frame.root, kNameAt, {kCell.x, 26}, kCellFont,
                              UICurrencyColor::GetDiamondColor());
         MoneyPrice(cell, frame.root);
@@ -414,7 +414,7 @@ void BuildGameCurrencyDialog() {
     auto dialog = AddDialog<UIBuyGameCurrency>(frame);
     const auto& p = frame.panel;
     dialog->名字 = DialogName(p);
-    dialog->图标 = Icon("图标", p, {180, 250}, UICurrencyColor::GetGameCurrencyColor(), {110, 110});
+    dialog->图标 = Icon("图标", p, {180, 250}, Color::White(), {110, 110});
     dialog->数量 = Caption("数量", p, {380, 250}, {240, 44}, 32, UICurrencyColor::GetGameCurrencyColor(),
                            TextAnchor::MiddleLeft);
     dialog->钻石数量 = DiamondPrice(p, {kDialog.x / 2, 130}, 28);
