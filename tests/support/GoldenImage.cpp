@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/sdl/SdlBackend.h"
+#include "foundation/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 void ExpectMatchesGolden(const engine::Image& frame, const std::filesystem::path& golden, int allowedPixels,
                          int tolerance) {
-    ExpectEveryPictureFound();
+    ExpectEveryAssetFound();
     if (!std::filesystem::exists(golden)) {
         std::filesystem::create_directories(golden.parent_path());
         ASSERT_TRUE(engine::sdl::SavePng(frame, golden));
@@ -44,7 +45,11 @@ engine::EngineConfig OffscreenEngineConfig(engine::ScreenSize size) {
     return config;
 }
 
-void ExpectEveryPictureFound() {
+void ExpectEveryAssetFound() {
+    for (const std::string& term : Localization::TakeMissedTerms()) {
+        ADD_FAILURE() << "the screen asked for the term \"" << term
+                      << "\", which the term table does not hold";
+    }
     engine::Engine* engine = engine::Engine::TryCurrent();
     const auto* backend =
         engine != nullptr ? dynamic_cast<engine::sdl::SdlBackend*>(&engine->GetWindow()) : nullptr;
