@@ -135,6 +135,12 @@ TEST(PresentationContentTest, EveryAssetLoadedExistsAndEveryAuthoredFileIsLoaded
         ASSERT_TRUE(icon && !icon->GetFile().empty()) << name << ": its icon has no picture";
         used.files.insert(fs::weakly_canonical(icon->GetFile()));
     }
+    // The weapons' own templates: their ammunition, effects and sounds.
+    for (const std::string& path : resources.GetPrefabPaths()) {
+        if (const auto root = resources.LoadPrefab(path)) {
+            used.Walk(root);
+        }
+    }
     for (const auto& line : log.lines()) {
         EXPECT_NE(line.entry, Util::ConsoleEntry::Error) << line.text;
     }
