@@ -82,3 +82,12 @@ engine::Color UIItemIcon::GetIconColor(int id) {
         return engine::Color::White();
     }
 }
+
+const engine::Handle<engine::ui::Image>&
+UIItemIcon::ShowPicture(const engine::Handle<engine::ui::Image>& image, std::string_view sprite) {
+    if (image) {
+        image->SetSprite(std::string(sprite));
+        image->SetColor(engine::Color::White());
+    }
+    return image;
+}
