@@ -19,6 +19,7 @@
 #include "engine/SoundClip.h"
 #include "engine/SoundSource.h"
 #include "engine/Sprite.h"
+#include "foundation/Util.h"
 
 #include <fmt/format.h>
 
@@ -207,10 +208,17 @@ void RegisterEffect(engine::Resources& resources, std::string path, engine::Colo
                  });
 }
 
+// The sound template plays the baked sound of its own path; without one, a silent clip of `length`
+// (logged), so that a missing file never stops a shot.
 void RegisterSound(engine::Resources& resources, std::string path, float length) {
-    RegisterPath(resources, std::move(path), [length](const engine::Handle<engine::GameObject>& root) {
+    RegisterPath(resources, path, [&resources, path, length](const engine::Handle<engine::GameObject>& root) {
         const auto source = root->AddComponent<engine::SoundSource>();
-        source->SetClip(std::make_shared<engine::SoundClip>(root->GetName(), length));
+        auto clip = resources.Load<engine::SoundClip>(path);
+        if (!clip) {
+            Util::LogWarning("WeaponTemplates: no sound '" + path + "'; the template plays silence");
+            clip = std::make_shared<engine::SoundClip>(root->GetName(), length);
+        }
+        source->SetClip(std::move(clip));
         source->SetMinDistance(kSoundMinDistance);
         source->SetMaxDistance(kSoundMaxDistance);
     });

@@ -111,6 +111,12 @@ std::optional<TextAsset> Resources::LoadTextAsset(std::string_view path) const {
     return asset;
 }
 
+std::vector<std::string> Resources::TakeMisses() {
+    std::set<std::string, std::less<>> misses;
+    misses.swap(mMisses);
+    return {misses.begin(), misses.end()};
+}
+
 void Resources::RegisterPrefab(std::string path, PrefabBuilder builder) {
     if (!Resolve(path, "Resources.RegisterPrefab")) {
         return;
@@ -135,9 +141,18 @@ bool Resources::IsPrefabRegistered(std::string_view path) const {
     return mPrefabs.find(path) != mPrefabs.end();
 }
 
+std::vector<std::string> Resources::GetPrefabPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, prefab] : mPrefabs) {
+        paths.push_back(path);
+    }
+    return paths;
+}
+
 Handle<GameObject> Resources::LoadPrefab(std::string_view path) {
     auto it = mPrefabs.find(path);
     if (it == mPrefabs.end()) {
+        mMisses.insert("prefab:" + std::string(path));
         return nullptr;
     }
     if (it->second.built) {
@@ -224,6 +239,7 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, std::string_vi
         }
     }
     if (candidates.empty()) {
+        mMisses.insert("asset:" + std::string(path));
         return nullptr;
     }
     std::sort(candidates.begin(), candidates.end());

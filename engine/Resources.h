@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -80,6 +81,8 @@ public:
     // destroyed.
     void RegisterPrefab(std::string path, PrefabBuilder builder);
     bool IsPrefabRegistered(std::string_view path) const;
+    // The paths registered, in order.
+    std::vector<std::string> GetPrefabPaths() const;
     // The template for `path`, built now if needed; empty when nothing is registered there or the builder
     // threw (logged).
     Handle<GameObject> LoadPrefab(std::string_view path);
@@ -111,6 +114,10 @@ public:
     // The inert scene that holds the built templates.
     Scene& GetTemplateScene() { return mTemplates; }
 
+    // The look-ups that found nothing since the last call, each once and in order: "prefab:PATH" and
+    // "asset:PATH" (a typed asset that has a loader); what the content checks record while screens run.
+    std::vector<std::string> TakeMisses();
+
 private:
     struct Prefab {
         PrefabBuilder builder;
@@ -138,6 +145,7 @@ private:
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>, std::less<>> mAssets;
     Scene mTemplates;
     std::map<std::string, Prefab, std::less<>> mPrefabs;
+    std::set<std::string, std::less<>> mMisses;
 };
 
 } // namespace engine

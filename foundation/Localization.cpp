@@ -9,6 +9,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -19,6 +20,8 @@ struct Tables {
     std::string current{Localization::kDefaultLanguage};
     // Per language: its terms, or nothing when it has no readable table.
     std::map<std::string, std::optional<Terms>, std::less<>> languages;
+    // Terms looked up in a table that has no text for them, until TakeMissedTerms.
+    std::set<std::string, std::less<>> missed;
 };
 
 Tables& State() {
@@ -111,7 +114,17 @@ std::string Localization::GetTranslation(std::string_view term, bool fixForRTL, 
     static_cast<void>(applyParameters);
     static_cast<void>(localParametersRoot);
     const std::string* text = Find(term, overrideLanguage);
+    if (text == nullptr &&
+        Table(overrideLanguage.empty() ? std::string_view(State().current) : overrideLanguage) != nullptr) {
+        State().missed.emplace(term);
+    }
     return text != nullptr ? *text : std::string(term);
+}
+
+std::vector<std::string> Localization::TakeMissedTerms() {
+    std::set<std::string, std::less<>> missed;
+    missed.swap(State().missed);
+    return {missed.begin(), missed.end()};
 }
 
 bool Localization::HasTranslation(std::string_view term, std::string_view language) {
@@ -121,4 +134,5 @@ bool Localization::HasTranslation(std::string_view term, std::string_view langua
 void Localization::Reload() {
     Tables& tables = State();
     tables.languages.clear();
+    tables.missed.clear();
 }

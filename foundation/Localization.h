@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -42,6 +43,9 @@ public:
     // that read numbered terms until the first missing one.
     static bool HasTranslation(std::string_view term, std::string_view language = {});
 
-    // Forgets the tables read so far; the next lookups read them again.
+    // The terms that GetTranslation was asked for and that a readable table has no text for (each shown
+    // as its key), in order, since the last call: what the content checks record while screens run.
+    static std::vector<std::string> TakeMissedTerms();
+    // Forgets the tables read so far (and the missed terms); the next lookups read them again.
     static void Reload();
 };

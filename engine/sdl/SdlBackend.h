@@ -60,6 +60,9 @@ public:
 
     // Sound plays refused by the mixer (no free channel, no device), each one logged.
     int GetRefusedPlays() const { return mRefusedPlays; }
+    // What was asked for and had nothing to draw or play: "sprite:NAME" (drawn as its colour),
+    // "file:PATH", "clip:NAME" and "font", each once.
+    const std::set<std::string>& GetMissing() const { return mMissing; }
 
 private:
     struct TextureDeleter {

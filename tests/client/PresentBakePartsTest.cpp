@@ -96,6 +96,34 @@ TEST(PresentBakePartsTest, APolygonFillsItsInsideAndARingLeavesItsHoleClear) {
     EXPECT_EQ(ring.At(0, 0), kClear);
 }
 
+TEST(PresentBakePartsTest, AnEarlierPictureIsPaintedAgainFittedIntoItsRectangle) {
+    // A is red on its left half, blue on its right; B paints A at half size into its lower right
+    // quarter, over a clear picture, and nothing of A outside that quarter.
+    std::string error;
+    const auto files =
+        presentbake::Bake("sprite A parts 16 16 rect 0 0 8 16 FF0000FF; rect 8 0 8 16 0000FFFF\n"
+                          "sprite B parts 16 16 use A 8 8 8 8\n",
+                          error);
+    ASSERT_TRUE(files) << error;
+    const Picture b = Decode(files->at("B.png"));
+    EXPECT_EQ(b.At(9, 12), kRed);
+    EXPECT_EQ(b.At(14, 12), kBlue);
+    EXPECT_EQ(b.At(4, 12), kClear);
+    EXPECT_EQ(b.At(12, 4), kClear);
+
+    const std::vector<std::string> bad{
+        "sprite B parts 16 16 use C 0 0 8 8",   // no such earlier picture
+        "sprite B parts 16 16 use A 0 0 0 8",   // no width
+        "sprite B parts 16 16 use A 0 0 8",     // a number short
+        "sprite B parts 16 16 use A 0 0 8 8 9", // a number too many
+    };
+    for (const std::string& line : bad) {
+        EXPECT_FALSE(presentbake::Bake("sprite A parts 4 4 rect 0 0 4 4 FF0000FF\n" + line + "\n", error))
+            << line;
+        EXPECT_THAT(error, testing::HasSubstr("line 2")) << line;
+    }
+}
+
 TEST(PresentBakePartsTest, APartItCannotReadRefusesTheList) {
     const std::vector<std::string> bad{
         "sprite A parts 16 16 rect 0 0 4 FF0000FF",   // a number short

@@ -135,6 +135,12 @@ TEST(PresentationContentTest, EveryAssetLoadedExistsAndEveryAuthoredFileIsLoaded
         ASSERT_TRUE(icon && !icon->GetFile().empty()) << name << ": its icon has no picture";
         used.files.insert(fs::weakly_canonical(icon->GetFile()));
     }
+    // The weapons' own templates: their ammunition, effects and sounds.
+    for (const std::string& path : resources.GetPrefabPaths()) {
+        if (const auto root = resources.LoadPrefab(path)) {
+            used.Walk(root);
+        }
+    }
     for (const auto& line : log.lines()) {
         EXPECT_NE(line.entry, Util::ConsoleEntry::Error) << line.text;
     }
@@ -145,6 +151,9 @@ TEST(PresentationContentTest, EveryAssetLoadedExistsAndEveryAuthoredFileIsLoaded
             continue;
         }
         const fs::path relative = fs::relative(entry.path(), PresentationFolder());
+        if (*relative.begin() == "UIs") {
+            continue; // the interface's pictures, which the menus' own test checks
+        }
         const std::string ext = entry.path().extension().string();
         const bool isUsed = ext == ".png" || ext == ".wav"
                                 ? used.files.contains(fs::weakly_canonical(entry.path()))

@@ -8,7 +8,7 @@
 #include "engine/ui/LocalizedText.h"
 #include "foundation/Localization.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <set>
 #include <string>
@@ -103,6 +103,12 @@ TEST_F(FixtureTablesTest, AMissingTextReadsAsItsKey) {
     EXPECT_TRUE(Localization::HasTranslation("App_Name"));
     EXPECT_EQ(ScriptLocalization::Get("数字"), "数字") << "a value that is not text is no text";
     EXPECT_EQ(log.Count(Util::LogLevel::警告, "数字"), 1);
+    // The keys shown in place of texts are recorded for the content checks, each once, and taken away;
+    // a question by HasTranslation is not a look-up.
+    Localization::GetTranslation("登录/密码不正确");
+    Localization::GetTranslation("App_Name");
+    EXPECT_THAT(Localization::TakeMissedTerms(), testing::ElementsAre("数字", "登录/密码不正确"));
+    EXPECT_THAT(Localization::TakeMissedTerms(), testing::IsEmpty());
 }
 
 TEST_F(FixtureTablesTest, AnUnusableLanguageIsRefusedAndTheCurrentOneKept) {

@@ -1,6 +1,8 @@
 #include "support/GoldenImage.h"
 
+#include "engine/Engine.h"
 #include "engine/sdl/SdlBackend.h"
+#include "foundation/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 
 void ExpectMatchesGolden(const engine::Image& frame, const std::filesystem::path& golden, int allowedPixels,
                          int tolerance) {
+    ExpectEveryAssetFound();
     if (!std::filesystem::exists(golden)) {
         std::filesystem::create_directories(golden.parent_path());
         ASSERT_TRUE(engine::sdl::SavePng(frame, golden));
@@ -40,4 +43,20 @@ engine::EngineConfig OffscreenEngineConfig(engine::ScreenSize size) {
     config.window = backend;
     config.audioDevice = backend;
     return config;
+}
+
+void ExpectEveryAssetFound() {
+    for (const std::string& term : Localization::TakeMissedTerms()) {
+        ADD_FAILURE() << "the screen asked for the term \"" << term
+                      << "\", which the term table does not hold";
+    }
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    const auto* backend =
+        engine != nullptr ? dynamic_cast<engine::sdl::SdlBackend*>(&engine->GetWindow()) : nullptr;
+    if (backend == nullptr) {
+        return;
+    }
+    for (const std::string& missing : backend->GetMissing()) {
+        ADD_FAILURE() << "the screen asked for " << missing << ", which the presentation does not hold";
+    }
 }

@@ -20,5 +20,10 @@ inline constexpr int kGoldenTolerance = 8;
 // dummy video and audio drivers, no sound), as window, renderer and audio device.
 engine::EngineConfig OffscreenEngineConfig(engine::ScreenSize size);
 
+// Before it compares, ExpectMatchesGolden fails for every picture, sound or font that the screen asked
+// the renderer for and that is missing (a sprite drawn as a plain square of its colour), and for every
+// term looked up that the term table has no text for (shown as its key).
+void ExpectEveryAssetFound();
+
 void ExpectMatchesGolden(const engine::Image& frame, const std::filesystem::path& golden, int allowedPixels,
                          int tolerance = kGoldenTolerance);

@@ -106,6 +106,15 @@ struct Part {
     std::uint32_t color = 0;
 };
 
+// A picture of parts drawn earlier in the source, which a later one may paint again at another place and
+// size ("use").
+struct PartsPicture {
+    float width = 0;
+    float height = 0;
+    std::vector<Part> parts;
+};
+using PartsPictures = std::map<std::string, PartsPicture, std::less<>>;
+
 constexpr int kSamples = 4; // per side of a pixel: 16 samples smooth the edges
 
 float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
@@ -116,6 +125,52 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
     const float ex = px - (ax + t * dx);
     const float ey = py - (ay + t * dy);
     return std::sqrt(ex * ex + ey * ey);
+}
+
+std::optional<Part> ReadPart(const std::string& text);
+
+// The parts of an earlier picture fitted into the rectangle X Y W H: "use PATH X Y W H". Nothing when
+// the words do not make one or PATH is not an earlier picture of parts.
+std::optional<std::vector<Part>> ReadUse(const std::string& text, const PartsPictures& earlier) {
+    std::istringstream words(text);
+    std::string kind;
+    std::string path;
+    float x = 0, y = 0, w = 0, h = 0;
+    std::string extra;
+    if (!(words >> kind >> path >> x >> y >> w >> h) || (words >> extra) || w <= 0 || h <= 0) {
+        return std::nullopt;
+    }
+    const auto found = earlier.find(path);
+    if (found == earlier.end()) {
+        return std::nullopt;
+    }
+    const PartsPicture& picture = found->second;
+    std::vector<Part> parts;
+    for (const Part& part : picture.parts) {
+        const float sx = picture.width / w;
+        const float sy = picture.height / h;
+        parts.push_back({[=, covers = part.covers](float px, float py) {
+                             return px >= x && px < x + w && py >= y && py < y + h &&
+                                    covers((px - x) * sx, (py - y) * sy);
+                         },
+                         part.color});
+    }
+    return parts;
+}
+
+// The parts of a part's words: one shape, or an earlier picture's shapes; nothing when they do not
+// make any.
+std::optional<std::vector<Part>> ReadParts(const std::string& text, const PartsPictures& earlier) {
+    std::istringstream words(text);
+    std::string kind;
+    if (words >> kind && kind == "use") {
+        return ReadUse(text, earlier);
+    }
+    auto part = ReadPart(text);
+    if (!part) {
+        return std::nullopt;
+    }
+    return std::vector<Part>{std::move(*part)};
 }
 
 // One part from its words, nothing when they do not make one.
@@ -314,6 +369,7 @@ std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& samples, in
 
 std::optional<Files> Bake(std::string_view source, std::string& error) {
     Files files;
+    PartsPictures pictures;
     std::istringstream lines{std::string(source)};
     std::string line;
     int number = 0;
@@ -350,16 +406,17 @@ std::optional<Files> Bake(std::string_view source, std::string& error) {
                 if (text.find_first_not_of(" \t\r") == std::string::npos) {
                     continue;
                 }
-                auto part = ReadPart(text);
-                if (!part) {
+                auto read = ReadParts(text, pictures);
+                if (!read) {
                     return fail("cannot read the part '" + text + "'");
                 }
-                parts.push_back(std::move(*part));
+                parts.insert(parts.end(), read->begin(), read->end());
             }
             if (parts.empty() || parts.size() > 64) {
                 return fail("a picture of parts needs 1 to 64 parts");
             }
             files[path + ".png"] = EncodePng(width, height, Parts(width, height, parts));
+            pictures[path] = {static_cast<float>(width), static_cast<float>(height), std::move(parts)};
         } else if (kind == "sprite") {
             int size = 0;
             std::string hex;

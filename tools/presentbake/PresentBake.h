@@ -13,6 +13,8 @@
 //                                                         other, in pixels from the top left:
 //       rect X Y W H RRGGBBAA          disc CX CY R RRGGBBAA          ring CX CY R INNER RRGGBBAA
 //       line X1 Y1 X2 Y2 WIDTH RRGGBBAA (round ends)     poly RRGGBBAA X1 Y1 X2 Y2 X3 Y3 ... (even-odd)
+//       use PATH X Y W H   the parts of the picture of parts PATH, drawn earlier in the list, fitted
+//                          into the rectangle (they count towards the 64 parts)
 //   sound PATH tone SECONDS HERTZ                          a sine that falls an octave and fades out
 //   sound PATH noise SECONDS                               a noise burst that fades out
 

@@ -11,6 +11,7 @@
 #include "ui/menus/UIGet2XPasswordCard.h"
 #include "ui/menus/UIGetFragment.h"
 #include "ui/menus/UIGetItemFly.h"
+#include "ui/menus/UIItemIcon.h"
 #include "ui/menus/UIOpenBox.h"
 #include "ui/menus/UIPasswordCard.h"
 #include "ui/menus/UIPlayerMagicBox.h"
@@ -85,7 +86,9 @@ constexpr Vector2 kBoxIconSize{110.0f, 90.0f};
 
 // A small card mark with its count beside it, at `centre` of `look`.
 Handle<Text> CardCount(const Handle<GameObject>& look, Vector2 centre) {
-    Panel("密码卡图标", look, {centre.x - 30, centre.y}, {20, 26}, kCardColor)->SetRaycastTarget(false);
+    UIItemIcon::ShowPicture(Panel("密码卡图标", look, {centre.x - 30, centre.y}, {28, 28}, kCardColor),
+                            UIItemIcon::kPasswordCardIcon)
+        ->SetRaycastTarget(false);
     return Label("密码卡数量", look, {centre.x + 14, centre.y}, {60, 30}, kFont, TextAnchor::MiddleLeft,
                  kCardColor);
 }
@@ -131,7 +134,9 @@ void BuildSlot(const Handle<GameObject>& row, int i) {
     widget->正在解锁宝箱图标 = BoxIcon(widget->正在解锁, h - 60);
     widget->正在解锁剩余时间 = Label("正在解锁剩余时间", widget->正在解锁, {w / 2, 104}, {w, 34}, kFont,
                                      TextAnchor::MiddleCenter, MenuParts::kAccent);
-    Panel("钻石图标", widget->正在解锁, {w / 2 - 40, 68}, {22, 22}, UICurrencyColor::GetDiamondColor())
+    UIItemIcon::ShowPicture(
+        Panel("钻石图标", widget->正在解锁, {w / 2 - 40, 68}, {26, 26}, UICurrencyColor::GetDiamondColor()),
+        UIItemIcon::kDiamondIcon)
         ->SetRaycastTarget(false);
     widget->正在解锁打开花费钻石 = Label("正在解锁打开花费钻石", widget->正在解锁, {w / 2 + 16, 68}, {80, 32},
                                          kFont, TextAnchor::MiddleLeft, UICurrencyColor::GetDiamondColor());
@@ -273,7 +278,7 @@ void BuildOpenBox() {
 
 constexpr Vector2 kCardCounterCentre{470.0f, 40.0f}; // in the top bar, between the name and the mail
 constexpr Vector2 kCardCounterSize{220.0f, 64.0f};
-constexpr Vector2 kCardIconSize{20.0f, 26.0f};
+constexpr Vector2 kCardIconSize{28.0f, 28.0f};
 
 void BuildPasswordCard(const Handle<GameObject>& root) {
     const auto top = root->FindChild("顶栏");
@@ -284,7 +289,9 @@ void BuildPasswordCard(const Handle<GameObject>& root) {
         Panel("密码卡", top, kCardCounterCentre, kCardCounterSize, MenuParts::kBar)->GetGameObject();
     counter->SetActive(false); // the fields are set before the counter is created
     const Vector2 s = kCardCounterSize;
-    Panel("图标", counter, {22, s.y / 2 + 6}, kCardIconSize, kCardColor)->SetRaycastTarget(false);
+    UIItemIcon::ShowPicture(Panel("图标", counter, {22, s.y / 2 + 6}, kCardIconSize, kCardColor),
+                            UIItemIcon::kPasswordCardIcon)
+        ->SetRaycastTarget(false);
     auto card = counter->AddComponent<UIPasswordCard>();
     card->密码卡 =
         Label("密码卡数量", counter, {80, s.y / 2 + 8}, {70, 34}, kFont, TextAnchor::MiddleRight, kCardColor);
@@ -303,6 +310,7 @@ void BuildPasswordCard(const Handle<GameObject>& root) {
 
     const Vector2 end = CanvasCentre(counter->FindChild("图标"));
     card->获取密码卡 = FlyLayer("获取密码卡", root, end, kCardColor, kCardIconSize);
+    UIItemIcon::ShowPicture(card->获取密码卡->图标模板, UIItemIcon::kPasswordCardIcon);
     // Where the icons start: the enter-game buttons (the ranked match has none: the screen's centre).
     const auto online = root->FindChild("游戏界面/在线游戏");
     const auto guide = root->FindChild("游戏界面/新手引导");
@@ -318,7 +326,8 @@ void BuildGetFragment(const Handle<GameObject>& root) {
     const auto layer = Fill("获取碎片", root);
     layer->SetActive(false); // the fields are set before the effect is created
     auto fly = layer->AddComponent<UIGetItemFly>();
-    fly->图标模板 = Panel("图标", layer, {kScreen.x / 2, kScreen.y / 2}, {36, 36}, MenuParts::kAccent);
+    // The fragments' own pictures, untinted.
+    fly->图标模板 = Panel("图标", layer, {kScreen.x / 2, kScreen.y / 2}, {36, 36}, engine::Color::White());
     fly->图标模板->SetRaycastTarget(false);
     fly->图标模板->GetGameObject()->SetActive(false);
     AmountLabel(fly, MenuParts::kAccent);
@@ -344,7 +353,9 @@ void BuildGet2XPasswordCard() {
     Label("标题", panel, {size.x / 2, size.y - 36}, {size.x, 44}, kFont, TextAnchor::MiddleCenter,
           MenuParts::kAccent)
         ->SetText("获得双倍密码卡");
-    Panel("图标", panel, {size.x / 2 - 60, size.y / 2 + 20}, {44, 56}, kCardColor)->SetRaycastTarget(false);
+    UIItemIcon::ShowPicture(Panel("图标", panel, {size.x / 2 - 60, size.y / 2 + 20}, {64, 64}, kCardColor),
+                            UIItemIcon::kDoublePasswordCardIcon)
+        ->SetRaycastTarget(false);
     popup->翻倍密码卡数量 = Label("翻倍密码卡数量", panel, {size.x / 2 + 30, size.y / 2 + 20}, {120, 56},
                                   kBigFont, TextAnchor::MiddleLeft, kCardColor);
     Label("剩余", panel, {size.x / 2 - 30, 100}, {200, 34}, kFont, TextAnchor::MiddleRight, kTextColor)

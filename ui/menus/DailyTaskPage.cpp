@@ -189,7 +189,7 @@ Handle<UIMainDailyTaskMagicBox> PointsPanel(const Handle<GameObject>& page, Vect
     auto fly = layer->AddComponent<UIGetItemFly>();
     const Vector2 end{pageOrigin.x + panelAt.x - kBoxPanelSize.x / 2 + iconAt.x,
                       pageOrigin.y + panelAt.y - kBoxPanelSize.y / 2 + iconAt.y};
-    fly->图标模板 = Panel("图标", layer, end, {26, 26}, kPointsColor);
+    fly->图标模板 = Panel("图标", layer, end, {26, 26}, engine::Color::White());
     fly->图标模板->SetSprite(kPointsIcon);
     fly->图标模板->SetRaycastTarget(false);
     fly->图标模板->GetGameObject()->SetActive(false);

@@ -17,6 +17,7 @@
 #include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UICurrencyCounter.h"
 #include "ui/menus/UIDiamondExchangeGameCurrency.h"
+#include "ui/menus/UIItemIcon.h"
 #include "ui/menus/UIMainDailyTask.h"
 #include "ui/menus/UIMainEnterGame.h"
 #include "ui/menus/UIMainMenuTab.h"
@@ -172,10 +173,10 @@ constexpr Vector2 kFlyIconSize{28.0f, 28.0f};
 
 // A fly effect over the whole screen, ending at `end` (screen position), with icons of `color`.
 Handle<UIGetItemFly> FlyLayer(const std::string& name, const Handle<GameObject>& root, Vector2 end,
-                              engine::Color color) {
+                              engine::Color color, std::string_view picture) {
     const auto layer = Fill(name, root);
     auto fly = layer->AddComponent<UIGetItemFly>();
-    fly->图标模板 = Panel("图标", layer, end, kFlyIconSize, color);
+    fly->图标模板 = UIItemIcon::ShowPicture(Panel("图标", layer, end, kFlyIconSize, color), picture);
     fly->图标模板->SetRaycastTarget(false);
     fly->图标模板->GetGameObject()->SetActive(false);
     fly->结束位置Transform = Box("终点", layer, end, {4, 4})->GetComponent<engine::ui::RectTransform>();
@@ -189,13 +190,14 @@ void BuildCounters(const Handle<GameObject>& root, const Handle<GameObject>& top
     Handle<engine::ui::Text> caption;
     auto gameButton = CaptionButton("游戏币", top, gameAt, kCounterSize, kTabColor, kTabFont, caption);
     caption->SetColor(UICurrencyColor::GetGameCurrencyColor());
-    Panel("图标", gameButton->GetGameObject(), {30, kCounterSize.y / 2}, kFlyIconSize,
-          UICurrencyColor::GetGameCurrencyColor())
+    UIItemIcon::ShowPicture(Panel("图标", gameButton->GetGameObject(), {30, kCounterSize.y / 2}, kFlyIconSize,
+                                  UICurrencyColor::GetGameCurrencyColor()),
+                            UIItemIcon::kGameCurrencyIcon)
         ->SetRaycastTarget(false);
     auto game = gameButton->GetGameObject()->AddComponent<UIGameCurrency>();
     game->游戏币数量 = caption;
     game->获取游戏币 = FlyLayer("获取游戏币", root, {gameAt.x, kScreen.y - kTopBarHeight / 2},
-                                UICurrencyColor::GetGameCurrencyColor());
+                                UICurrencyColor::GetGameCurrencyColor(), UIItemIcon::kGameCurrencyIcon);
     gameButton->onClick.AddListener([game] {
         if (game) {
             game->ShowStore();
@@ -203,13 +205,14 @@ void BuildCounters(const Handle<GameObject>& root, const Handle<GameObject>& top
     });
     auto diamondButton = CaptionButton("钻石", top, diamondAt, kCounterSize, kTabColor, kTabFont, caption);
     caption->SetColor(UICurrencyColor::GetDiamondColor());
-    Panel("图标", diamondButton->GetGameObject(), {30, kCounterSize.y / 2}, kFlyIconSize,
-          UICurrencyColor::GetDiamondColor())
+    UIItemIcon::ShowPicture(Panel("图标", diamondButton->GetGameObject(), {30, kCounterSize.y / 2},
+                                  kFlyIconSize, UICurrencyColor::GetDiamondColor()),
+                            UIItemIcon::kDiamondIcon)
         ->SetRaycastTarget(false);
     auto diamond = diamondButton->GetGameObject()->AddComponent<UIDiamond>();
     diamond->钻石数量 = caption;
     diamond->获取钻石 = FlyLayer("获取钻石", root, {diamondAt.x, kScreen.y - kTopBarHeight / 2},
-                                 UICurrencyColor::GetDiamondColor());
+                                 UICurrencyColor::GetDiamondColor(), UIItemIcon::kDiamondIcon);
     diamondButton->onClick.AddListener([diamond] {
         if (diamond) {
             diamond->ShowStore();

@@ -12,6 +12,7 @@
 #include "gamedata/ItemCsv.h"
 #include "gamedata/WeaponLevelCsv.h"
 #include "gamedata/WeaponType.h"
+#include "ui/menus/UIItemIcon.h"
 
 #include <fmt/format.h>
 
@@ -57,16 +58,8 @@ public:
     std::shared_ptr<const UnitLevelCsv> LevelTable(int itemId) const override {
         return LoadTable<HeroLevelCsv>([itemId] { return HeroLevelCsv::GetHeroLevelCfg(itemId); });
     }
-    std::string Icon(int itemId) const override {
-        const auto hero = PerformHero::LoadPerformHeroByHeroType(ItemName(itemId));
-        if (!hero || !hero->icon()) {
-            return {};
-        }
-        // The sprite's own name is only the last part of its path; the interface draws it by the path.
-        const auto picture = hero->icon()->GetComponent<engine::SpriteRenderer>();
-        return picture && picture->GetSprite() ? std::string(HeroTemplates::kIconFolder) + ItemName(itemId)
-                                               : std::string();
-    }
+    // The hero's icon, the picture its template shows too, by its path.
+    std::string Icon(int itemId) const override { return UIItemIcon::GetIcon(itemId); }
     std::string DisplayName(int itemId) const override { return PerformHero::GetHeroName(ItemName(itemId)); }
     std::string Introduction(int itemId) const override {
         return "能力：" + PerformHero::GetHeroSpecial(ItemName(itemId));
@@ -96,10 +89,8 @@ public:
     std::shared_ptr<const UnitLevelCsv> LevelTable(int itemId) const override {
         return LoadTable<WeaponLevelCsv>([itemId] { return WeaponLevelCsv::GetWeaponLevelCfg(itemId); });
     }
-    std::string Icon(int itemId) const override {
-        const auto weapon = PerformWeapon::LoadPerformWeapon(ItemName(itemId));
-        return weapon ? weapon->weaponIcon() : std::string();
-    }
+    // The weapon's item picture: its icon fitted into the square of a cell.
+    std::string Icon(int itemId) const override { return UIItemIcon::GetIcon(itemId); }
     std::string DisplayName(int itemId) const override {
         return PerformWeapon::GetWeaponName(ItemName(itemId));
     }

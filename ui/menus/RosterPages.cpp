@@ -10,6 +10,7 @@
 #include "ui/menus/UIFragmentProgressBar.h"
 #include "ui/menus/UIHeroUpgrade.h"
 #include "ui/menus/UIHeroWeaponProperty.h"
+#include "ui/menus/UIItemIcon.h"
 #include "ui/menus/UIMainUnitIntroduction.h"
 #include "ui/menus/UIMainUnitItem.h"
 #include "ui/menus/UIMainUnitTab.h"
@@ -34,7 +35,7 @@ constexpr int kTextFont = 22;
 constexpr int kCellFont = 18;
 constexpr int kButtonFont = 26;
 constexpr engine::Color kCellColor{0.16f, 0.20f, 0.28f, 1.0f};
-constexpr engine::Color kIconColor{0.22f, 0.27f, 0.36f, 1.0f};
+constexpr engine::Color kIconColor = engine::Color::White();
 constexpr engine::Color kGreyIconColor{0.30f, 0.30f, 0.33f, 1.0f};
 constexpr engine::Color kLockedText{0.60f, 0.60f, 0.64f, 1.0f};
 constexpr engine::Color kBadge{0.90f, 0.22f, 0.20f, 1.0f};
@@ -181,7 +182,9 @@ Handle<Introduction> IntroductionPanel(const Handle<GameObject>& page, const std
     intro->不能升级 = cannotLevelUp->GetGameObject();
     intro->能升级 = canLevelUp->GetGameObject();
     // The cost of the next level beside a game-currency mark.
-    Panel("游戏币图标", levelUp, {w / 2 - 34, 105}, {24, 24}, UICurrencyColor::GetGameCurrencyColor());
+    UIItemIcon::ShowPicture(
+        Panel("游戏币图标", levelUp, {w / 2 - 34, 105}, {24, 24}, UICurrencyColor::GetGameCurrencyColor()),
+        UIItemIcon::kGameCurrencyIcon);
     intro->升级游戏币数量 = Label("升级游戏币数量", levelUp, {w / 2 + 56, 105}, {140, 36}, kButtonFont,
                                   TextAnchor::MiddleLeft, kTextColor);
     unlock->SetActive(false);
@@ -238,7 +241,7 @@ Handle<Popup> PopupWindow(const std::string& name, Vector2 size, const std::stri
     const Vector2 frame{110.0f, 110.0f};
     popup->背景 = Panel("背景", panel, {90, size.y - 80}, frame, MenuParts::kAccent);
     popup->图标 = Panel("图标", popup->背景->GetGameObject(), {frame.x / 2, frame.y / 2},
-                        {frame.x - 12, frame.y - 12}, MenuParts::kBar);
+                        {frame.x - 12, frame.y - 12}, kIconColor);
     popup->名字 =
         Label("名字", panel, {300, size.y - 60}, {300, 50}, kNameFont, TextAnchor::MiddleLeft, kTextColor);
     Label("标题", panel, {300, size.y - 110}, {300, 40}, kButtonFont, TextAnchor::MiddleLeft,

@@ -11,6 +11,7 @@
 #include "ui/menus/UIChoosePay.h"
 #include "ui/menus/UICurrencyColor.h"
 #include "ui/menus/UIFragmentProgressBar.h"
+#include "ui/menus/UIItemIcon.h"
 #include "ui/menus/UIMainStore.h"
 #include "ui/menus/UIMainStoreCells.h"
 #include "ui/menus/UIMainStorePages.h"
@@ -81,10 +82,12 @@ Handle<GameObject> Badge(const std::string& name, const Handle<GameObject>& cell
 
 // A price box: a currency mark and the price text (the box is the text's parent).
 Handle<Text> PriceBox(const std::string& name, const Handle<GameObject>& parent, Vector2 centre, Color mark,
-                      const std::string& textName, int font = kCellFont) {
+                      const std::string& textName, int font = kCellFont,
+                      std::string_view picture = UIItemIcon::kGameCurrencyIcon) {
     const Vector2 size{150.0f, 30.0f};
     const auto box = Box(name, parent, centre, size);
-    Panel("标志", box, {22, size.y / 2}, {20, 20}, mark)->SetRaycastTarget(false);
+    UIItemIcon::ShowPicture(Panel("标志", box, {22, size.y / 2}, {24, 24}, mark), picture)
+        ->SetRaycastTarget(false);
     return Caption(textName, box, {92, size.y / 2}, {110, size.y}, font, mark, TextAnchor::MiddleLeft);
 }
 
@@ -94,7 +97,8 @@ Handle<Text> GameCurrencyPrice(const Handle<GameObject>& parent, Vector2 centre,
 }
 
 Handle<Text> DiamondPrice(const Handle<GameObject>& parent, Vector2 centre, int font = kCellFont) {
-    return PriceBox("钻石价格", parent, centre, UICurrencyColor::GetDiamondColor(), "钻石数量", font);
+    return PriceBox("钻石价格", parent, centre, UICurrencyColor::GetDiamondColor(), "钻石数量", font,
+                    UIItemIcon::kDiamondIcon);
 }
 
 // The bar of fragments held against fragments needed, laid out as UIFragmentProgressBar finds its parts;
@@ -211,7 +215,7 @@ void MakeTemplates(const Handle<UIMainStore>& store, const Handle<GameObject>& h
         const CellFrame frame = Frame("游戏币模板", holder, kCellColor);
         auto cell = frame.root->AddComponent<UIMainStoreGameCurrencyItem>();
         TakeFrame(cell, frame);
-        cell->图标 = Icon("图标", frame.root, kIconAt, UICurrencyColor::GetGameCurrencyColor());
+        cell->图标 = Icon("图标", frame.root, kIconAt, Color::White()); // a picture in its own colours
         cell->数量 = Caption("数量", frame.root, kNameAt, {kCell.x, 26}, kCellFont,
                              UICurrencyColor::GetGameCurrencyColor());
         cell->钻石数量 = DiamondPrice(frame.root, kPriceAt);
@@ -222,7 +226,7 @@ void MakeTemplates(const Handle<UIMainStore>& store, const Handle<GameObject>& h
         const CellFrame frame = Frame("钻石模板", holder, kCellColor);
         auto cell = frame.root->AddComponent<UIMainStoreDiamondItem>();
         TakeFrame(cell, frame);
-        cell->图标 = Icon("图标", frame.root, kIconAt, UICurrencyColor::GetDiamondColor());
+        cell->图标 = Icon("图标", frame.root, kIconAt, Color::White());
         cell->数量 = Caption("数量", frame.root, kNameAt, {kCell.x, 26}, kCellFont,
                              UICurrencyColor::GetDiamondColor());
         MoneyPrice(cell, frame.root);
@@ -233,7 +237,8 @@ void MakeTemplates(const Handle<UIMainStore>& store, const Handle<GameObject>& h
         const CellFrame frame = Frame("广告模板", holder, kAdColor, false);
         auto cell = frame.root->AddComponent<UIMainStoreWatchADsItem>();
         TakeFrame(cell, frame);
-        Icon("图标", frame.root, kIconAt, kAdIcon)->SetRaycastTarget(false);
+        UIItemIcon::ShowPicture(Icon("图标", frame.root, kIconAt, kAdIcon), UIItemIcon::kAdRewardIcon)
+            ->SetRaycastTarget(false);
         cell->游戏币数量 =
             PriceBox("奖励", frame.root, kNameAt, UICurrencyColor::GetGameCurrencyColor(), "游戏币数量");
         const auto watch = Panel("观看", frame.root, kPriceAt, {120, 28}, kFree);
@@ -251,7 +256,8 @@ void MakeTemplates(const Handle<UIMainStore>& store, const Handle<GameObject>& h
         const CellFrame frame = Frame("双倍密码卡模板", holder, kCardColor);
         auto cell = frame.root->AddComponent<UIMainStore2XPasswordCard>();
         TakeFrame(cell, frame);
-        Icon("图标", frame.root, kIconAt, kCardIcon);
+        UIItemIcon::ShowPicture(Icon("图标", frame.root, kIconAt, kCardIcon),
+                                UIItemIcon::kDoublePasswordCardIcon);
         Caption("名字", frame.root, kNameAt, {kCell.x, 26}, kCellFont)->SetText("双倍密码卡");
         cell->钻石数量 = DiamondPrice(frame.root, kPriceAt);
         store->双倍密码卡模板 = cell;
@@ -414,7 +420,7 @@ void BuildGameCurrencyDialog() {
     auto dialog = AddDialog<UIBuyGameCurrency>(frame);
     const auto& p = frame.panel;
     dialog->名字 = DialogName(p);
-    dialog->图标 = Icon("图标", p, {180, 250}, UICurrencyColor::GetGameCurrencyColor(), {110, 110});
+    dialog->图标 = Icon("图标", p, {180, 250}, Color::White(), {110, 110});
     dialog->数量 = Caption("数量", p, {380, 250}, {240, 44}, 32, UICurrencyColor::GetGameCurrencyColor(),
                            TextAnchor::MiddleLeft);
     dialog->钻石数量 = DiamondPrice(p, {kDialog.x / 2, 130}, 28);
@@ -436,7 +442,8 @@ void Build2XPasswordCardDialog() {
     const DialogFrame frame = Dialog("UIBuy2XPasswordCard", kBuyDialogSortOrder, kDialog, "双倍密码卡");
     auto dialog = AddDialog<UIBuy2XPasswordCard>(frame);
     const auto& p = frame.panel;
-    Icon("图标", p, {170, 250}, kCardIcon, {110, 110});
+    UIItemIcon::ShowPicture(Icon("图标", p, {170, 250}, kCardIcon, {110, 110}),
+                            UIItemIcon::kDoublePasswordCardIcon);
     dialog->翻倍密码卡数量 =
         Caption("翻倍密码卡数量", p, {380, 280}, {240, 44}, 32, kText, TextAnchor::MiddleLeft);
     Caption("拥有", p, {340, 220}, {120, 36}, kDialogFont, kText, TextAnchor::MiddleLeft)->SetText("已拥有");

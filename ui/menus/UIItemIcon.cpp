@@ -1,5 +1,8 @@
 #include "ui/menus/UIItemIcon.h"
 
+#include "client/HeroTemplates.h"
+#include "engine/Engine.h"
+#include "engine/Sprite.h"
 #include "foundation/Util.h"
 #include "gamedata/ItemCsv.h"
 #include "ui/menus/UICurrencyColor.h"
@@ -9,13 +12,16 @@
 
 namespace {
 
-// The asset's two lists: every item of the item table, its picture under "UIs/ItemIcon/".
+// The asset's two lists: every item of the item table and its picture: a hero's own icon, else the
+// item's picture under "UIs/ItemIcon/".
 UIItemIcon MakeAsset() {
     UIItemIcon asset;
     try {
         for (const ItemCsv::ItemData* item : ItemCsv::GetAllItemData()) {
             asset.物品ID.push_back(item->id);
-            asset.图标.push_back("UIs/ItemIcon/" + std::to_string(item->id));
+            asset.图标.push_back(item->category == ItemCategory::英雄
+                                     ? std::string(HeroTemplates::kIconFolder) + item->name
+                                     : "UIs/ItemIcon/" + std::to_string(item->id));
         }
     } catch (const std::exception& e) {
         Util::LogError(std::string("UIItemIcon: 物品表无法读取: ") + e.what());
@@ -53,6 +59,12 @@ std::string UIItemIcon::GetIcon(int id) {
 }
 
 engine::Color UIItemIcon::GetIconColor(int id) {
+    // A picture is drawn in its own colours; only an icon without one stands in by a colour.
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    const std::string icon = GetIcon(id);
+    if (engine == nullptr || icon.empty() || engine->GetResources().Load<engine::Sprite>(icon)) {
+        return engine::Color::White();
+    }
     try {
         const ItemCsv::ItemData* item = ItemCsv::GetItemData(id);
         if (item == nullptr) {
@@ -69,4 +81,13 @@ engine::Color UIItemIcon::GetIconColor(int id) {
     } catch (const std::exception&) {
         return engine::Color::White();
     }
+}
+
+const engine::Handle<engine::ui::Image>&
+UIItemIcon::ShowPicture(const engine::Handle<engine::ui::Image>& image, std::string_view sprite) {
+    if (image) {
+        image->SetSprite(std::string(sprite));
+        image->SetColor(engine::Color::White());
+    }
+    return image;
 }

@@ -28,8 +28,6 @@ engine::Handle<UIMainDailyTask> sTab;
 constexpr engine::Color kOpenCaption = engine::Color::White();
 constexpr engine::Color kClosedCaption{0.55f, 0.55f, 0.58f, 1.0f};
 constexpr engine::Vector2 kFlyOffset{50.0f, 0.0f};
-// The colour the points icon is drawn in while its picture is missing.
-constexpr engine::Color kPointsColor{0.98f, 0.80f, 0.25f, 1.0f};
 constexpr int kMinPointIcons = 8;
 constexpr int kMaxPointIcons = 20;
 
@@ -91,7 +89,7 @@ std::string UIMainDailyTaskReward::FragmentIcon(const std::array<std::string, 4>
 void UIMainDailyTaskReward::SetIntegral(int num) {
     if (图标) {
         图标->SetSprite(任务积分图标);
-        图标->SetColor(kPointsColor);
+        图标->SetColor(engine::Color::White()); // the picture in its own colours
     }
     SetText(数量, "×" + std::to_string(num));
 }
