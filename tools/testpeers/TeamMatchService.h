@@ -36,6 +36,10 @@ struct TeamMatchOptions {
     std::int32_t seed = 7;
     int playersPerMatch = 1;
     std::vector<std::pair<HeroRobotDifficulty, CampId>> robots;
+    // Robots join at a pace: the first `robotFirstTicks` ticks after the first player's entry, each next
+    // one `robotIntervalTicks` later; below 0, all go into the match's first frame.
+    int robotFirstTicks = -1;
+    int robotIntervalTicks = 0;
     GameModePeerOptions gameMode;
     // The entry command of the n-th player of a match (from 0); empty: "player{n+1}", camps A and B
     // in turn, every hero and weapon at level 1. A null entry: the player is never let in.

@@ -43,6 +43,9 @@ class Server;
 
 namespace testpeers {
 
+class PlayDailyTasks;
+class PlayStores;
+
 struct PlayServerOptions {
     std::string address = "127.0.0.1";
     // Where the state is kept; empty: in memory only.
@@ -96,6 +99,8 @@ private:
     MainServerPeer mMain;
     std::optional<MainServerPlayer> mPlayer;
     std::optional<TeamMatchService> mMatches;
+    std::unique_ptr<PlayDailyTasks> mTasks; // the day's tasks, the mailbox and the stores' lists:
+    std::unique_ptr<PlayStores> mStores;    // PlayDailyTasks.h, PlayMailbox.h, PlayStores.h
     std::unique_ptr<httplib::Server> mHttp;
     int mHttpPort = 0;
     std::thread mHttpThread;
