@@ -4,8 +4,8 @@
 // port, the map and the seed), a fresh player id and the match's number; `playersPerMatch` entries
 // share one game-mode server, the next entry starts another. Each player's entry command waits on the
 // game-mode server for the player's authentication; the robots of the match go into its first frames
-// as CCAddRobot commands of the server's own. ReqGVGResult is answered with a CmdGVGResult carrying
-// the reported record back.
+// (or join at a pace after the first entry) as CCAddRobot commands of the server's own. ReqGVGResult
+// is answered with a CmdGVGResult carrying the reported record back.
 //
 // Both answers are scriptable: the answer itself (entry, CmdGVGEnterFail, CmdGVGLeave, or silence), a
 // delay, and for results how many requests go unanswered first.
