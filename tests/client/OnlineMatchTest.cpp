@@ -338,6 +338,62 @@ TEST(OnlineMatchTest, SignsInEntersPlaysReportsTheResultAndLeavesToMain) {
     replay->Destroy();
 }
 
+TEST(OnlineMatchTest, RobotsJoiningAfterTheEntryAtTheOfflinePaceKeepTheServersReplayInAgreement) {
+    Peer server;
+    ServeLogin(server);
+    testpeers::TeamMatchOptions options = Options(1);
+    options.robotFirstTicks = 61;
+    options.robotIntervalTicks = 6;
+    Service matches(server, options);
+    Played played;
+    {
+        OnlineClient client(server.port());
+        played = client.Play();
+    }
+    ASSERT_TRUE(played.decided);
+    ASSERT_EQ(matches.gameModes().size(), 1u);
+    // The robots came after the entry, at their ticks.
+    const auto recorded = matches.gameModes().front()->recordedFrames();
+    int entry = -1;
+    std::vector<int> robots;
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        for (const auto& cc : recorded[i]->combatCommands) {
+            if (cc->GetCCType() == CombatCommand::CCType::Enter) {
+                entry = static_cast<int>(i);
+            } else if (cc->GetCCType() == CombatCommand::CCType::AddRobot) {
+                robots.push_back(static_cast<int>(i));
+            }
+        }
+    }
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(robots, (std::vector<int>{entry + 61, entry + 67}));
+    // The server's record, replayed as the play server does, reaches the client's state at every tick.
+    app_test::LoadRepositoryContent();
+    GVG::SetCommon(ShortRules());
+    const CSRef<GVG> replay = GVG::CreateGVGByName("GVGMap01", 1, true);
+    replay->SetRobotNames(MyGVG::RobotNames([](std::string_view term) {
+        return Localization::HasTranslation(term) ? ScriptLocalization::Get(term) : std::string();
+    }));
+    replay->Init(23);
+    auto hashes = std::make_shared<std::vector<std::uint64_t>>();
+    ASSERT_GE(recorded.size(), played.frames.size());
+    for (std::size_t i = 0; i < played.frames.size(); ++i) {
+        if (static_cast<int>(i) == played.recordedFrom) {
+            replay->combat()->coroutine().StartCoroutine(
+                RecordHashes(CSWeakRef<GameMode>(replay.get()), hashes), CSWeakRef<CSObject>(replay.get()));
+        }
+        replay->DriveFrame(recorded[i]);
+    }
+    ASSERT_GE(played.hashes->size(), 100u);
+    ASSERT_LE(played.hashes->size(), hashes->size());
+    for (std::size_t t = 0; t < played.hashes->size(); ++t) {
+        ASSERT_EQ((*played.hashes)[t], (*hashes)[t]) << "tick " << played.recordedFrom + static_cast<int>(t);
+    }
+    EXPECT_TRUE(replay->combat()->hasResult());
+    replay->Destroy();
+    GVG::SetCommon(LoadedRules());
+}
+
 // The second client process of the two-client test: it plays against the main server named by the
 // environment and prints its state at the result.
 TEST(OnlineMatchChild, PlaysOneSideOfASharedMatch) {

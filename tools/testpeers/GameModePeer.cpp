@@ -121,6 +121,9 @@ void GameModePeer::Handle(const std::shared_ptr<Session>& session, const std::sh
             auto frame = std::make_shared<Frame>();
             frame->AddCommand(entry->second);
             mWaitFrames.emplace_back(auth->playerId, std::deque<std::shared_ptr<Frame>>{frame});
+            if (mEntryTick < 0) {
+                mEntryTick = mTicks;
+            }
         }
         return;
     }
@@ -168,6 +171,15 @@ void GameModePeer::Tick() {
                 queue.pop_front();
             }
         }
+        if (mEntryTick >= 0) {
+            const int since = mTicks - mEntryTick;
+            const auto due = std::stable_partition(mAfterEntry.begin(), mAfterEntry.end(),
+                                                   [since](const auto& c) { return c.first > since; });
+            for (auto it = due; it != mAfterEntry.end(); ++it) {
+                merged->AddCommand(it->second);
+            }
+            mAfterEntry.erase(due, mAfterEntry.end());
+        }
         mRecord.AddFrame(merged);
         ++mTicks;
         const auto now = std::chrono::steady_clock::now();
@@ -208,6 +220,11 @@ void GameModePeer::SetEntry(PlayerId playerId, std::shared_ptr<CCEnter> entry) {
 void GameModePeer::QueueCommand(std::shared_ptr<CombatCommand> cc) {
     const std::lock_guard lock(mLock);
     mServerCommands.push_back(std::move(cc));
+}
+
+void GameModePeer::QueueCommandAfterEntry(int ticks, std::shared_ptr<CombatCommand> cc) {
+    const std::lock_guard lock(mLock);
+    mAfterEntry.emplace_back(std::max(0, ticks), std::move(cc));
 }
 
 void GameModePeer::SendRelease(PlayerId playerId, std::int32_t startFrameIndex,

@@ -46,6 +46,9 @@ public:
     void SetEntry(PlayerId playerId, std::shared_ptr<CCEnter> entry);
     // A command of the server's own (a robot's entry), merged into the next recorded frame.
     void QueueCommand(std::shared_ptr<CombatCommand> cc);
+    // A command of the server's own merged into the frame `ticks` ticks after the one that holds the
+    // first player's entry (a robot joining while the match runs).
+    void QueueCommandAfterEntry(int ticks, std::shared_ptr<CombatCommand> cc);
     // Sends a release of the caller's making to the player (the skipped-index case).
     void SendRelease(PlayerId playerId, std::int32_t startFrameIndex, std::shared_ptr<FrameList> frames);
     // Closes the link of the player (the client sees its game-mode link drop).
@@ -78,6 +81,8 @@ private:
     std::map<std::uint8_t, std::shared_ptr<CCEnter>> mEntries; // by player id
     std::vector<std::pair<PlayerId, std::deque<std::shared_ptr<Frame>>>> mWaitFrames;
     std::vector<std::shared_ptr<CombatCommand>> mServerCommands;
+    std::vector<std::pair<int, std::shared_ptr<CombatCommand>>> mAfterEntry; // (ticks after, command)
+    int mEntryTick = -1; // the tick whose frame holds the first entry
     FrameList mRecord;
     int mTicks = 0;
     int mTimeAnswers = 0;

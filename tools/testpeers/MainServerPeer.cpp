@@ -48,6 +48,11 @@ void MainServerPeer::OnLink(std::uint16_t n, LinkScript script) {
     mScripts[n] = std::move(script);
 }
 
+void MainServerPeer::BeforeEachScript(std::function<void()> hook) {
+    std::lock_guard lock(mMutex);
+    mBeforeEachScript = std::move(hook);
+}
+
 bool MainServerPeer::Push(const std::shared_ptr<Msg>& msg) {
     return Push(msg, 0);
 }
@@ -178,12 +183,17 @@ void MainServerPeer::ReadLink(Link& link) {
         }
         for (const auto& msg : msgs) {
             LinkScript script;
+            std::function<void()> before;
             {
                 std::lock_guard lock(mMutex);
                 mReceived.push_back({link.number, msg});
                 if (const auto it = mScripts.find(msg->msgNo()); it != mScripts.end()) {
                     script = it->second;
                 }
+                before = mBeforeEachScript;
+            }
+            if (script && before) {
+                before();
             }
             if (script) {
                 Answer answer = script(msg, link.number);

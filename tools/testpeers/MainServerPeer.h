@@ -57,6 +57,8 @@ public:
     // numbers are only recorded.
     void On(std::uint16_t n, Script script);
     void OnLink(std::uint16_t n, LinkScript script);
+    // Runs before every script, on the peer's thread (a server's checks that precede any answer).
+    void BeforeEachScript(std::function<void()> hook);
     // Sends a message of the peer's own (a push) on the newest link, or on link `link`; false without
     // that link.
     bool Push(const std::shared_ptr<Msg>& msg);
@@ -106,6 +108,7 @@ private:
 
     mutable std::mutex mMutex;
     std::map<std::uint16_t, LinkScript> mScripts;
+    std::function<void()> mBeforeEachScript;
     std::vector<Arrival> mReceived;
     std::vector<Pending> mPending;
     std::vector<std::pair<int, std::shared_ptr<Msg>>> mPushes; // link 0: the newest

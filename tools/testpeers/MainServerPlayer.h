@@ -71,6 +71,9 @@ public:
     // ReqFetchMailItems grants a mail's items once (balances and inventory, CmdFetchMailItems, the new
     // mailbox).
     void SetMails(std::vector<Msgs::MailData> mails);
+    std::vector<Msgs::MailData> Mails() const;
+    // Puts `mail` at the top of the mailbox; answers the new mailbox (ResFetchMails) to push.
+    std::shared_ptr<Msg> AddMail(Msgs::MailData mail);
     Msgs::MailData::State MailState(const std::string& mailId) const;
     void ServeMail(MainServerPeer& peer);
 
@@ -110,6 +113,9 @@ public:
         // Where the codes a player types are said (in place of the text message a server sends to the
         // phone, and beside the old device's screen): empty, nowhere.
         std::function<void(const std::string& line)> sayCode;
+        // Called, without the account's lock, when a phone is bound to this player (no other player
+        // named): answers what goes out after the reply (a reward mail's new mailbox); empty, nothing.
+        std::function<std::vector<std::shared_ptr<Msg>>(const std::string& phoneNumber)> phoneBound;
     };
     void SetAccountService(AccountService service);
     void ServeAccount(MainServerPeer& peer);
@@ -133,6 +139,12 @@ public:
     std::vector<std::pair<int, int>> BoxRow() const;
     // The push of the row as it stands.
     std::shared_ptr<Msg> BoxRowMessage() const;
+    // What opening a box that comes outside the row gives (a box bought in a store, the task points'
+    // box), by box id; a box without an entry opens empty.
+    void SetGiftBoxContents(std::map<int, BoxContents> contents);
+    // Opens `count` boxes `boxId` given outside the row: their contents added, then the balances, the
+    // inventory and the opening's result (CmdOpenMagicBoxResult) to send.
+    std::vector<std::shared_ptr<Msg>> OpenGiftBox(int boxId, int count = 1);
 
     // ---- the store (MainServerPlayerStore.cpp) ------------------------------------------------------
     // The stores' shelves, from the store tables at first use: the recharge store from RechargeStore.csv,
@@ -165,6 +177,7 @@ public:
     void SetStore(StoreID storeId, std::vector<Shelf> shelves,
                   std::optional<int> expirySeconds = std::nullopt);
     std::vector<Shelf> Store(StoreID storeId) const;
+    std::optional<int> StoreExpiry(StoreID storeId) const;
     // Pays the oldest prepared real-money order: credits its goods and pushes the balances and the
     // inventory on `peer`. False when no order waits.
     bool CompleteOrder(MainServerPeer& peer);
@@ -198,6 +211,7 @@ private:
     MainServerPeer::Answer OpenBox(int index);
     MainServerPeer::Answer UnlockBox();
     std::shared_ptr<Msg> BoxRowLocked() const;
+    std::shared_ptr<Msg> OpenGiftBoxLocked(int boxId, int count);
     // A box id's row of the unlock table, read when the row is set (the peer's thread reads no table).
     struct BoxRule {
         int unlockSeconds = 0;
@@ -212,6 +226,11 @@ private:
     std::vector<BoxSlot> mBoxes;
     std::map<int, BoxRule> mBoxRules;
     std::map<int, std::vector<Gain>> mBoxGains;
+    std::map<int, std::vector<Gain>> mGiftGains;
+    static std::map<int, std::vector<Gain>> GainsOf(const std::map<int, BoxContents>& contents);
+    // Adds `gains` `count` times; answers what each gain was and added.
+    std::vector<std::shared_ptr<Msgs::CmdOpenMagicBoxResult::ItemInfo>>
+    AddGainsLocked(const std::vector<Gain>& gains, int count);
     // ---- end of reward boxes ----
 
     // What leaving a level costs; the last entry is the top level (no step beyond it).

@@ -58,7 +58,7 @@ void MainServerPlayer::ServeAccount(MainServerPeer& peer) {
     });
     peer.On(MsgNoNS::Game::ReqBindPhoneNumber, [this](const std::shared_ptr<Msg>& msg) {
         const auto req = std::dynamic_pointer_cast<Msgs::ReqBindPhoneNumber>(msg);
-        std::lock_guard lock(mMutex);
+        std::unique_lock lock(mMutex);
         if (!req || req->checksum != mAccount.checksum || mPhoneNumber.empty()) {
             return MainServerPeer::Reply(std::make_shared<Msgs::ResBindPhoneNumber>(
                 Msgs::BindPhoneNumberResult::验证码错误, mPhoneNumber));
@@ -68,7 +68,16 @@ void MainServerPlayer::ServeAccount(MainServerPeer& peer) {
         if (!mAccount.phonePlayerName.empty()) {
             res->playerName = mAccount.phonePlayerName;
         }
-        return MainServerPeer::Reply(res);
+        MainServerPeer::Answer answer = MainServerPeer::Reply(res);
+        if (mAccount.phonePlayerName.empty() && mAccount.phoneBound) {
+            const auto bound = mAccount.phoneBound;
+            const std::string number = mPhoneNumber;
+            lock.unlock();
+            for (auto& more : bound(number)) {
+                answer.replies.push_back(std::move(more));
+            }
+        }
+        return answer;
     });
     peer.On(MsgNoNS::Game::ReqBindGoogleAccount, [this](const std::shared_ptr<Msg>&) {
         std::lock_guard lock(mMutex);

@@ -45,19 +45,74 @@ void MainServerPlayer::SetBoxes(BoxAccount account) {
         boxes.push_back(
             {boxId, now + static_cast<std::int64_t>(residue) * platform::TimeSpan::TicksPerSecond});
     }
-    std::map<int, std::vector<Gain>> gains;
-    for (const auto& [boxId, lines] : account.contents) {
-        for (const auto& [itemId, add] : lines) {
-            const ItemCsv::ItemData* item = ItemCsv::GetItemData(itemId);
-            gains[boxId].push_back({itemId, add, item != nullptr ? static_cast<int>(item->category) : -1});
-        }
-    }
+    std::map<int, std::vector<Gain>> gains = GainsOf(account.contents);
     std::lock_guard lock(mMutex);
     mBalances.mLevel = account.level;
     mBalances.mPasswordCard = account.passwordCard;
     mBoxes = std::move(boxes);
     mBoxRules = std::move(rules);
     mBoxGains = std::move(gains);
+}
+
+std::map<int, std::vector<MainServerPlayer::Gain>>
+MainServerPlayer::GainsOf(const std::map<int, BoxContents>& contents) {
+    std::map<int, std::vector<Gain>> gains;
+    for (const auto& [boxId, lines] : contents) {
+        for (const auto& [itemId, add] : lines) {
+            const ItemCsv::ItemData* item = ItemCsv::GetItemData(itemId);
+            gains[boxId].push_back({itemId, add, item != nullptr ? static_cast<int>(item->category) : -1});
+        }
+    }
+    return gains;
+}
+
+void MainServerPlayer::SetGiftBoxContents(std::map<int, BoxContents> contents) {
+    std::map<int, std::vector<Gain>> gains = GainsOf(contents);
+    std::lock_guard lock(mMutex);
+    mGiftGains = std::move(gains);
+}
+
+std::vector<std::shared_ptr<Msg>> MainServerPlayer::OpenGiftBox(int boxId, int count) {
+    std::lock_guard lock(mMutex);
+    auto opened = OpenGiftBoxLocked(boxId, count);
+    std::vector<std::shared_ptr<Msg>> messages = StateLocked();
+    messages.push_back(std::move(opened));
+    return messages;
+}
+
+std::shared_ptr<Msg> MainServerPlayer::OpenGiftBoxLocked(int boxId, int count) {
+    const auto gains = mGiftGains.find(boxId);
+    if (gains == mGiftGains.end()) {
+        Util::LogWarning("MainServerPlayer: box " + std::to_string(boxId) + " has no contents here");
+    }
+    return std::make_shared<Msgs::CmdOpenMagicBoxResult>(
+        boxId, gains != mGiftGains.end()
+                   ? AddGainsLocked(gains->second, count)
+                   : std::vector<std::shared_ptr<Msgs::CmdOpenMagicBoxResult::ItemInfo>>());
+}
+
+std::vector<std::shared_ptr<Msgs::CmdOpenMagicBoxResult::ItemInfo>>
+MainServerPlayer::AddGainsLocked(const std::vector<Gain>& gains, int count) {
+    std::vector<std::shared_ptr<Msgs::CmdOpenMagicBoxResult::ItemInfo>> items;
+    for (const Gain& gain : gains) {
+        const int add = gain.add * std::max(1, count);
+        int old = 0;
+        if (gain.category == static_cast<int>(ItemCategory::游戏币)) {
+            old = mBalances.mGameCurrency;
+            mBalances.mGameCurrency += add;
+        } else if (gain.category == static_cast<int>(ItemCategory::钻石)) {
+            old = mBalances.mDiamond;
+            mBalances.mDiamond += add;
+        } else if (gain.category == static_cast<int>(ItemCategory::密码卡)) {
+            old = mBalances.mPasswordCard;
+            mBalances.mPasswordCard += add;
+        } else {
+            old = mItems[gain.itemId];
+            mItems[gain.itemId] += add;
+        }
+        items.push_back(std::make_shared<Msgs::CmdOpenMagicBoxResult::ItemInfo>(gain.itemId, old, add));
+    }
+    return items;
 }
 
 int MainServerPlayer::passwordCard() const {
@@ -148,24 +203,7 @@ Answer MainServerPlayer::OpenBox(int index) {
     }
     mBalances.mPasswordCard -= cost;
     mBoxes.erase(mBoxes.begin() + index);
-    std::vector<std::shared_ptr<Msgs::CmdOpenMagicBoxResult::ItemInfo>> items;
-    for (const Gain& gain : mBoxGains[boxId]) {
-        int old = 0;
-        if (gain.category == static_cast<int>(ItemCategory::游戏币)) {
-            old = mBalances.mGameCurrency;
-            mBalances.mGameCurrency += gain.add;
-        } else if (gain.category == static_cast<int>(ItemCategory::钻石)) {
-            old = mBalances.mDiamond;
-            mBalances.mDiamond += gain.add;
-        } else if (gain.category == static_cast<int>(ItemCategory::密码卡)) {
-            old = mBalances.mPasswordCard;
-            mBalances.mPasswordCard += gain.add;
-        } else {
-            old = mItems[gain.itemId];
-            mItems[gain.itemId] += gain.add;
-        }
-        items.push_back(std::make_shared<Msgs::CmdOpenMagicBoxResult::ItemInfo>(gain.itemId, old, gain.add));
-    }
+    auto items = AddGainsLocked(mBoxGains[boxId], 1);
     answer.replies = StateLocked();
     answer.replies.push_back(std::make_shared<Msgs::CmdOpenMagicBoxResult>(boxId, std::move(items)));
     answer.replies.push_back(BoxRowLocked());

@@ -13,6 +13,17 @@ void MainServerPlayer::SetMails(std::vector<Msgs::MailData> mails) {
     mMails = std::move(mails);
 }
 
+std::vector<Msgs::MailData> MainServerPlayer::Mails() const {
+    std::lock_guard lock(mMutex);
+    return mMails;
+}
+
+std::shared_ptr<Msg> MainServerPlayer::AddMail(Msgs::MailData mail) {
+    std::lock_guard lock(mMutex);
+    mMails.insert(mMails.begin(), std::move(mail));
+    return MailListLocked();
+}
+
 Msgs::MailData::State MainServerPlayer::MailState(const std::string& mailId) const {
     std::lock_guard lock(mMutex);
     for (const auto& mail : mMails) {

@@ -185,6 +185,12 @@ std::vector<MainServerPlayer::Shelf> MainServerPlayer::Store(StoreID storeId) co
     return found != mStores.end() ? found->second : std::vector<Shelf>{};
 }
 
+std::optional<int> MainServerPlayer::StoreExpiry(StoreID storeId) const {
+    std::lock_guard lock(mMutex);
+    const auto found = mStoreExpiry.find(storeId);
+    return found != mStoreExpiry.end() ? found->second : std::nullopt;
+}
+
 int MainServerPlayer::doublePasswordCard() const {
     std::lock_guard lock(mMutex);
     return mBalances.mDoublePasswordCard;
@@ -290,8 +296,16 @@ Answer MainServerPlayer::BuyShelf(StoreID storeId, int shelvesIndex) {
         return MainServerPeer::Reply(
             Refusal(storeId, shelvesIndex, Msgs::BuyStoreCommodityFailCode::金钱不足));
     }
-    Credit(shelf.itemId, shelf.itemNumber);
     shelf.bought = shelf.once;
+    const auto category = mCategories.find(shelf.itemId);
+    if (category != mCategories.end() && category->second == ItemCategory::宝箱) {
+        // A reward box is opened as it is bought: its contents, not the box, go to the player.
+        auto opened = OpenGiftBoxLocked(shelf.itemId, shelf.itemNumber);
+        return AcceptAll({std::move(opened), StoreListLocked(storeId),
+                          std::make_shared<Msgs::ResBuyStoreCommodity>(true, storeId, shelvesIndex,
+                                                                       shelf.itemId, shelf.itemNumber)});
+    }
+    Credit(shelf.itemId, shelf.itemNumber);
     return AcceptAll({StoreListLocked(storeId),
                       std::make_shared<Msgs::ResBuyStoreCommodity>(true, storeId, shelvesIndex, shelf.itemId,
                                                                    shelf.itemNumber)});

@@ -54,8 +54,16 @@ MainServerPeer::Answer TeamMatchService::State::Enter() {
     }
     if (peers.empty() || playersInCurrent >= options.playersPerMatch) {
         auto peer = std::make_shared<GameModePeer>(options.gameMode);
+        int robot = 0;
         for (const auto& [difficulty, camp] : options.robots) {
-            peer->QueueCommand(std::make_shared<CCAddRobot>(difficulty, camp));
+            auto add = std::make_shared<CCAddRobot>(difficulty, camp);
+            if (options.robotFirstTicks < 0) {
+                peer->QueueCommand(std::move(add));
+            } else {
+                peer->QueueCommandAfterEntry(options.robotFirstTicks + robot * options.robotIntervalTicks,
+                                             std::move(add));
+            }
+            ++robot;
         }
         seeds.push_back(options.seedOf ? options.seedOf(static_cast<int>(peers.size())) : options.seed);
         peers.push_back(std::move(peer));

@@ -4,8 +4,8 @@
 // port, the map and the seed), a fresh player id and the match's number; `playersPerMatch` entries
 // share one game-mode server, the next entry starts another. Each player's entry command waits on the
 // game-mode server for the player's authentication; the robots of the match go into its first frames
-// as CCAddRobot commands of the server's own. ReqGVGResult is answered with a CmdGVGResult carrying
-// the reported record back.
+// (or join at a pace after the first entry) as CCAddRobot commands of the server's own. ReqGVGResult
+// is answered with a CmdGVGResult carrying the reported record back.
 //
 // Both answers are scriptable: the answer itself (entry, CmdGVGEnterFail, CmdGVGLeave, or silence), a
 // delay, and for results how many requests go unanswered first.
@@ -36,6 +36,10 @@ struct TeamMatchOptions {
     std::int32_t seed = 7;
     int playersPerMatch = 1;
     std::vector<std::pair<HeroRobotDifficulty, CampId>> robots;
+    // Robots join at a pace: the first `robotFirstTicks` ticks after the first player's entry, each next
+    // one `robotIntervalTicks` later; below 0, all go into the match's first frame.
+    int robotFirstTicks = -1;
+    int robotIntervalTicks = 0;
     GameModePeerOptions gameMode;
     // The entry command of the n-th player of a match (from 0); empty: "player{n+1}", camps A and B
     // in turn, every hero and weapon at level 1. A null entry: the player is never let in.

@@ -1,6 +1,7 @@
 #include "tools/testpeers/play/PlayServer.h"
 
 #include "client/GVGResultRecord.h"
+#include "client/MyGVG.h"
 #include "client/TeamMatchRobotNames.h"
 #include "combat/Combat.h"
 #include "combat/match/CCMatchCommands.h"
@@ -17,7 +18,11 @@
 #include "net/messages/AccountMsgs.h"
 #include "net/messages/MatchMsgs.h"
 #include "net/messages/MsgNo.h"
+#include "platform/Clock.h"
+#include "tools/testpeers/play/PlayDailyTasks.h"
+#include "tools/testpeers/play/PlayMailbox.h"
 #include "tools/testpeers/play/PlayRules.h"
+#include "tools/testpeers/play/PlayStores.h"
 
 #include <httplib.h>
 
@@ -132,6 +137,7 @@ std::unique_ptr<PlayServer> PlayServer::Start(PlayServerOptions options, std::st
         state.boxes.clear();
         state.boxIndex = -1;
         play_rules::GiveNextBox(state.boxes, state.boxIndex);
+        state.mails = {play_mail::WelcomeMail(state.nextMailId++, platform::CurrentClock()->UtcNowTicks())};
     }
     std::unique_ptr<PlayServer> server(new PlayServer(std::move(options), std::move(state)));
     if (!server->StartHttp(error)) {
@@ -147,13 +153,50 @@ PlayServer::PlayServer(PlayServerOptions options, PlayState state)
     , mMain(mOptions.address, 4) {
     mPlayer.emplace(AccountOf(mState));
     SetBoxes(mState.boxes);
+    mPlayer->SetMails(play_mail::ToMessages(mState.mails));
     MainServerPlayer::AccountService account;
     account.sayCode = [this](const std::string& line) {
         Print(line);
     };
+    account.phoneBound = [this](const std::string& number) {
+        std::vector<std::shared_ptr<Msg>> pushes;
+        int mailNumber = 0;
+        {
+            const std::lock_guard lock(mMutex);
+            if (mState.phoneRewardGiven) {
+                return pushes;
+            }
+            mState.phoneRewardGiven = true;
+            mailNumber = mState.nextMailId++;
+        }
+        pushes.push_back(mPlayer->AddMail(play_mail::ToMessage(
+            play_mail::PhoneBindingMail(mailNumber, platform::CurrentClock()->UtcNowTicks()))));
+        Print("phone " + number + " bound: its reward is in the mailbox");
+        return pushes;
+    };
     mPlayer->SetAccountService(std::move(account));
     mPlayer->Serve(mMain);
     ServeAccount();
+    PlayTaskRules taskRules = ReadPlayTaskRules();
+    // Boxes bought in the store and the task points' boxes open as they come.
+    std::map<int, MainServerPlayer::BoxContents> gifts;
+    for (const auto& shelf : mPlayer->Store(StoreID::宝箱商店)) {
+        gifts[shelf.itemId] = BoxContentsOf(shelf.itemId);
+    }
+    for (const auto& [boxId, need] : taskRules.integralBoxes) {
+        gifts[boxId] = BoxContentsOf(boxId);
+    }
+    mPlayer->SetGiftBoxContents(std::move(gifts));
+    mTasks = std::make_unique<PlayDailyTasks>(std::move(taskRules), mState.tasks, *mPlayer);
+    mTasks->Serve(mMain);
+    mStores = std::make_unique<PlayStores>(mState.stores, *mPlayer);
+    // A new day is seen at the first request after local midnight.
+    mMain.BeforeEachScript([this] {
+        mStores->Check();
+        if (auto tasks = mTasks->Check()) {
+            mMain.Push(tasks);
+        }
+    });
 
     TeamMatchOptions matches;
     matches.map = "GVGMap01";
@@ -165,6 +208,12 @@ PlayServer::PlayServer(PlayServerOptions options, PlayState state)
     for (int i = 0; i < robots; ++i) {
         matches.robots.emplace_back(HeroRobotDifficulty::简单, CampId::None);
     }
+    // The robots join as in an offline match: after the entry settles, one at each interval, counted in
+    // ticks so that they keep pace with the match.
+    matches.robotFirstTicks =
+        static_cast<int>(std::lround(MyGVG::kOfflineEnterSettleSeconds * kTicksPerSecond));
+    matches.robotIntervalTicks =
+        std::max(1, static_cast<int>(std::lround(MyGVG::kOfflineRobotIntervalSeconds * kTicksPerSecond)));
     matches.entryOf = [this](int n) {
         return EntryOf(n);
     };
@@ -178,6 +227,7 @@ PlayServer::PlayServer(PlayServerOptions options, PlayState state)
 }
 
 PlayServer::~PlayServer() {
+    mMain.BeforeEachScript(nullptr);
     if (mHttp) {
         mHttp->stop();
     }
@@ -253,6 +303,7 @@ void PlayServer::ServeAccount() {
         for (auto& state : mPlayer->StateMessages()) {
             answer.replies.push_back(std::move(state));
         }
+        answer.replies.push_back(mTasks->Message());
         Print("signed in: " + name);
         return answer;
     });
@@ -344,6 +395,9 @@ std::vector<std::shared_ptr<Msg>> PlayServer::CompleteResult(Msgs::GVGResult& re
         cardsBefore = data.mPasswordCard;
         play_rules::ApplyMatchResult(data, result, GVG::common());
     });
+    if (auto tasks = mTasks->CountMatch(result)) {
+        state.push_back(std::move(tasks));
+    }
     if (result.isWin) {
         const PlayerData data = mPlayer->Data();
         std::vector<std::pair<int, int>> row = mPlayer->BoxRow();
@@ -408,6 +462,9 @@ PlayState PlayServer::state() const {
     state.passwordCard = account.passwordCard;
     state.items = account.items;
     state.boxes = mPlayer->BoxRow();
+    state.mails = play_mail::FromMessages(mPlayer->Mails());
+    state.tasks = mTasks->tasks();
+    state.stores = mStores->lists();
     return state;
 }
 

@@ -20,7 +20,12 @@
 //   client's report only says the match is over), gives the rules' experience for a win or for a loss
 //   or draw, turned into levels by the experience table, and the record's password cards up to the
 //   level's cap;
-// - the codes a player types (a phone binding's, a device link's) are printed on its console.
+// - the codes a player types (a phone binding's, a device link's) are printed on its console;
+// - a new player has a welcome mail with a small reward, a phone binding's reward comes as a mail
+//   (PlayMailbox.h); the daily tasks count each decided match and start over at local midnight
+//   (PlayDailyTasks.h); the daily lists of the stores end at local midnight (PlayStores.h); a reward
+//   box bought in the store or claimed by the task points opens at once;
+// - robots join an online match at the offline match's pace, in ticks after the player's entry.
 
 #include "tools/testpeers/MainServerPeer.h"
 #include "tools/testpeers/MainServerPlayer.h"
@@ -42,6 +47,9 @@ class Server;
 }
 
 namespace testpeers {
+
+class PlayDailyTasks;
+class PlayStores;
 
 struct PlayServerOptions {
     std::string address = "127.0.0.1";
@@ -96,6 +104,8 @@ private:
     MainServerPeer mMain;
     std::optional<MainServerPlayer> mPlayer;
     std::optional<TeamMatchService> mMatches;
+    std::unique_ptr<PlayDailyTasks> mTasks; // the day's tasks, the mailbox and the stores' lists:
+    std::unique_ptr<PlayStores> mStores;    // PlayDailyTasks.h, PlayMailbox.h, PlayStores.h
     std::unique_ptr<httplib::Server> mHttp;
     int mHttpPort = 0;
     std::thread mHttpThread;
