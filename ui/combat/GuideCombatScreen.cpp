@@ -80,7 +80,8 @@ void Build(const Handle<GameObject>& root) {
     root->AddComponent<engine::ui::Canvas>()->SetSortOrder(kSortOrder);
 
     auto guide = root->AddComponent<UIGuideCombat>();
-    auto finish = CaptionButton("结束引导", root, {1200, 570}, {130, 44}, "结束引导");
+    // Top right, above the match's buy button (the fourth instruction asks for a tap on that one).
+    auto finish = CaptionButton("结束引导", root, {1200, 636}, {130, 44}, "结束引导");
     finish->onClick.AddListener([] {
         if (const auto screen = engine::GameObject::Find(kRootName)) {
             if (const auto g = screen->GetComponent<UIGuideCombat>()) {

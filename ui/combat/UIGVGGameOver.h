@@ -29,6 +29,9 @@ public:
     using Object = engine::Handle<engine::GameObject>;
     using Text = engine::Handle<engine::ui::Text>;
 
+    // The window's canvas order: above the combat screen's (10), below the loading screen's (50).
+    static constexpr int kSortOrder = 30;
+
     // The window of the loaded match scene, or nullptr.
     static UIGVGGameOver* instance();
 

@@ -71,7 +71,8 @@ engine::Handle<Text> Row(const std::string& name, const engine::Handle<engine::G
 engine::Handle<UIGVGGameOver> UIGVGGameOver::Build() {
     auto canvasObject = engine::GameObject::Create("UIGVGGameOver");
     canvasObject->AddComponent<RectTransform>();
-    canvasObject->AddComponent<Canvas>();
+    // Over the combat screen (its controls and pickers stay up under the result), under the loading screen.
+    canvasObject->AddComponent<Canvas>()->SetSortOrder(kSortOrder);
     auto window = canvasObject->AddComponent<UIGVGGameOver>();
     auto& w = *window;
 

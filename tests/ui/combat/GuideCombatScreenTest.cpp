@@ -13,6 +13,7 @@
 #include "net/messages/MatchMsgs.h"
 #include "services/MessageBox.h"
 #include "ui/combat/CombatScreen.h"
+#include "ui/combat/UICombatBuyWeapon.h"
 #include "ui/combat/UIGuideCombat.h"
 
 #include <gtest/gtest.h>
@@ -139,3 +140,34 @@ TEST_F(GuideCombatScreenTest, WithoutATeamMatchTheCombatScreenShowsNoClockAndNoS
 }
 
 } // namespace
+
+// Mend: the tutorial's finish button lay over the match's buy button, so the tap that the fourth
+// instruction asks for ("点击购买按钮买一把步枪") ended the tutorial instead of opening the shop.
+TEST_F(GuideCombatScreenTest, TheFinishButtonLeavesTheBuyButtonFreeToTap) {
+    ASSERT_TRUE(CombatScreen::Instantiate());
+    host.Step(3);
+    const auto shop = UICombatBuyWeapon::instance();
+    ASSERT_TRUE(shop);
+    shop->买武器按钮->SetActive(true);
+    const auto root = engine::GameObject::Find(GuideCombatScreen::kRootName);
+    ASSERT_TRUE(root);
+    const auto guide = root->GetComponent<UIGuideCombat>();
+    ASSERT_TRUE(guide && guide->结束引导);
+    guide->结束引导->SetActive(true);
+    host.Step();
+    const std::string buyPath = std::string(CombatScreen::kRootName) + "/UICombatBuyWeapon/买武器按钮";
+    const std::string finishPath = std::string(GuideCombatScreen::kRootName) + "/结束引导";
+    std::optional<engine::Rect> buy;
+    std::optional<engine::Rect> end;
+    for (const auto& item : host.GetRecord().GetLastFrame().ui) {
+        if (item.path == buyPath && !buy) {
+            buy = item.screen;
+        } else if (item.path == finishPath && !end) {
+            end = item.screen;
+        }
+    }
+    ASSERT_TRUE(buy.has_value());
+    ASSERT_TRUE(end.has_value());
+    EXPECT_FALSE(buy->Overlaps(*end))
+        << "buy at " << buy->x << "," << buy->y << ", finish at " << end->x << "," << end->y;
+}

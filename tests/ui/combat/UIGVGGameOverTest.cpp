@@ -8,13 +8,16 @@
 #include "engine/HeadlessBackend.h"
 #include "engine/TestHost.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InputSimulator.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/FileSystemResourceLoader.h"
 #include "foundation/Resource.h"
 #include "gamedata/PlayerEXPCsv.h"
 #include "gamedata/TableState.h"
 #include "net/messages/MatchMsgs.h"
+#include "services/MessageBox.h"
 #include "tests/foundation/LogCapture.h"
+#include "ui/combat/CombatScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,3 +271,42 @@ TEST(UIGVGGameOverTest, TheExperienceFillStopsAtALevelThatNeedsNothingAndLogsIt)
 }
 
 } // namespace
+
+// Mend: the window lay under the combat screen (a canvas of the default order below the screen's), so
+// the screen's controls and pickers were drawn over the result and its leave could not be tapped.
+TEST(UIGVGGameOverTest, OverTheCombatScreenItsLeaveTakesTheTap) {
+    Fixture f;
+    ASSERT_TRUE(CombatScreen::Instantiate());
+    f.host.Step(3);
+    int boxes = 0;
+    MessageBox::hooks().showMessage = [&boxes](const std::string&, const std::string&, float) {
+        ++boxes;
+    };
+    f.window->Show(WinningMVP());
+    f.StepTo(12.0f);
+    ASSERT_FALSE(f.window->isRevealing());
+    std::optional<engine::Vector2> leave;
+    for (const auto& item : f.host.GetRecord().GetLastFrame().ui) {
+        if (item.path == std::string(kRoot) + "/离开") {
+            leave = item.screen.Center();
+        }
+    }
+    ASSERT_TRUE(leave.has_value());
+    engine::ui::InputSimulator input(f.host.GetRecord());
+    input.Press(1, *leave);
+    f.host.Step();
+    input.Release(1);
+    f.host.Step();
+    MessageBox::hooks() = {};
+    EXPECT_EQ(boxes, 1) << "the leave's \"returning to the main menu\" box";
+    const auto& ui = f.host.GetRecord().GetLastFrame().ui;
+    const auto lastOfScreen = std::find_if(ui.rbegin(), ui.rend(), [](const engine::UiDrawItem& item) {
+        return item.path.starts_with(std::string(CombatScreen::kRootName) + "/");
+    });
+    const auto firstOfWindow = std::find_if(
+        ui.begin(), ui.end(), [](const engine::UiDrawItem& item) { return item.path.starts_with(kRoot); });
+    ASSERT_NE(firstOfWindow, ui.end());
+    ASSERT_NE(lastOfScreen, ui.rend());
+    EXPECT_GT(firstOfWindow - ui.begin(), ui.rend() - lastOfScreen - 1)
+        << "the result is drawn over the screen";
+}

@@ -204,6 +204,7 @@ PlayServer::PlayServer(PlayServerOptions options, PlayState state)
     matches.gameMode.address = mOptions.address;
     const double seconds = static_cast<double>(GVG::common().一局时间) + kExtraMatchSeconds;
     matches.gameMode.tickLimit = static_cast<int>(std::ceil(seconds * kTicksPerSecond));
+    matches.gameMode.tickLength /= std::max(1, mOptions.pace);
     const int robots = mOptions.robots >= 0 ? mOptions.robots : std::max(0, GVG::common().玩家数量上限 - 1);
     for (int i = 0; i < robots; ++i) {
         matches.robots.emplace_back(HeroRobotDifficulty::简单, CampId::None);

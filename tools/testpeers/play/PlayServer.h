@@ -59,6 +59,9 @@ struct PlayServerOptions {
     std::string version = "1.0.0";
     // Robots of a match beside the player (the rules' place count less one when negative).
     int robots = -1;
+    // The game-mode server's pace: its tick length divided by this (1: real time), so that a scripted
+    // client plays a whole match in a fraction of its length.
+    int pace = 1;
     // Where the server's own lines go (codes it prints, refusals, saves).
     std::function<void(const std::string&)> console;
 };

@@ -6,7 +6,7 @@
 // player's state as it changes.
 //
 //   csplayserver [--state FILE] [--reset] [--address 127.0.0.1] [--robots N] [--seconds N]
-//                [--resources DIR]
+//                [--resources DIR] [--pace N]
 
 #include "app/CombatStartup.h"
 #include "foundation/FileSystemResourceLoader.h"
@@ -39,7 +39,8 @@ constexpr std::string_view kUsage =
     "  --address ADDR    127.0.0.1 (default) or ::1\n"
     "  --robots N        robots beside the player in a team match (default: the free places)\n"
     "  --seconds N       stop after N seconds (default: run until interrupted)\n"
-    "  --resources DIR   the content folder (default: resources/CSResources)\n";
+    "  --resources DIR   the content folder (default: resources/CSResources)\n"
+    "  --pace N          matches run N times faster than real time (default 1)\n";
 
 std::filesystem::path FindResources(const std::string& asked) {
     namespace fs = std::filesystem;
@@ -85,6 +86,12 @@ int main(int argc, char** argv) {
             options.robots = std::stoi(argv[++i]);
         } else if (option == "--seconds" && hasValue) {
             seconds = std::stoi(argv[++i]);
+        } else if (option == "--pace" && hasValue) {
+            options.pace = std::stoi(argv[++i]);
+            if (options.pace < 1) {
+                std::cerr << "csplayserver: --pace takes a whole number of at least 1\n";
+                return 2;
+            }
         } else if (option == "--resources" && hasValue) {
             resources = argv[++i];
         } else {
