@@ -369,7 +369,7 @@ TEST(OnlineMatchTest, RobotsJoiningAfterTheEntryAtTheOfflinePaceKeepTheServersRe
     EXPECT_EQ(robots, (std::vector<int>{entry + 61, entry + 67}));
     // The server's record, replayed as the play server does, reaches the client's state at every tick.
     app_test::LoadRepositoryContent();
-    GVG::SetCommon(ShortRules());
+    const app_test::ScopedMatchLength shortMatch(kMatchSeconds);
     const CSRef<GVG> replay = GVG::CreateGVGByName("GVGMap01", 1, true);
     replay->SetRobotNames(MyGVG::RobotNames([](std::string_view term) {
         return Localization::HasTranslation(term) ? ScriptLocalization::Get(term) : std::string();
@@ -391,7 +391,6 @@ TEST(OnlineMatchTest, RobotsJoiningAfterTheEntryAtTheOfflinePaceKeepTheServersRe
     }
     EXPECT_TRUE(replay->combat()->hasResult());
     replay->Destroy();
-    GVG::SetCommon(LoadedRules());
 }
 
 // The second client process of the two-client test: it plays against the main server named by the
