@@ -6,10 +6,12 @@
 
 #include "AppTestSupport.h"
 #include "app/ClientStartup.h"
+#include "combat/match/GVG.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
+#include "engine/SceneManager.h"
 #include "engine/SoundClip.h"
 #include "engine/SoundSource.h"
 #include "engine/Sprite.h"
@@ -35,8 +37,8 @@ namespace {
 TEST(ContentLookupsTest, EveryTemplateOfTheStartUpBuildsAndFindsEverythingItNames) {
     engine::TestHost host;
     Resource::Init(app_test::RepositoryResources().string(), std::make_unique<FileSystemResourceLoader>());
+    InitGameResources::Init(); // the client's order: the content, then the presentation's wiring
     WireClientStartupHooks();
-    InitGameResources::Init();
     InitPerformResources::Init();
     engine::Resources& resources = host.GetEngine().GetResources();
     // The windows, whose templates are registered on their first need.
@@ -46,6 +48,15 @@ TEST(ContentLookupsTest, EveryTemplateOfTheStartUpBuildsAndFindsEverythingItName
     UIBindPhoneNumber::RegisterTemplate();
     resources.TakeMisses();
 
+    // The scenes the client loads by name: the menus, the match scenes and each listed map's art.
+    std::vector<std::string> scenes{"Login", "Main", "GVG", "GuideCombat", "GuideCombat_Art"};
+    EXPECT_FALSE(GVG::gvgList().empty()) << "the map list names no map";
+    for (const std::string& map : GVG::gvgList()) {
+        scenes.push_back(map + "_Art");
+    }
+    for (const std::string& scene : scenes) {
+        EXPECT_TRUE(host.GetEngine().GetSceneManager().IsRegistered(scene)) << "no scene " << scene;
+    }
     for (const HeroType type : kHeroTypes) {
         EXPECT_TRUE(resources.IsPrefabRegistered("Heros/" + std::string(HeroTypeName(type))))
             << "no template for the hero " << HeroTypeName(type);
