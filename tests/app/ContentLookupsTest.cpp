@@ -37,7 +37,9 @@ namespace {
 TEST(ContentLookupsTest, EveryTemplateOfTheStartUpBuildsAndFindsEverythingItNames) {
     engine::TestHost host;
     Resource::Init(app_test::RepositoryResources().string(), std::make_unique<FileSystemResourceLoader>());
-    InitGameResources::Init(); // the client's order: the content, then the presentation's wiring
+    // The client's order: the simulation's content (the maps among it), then the presentation's wiring.
+    WireCombatStartupHooks();
+    InitGameResources::Init();
     WireClientStartupHooks();
     InitPerformResources::Init();
     engine::Resources& resources = host.GetEngine().GetResources();
