@@ -42,6 +42,7 @@ constexpr engine::Color kClosedBack{0.22f, 0.22f, 0.25f, 1.0f};
 constexpr engine::Color kReadyBack{0.20f, 0.42f, 0.26f, 1.0f};
 constexpr engine::Color kBoxColor{0.78f, 0.55f, 0.25f, 1.0f};
 constexpr engine::Color kLockColor{0.55f, 0.55f, 0.60f, 1.0f};
+constexpr std::string_view kLockPicture = "UIs/Box/锁";
 constexpr engine::Color kCellBack{0.18f, 0.22f, 0.31f, 1.0f};
 constexpr engine::Color kOpaque{0.13f, 0.16f, 0.22f, 1.0f};
 
@@ -118,7 +119,9 @@ void BuildSlot(const Handle<GameObject>& row, int i) {
     const float h = kSlotSize.y;
 
     widget->未解锁槽 = Look("未解锁槽", slot, kClosedBack);
-    Panel("锁", widget->未解锁槽, {w / 2, h / 2 + 30}, {60, 70}, kLockColor)->SetRaycastTarget(false);
+    UIItemIcon::ShowPicture(Panel("锁", widget->未解锁槽, {w / 2, h / 2 + 30}, {70, 70}, kLockColor),
+                            kLockPicture)
+        ->SetRaycastTarget(false);
     widget->解锁槽等级 = Label("解锁槽等级", widget->未解锁槽, {w / 2 - 33, 50}, {70, 40}, kBigFont,
                                TextAnchor::MiddleRight, MenuParts::kAccent);
     Label("级开放", widget->未解锁槽, {w / 2 + 48, 50}, {80, 40}, kFont, TextAnchor::MiddleLeft, kTextColor)
