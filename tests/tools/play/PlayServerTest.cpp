@@ -124,6 +124,9 @@ protected:
                            [&](const std::string& line) { return line.find(part) != std::string::npos; });
     }
 
+    // A clock that stands still at noon, so that no test sees a day end unless it moves the clock.
+    const platform::ScopedClock noon{
+        std::make_shared<platform::ManualClock>(platform::DateTime(2026, 3, 9, 12, 0, 0, 0).Ticks())};
     fs::path dir;
     fs::path stateFile;
     std::mutex consoleMutex;
@@ -614,4 +617,39 @@ TEST_F(PlayServerTest, ANewLocalDayStartsTheTasksAndTheDailyListsAfresh) {
     }));
     // The daily list now ends at the next local midnight.
     EXPECT_EQ(next.stores.at(2).expiresTicks, platform::DateTime(2026, 3, 11, 16, 0, 0, 0).Ticks());
+}
+
+TEST_F(PlayServerTest, TheTaskPointsClaimTheirBoxWhichOpensAtOnce) {
+    const platform::ScopedClock scoped(
+        std::make_shared<platform::ManualClock>(platform::DateTime(2026, 3, 10, 12, 0, 0, 0).Ticks()));
+    PlayState saved = PlayState::NewPlayer();
+    saved.gameCurrency = 100;
+    saved.tasks.day = testpeers::LocalDay(platform::CurrentClock()->UtcNowTicks());
+    saved.tasks.integral = 40;
+    saved.tasks.slots = {{1011, 1, 1, 10, {{1, 200}}, 0}};
+    std::string error;
+    ASSERT_TRUE(saved.Save(stateFile, error)) << error;
+    StartServer();
+    ASSERT_TRUE(SignIn());
+    std::vector<std::pair<std::int32_t, std::vector<BoxRewardEntry>>> opened;
+    MyPlayer::hooks().showOpenBox = [&](std::int32_t boxId, const std::vector<BoxRewardEntry>& entries) {
+        opened.emplace_back(boxId, entries);
+    };
+    const auto rules = testpeers::ReadPlayTaskRules();
+    ASSERT_FALSE(rules.integralBoxes.empty());
+    const auto [boxId, need] = rules.integralBoxes[0];
+    ASSERT_LE(need, 40);
+    NetworkClient::Send(std::make_shared<Msgs::ReqDailyTaskFetchIntegralMagicBox>());
+    ASSERT_TRUE(Until([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened[0].first, boxId);
+    EXPECT_FALSE(opened[0].second.empty());
+    EXPECT_EQ(server->state().tasks.integral, 40 - need);
+    EXPECT_EQ(server->state().tasks.integralIndex, 0);
+    EXPECT_GT(server->state().gameCurrency, 100);
+    // The points left do not reach the next box: nothing more opens.
+    NetworkClient::Send(std::make_shared<Msgs::ReqDailyTaskFetchIntegralMagicBox>());
+    NetworkClient::Send(std::make_shared<Msgs::ReqDiamondExchangeGameCurrency>(100));
+    const int currency = server->state().gameCurrency;
+    ASSERT_TRUE(Until([&] { return MyPlayer::instance()->gameCurrency() == currency + 100; }));
+    EXPECT_EQ(opened.size(), 1u);
 }
