@@ -419,7 +419,8 @@ void WriteFields(Writer& out, const T& object) {
 }
 
 // The passes over a table known at compile time: one straight run of its fields, each entry's kind,
-// member, tag and functions constants, so there is no loop, no switch and no call per field.
+// member, tag and functions constants, so there is no loop or switch over the table and an entry's own
+// function is called directly (and inlined).
 template <const auto& Table, std::size_t... I>
 std::size_t SizeCompiled(Sizer& sizer, const typename std::remove_cvref_t<decltype(Table[0])>::Owner& object,
                          std::index_sequence<I...>) {
