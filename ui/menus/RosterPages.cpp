@@ -51,6 +51,10 @@ constexpr Vector2 kGridSize{540.0f, 560.0f};
 constexpr Vector2 kPanelCentre{830.0f, 290.0f};
 constexpr Vector2 kPanelSize{500.0f, 560.0f};
 constexpr Vector2 kFrameSize{104.0f, 104.0f};
+// The strip under a cell's name, over the foot of its picture.
+constexpr float kNameStripHeight = 24.0f;
+constexpr int kCellNameFont = 16;
+constexpr engine::Color kNameStripColor{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr Vector2 kBadgeSize{26.0f, 26.0f};
 
 // The statistics rows: name, value and change side by side.
@@ -99,8 +103,12 @@ Handle<Item> Cell(const Handle<GameObject>& grid) {
     item->灰度图标 = Panel("灰度图标", frame, iconAt, iconSize, kGreyIconColor);
     NoPointer(item->图标);
     NoPointer(item->灰度图标);
-    item->名字 = Label("名字", frame, iconAt, iconSize, kCellFont, TextAnchor::MiddleCenter, kTextColor);
-    item->名字->SetHorizontalOverflow(engine::ui::HorizontalWrapMode::Wrap);
+    // The name on a dark strip along the frame's foot, so that the picture shows above it.
+    const Vector2 stripSize{iconSize.x, kNameStripHeight};
+    const Vector2 stripAt{iconAt.x, 6 + kNameStripHeight / 2};
+    NoPointer(Panel("名字底", frame, stripAt, stripSize, kNameStripColor));
+    item->名字 =
+        Label("名字", frame, stripAt, stripSize, kCellNameFont, TextAnchor::MiddleCenter, kTextColor);
     item->等级 = Label("等级", cell, {kCellSize.x / 2, 16}, {kCellSize.x, 28}, kCellFont,
                        TextAnchor::MiddleCenter, MenuParts::kAccent);
     item->未解锁 = Label("未解锁", cell, {kCellSize.x / 2, 16}, {kCellSize.x, 28}, kCellFont,
