@@ -274,6 +274,37 @@ testpeers::TeamMatchOptions Options(int players) {
     return o;
 }
 
+// Drives the first frames of `frames` (as many as the client played) into a fresh match of the test's
+// rules without presentation, and checks that from the played match's first recorded tick it reaches
+// the played match's hash at every tick; `decided` tells whether the replay had a result.
+void ExpectReplayReachesEveryTick(const std::vector<std::shared_ptr<Frame>>& frames, const Played& played,
+                                  bool& decided) {
+    app_test::LoadRepositoryContent();
+    const app_test::ScopedMatchLength shortMatch(kMatchSeconds);
+    const CSRef<GVG> replay = GVG::CreateGVGByName("GVGMap01", 1, true);
+    replay->SetRobotNames(MyGVG::RobotNames([](std::string_view term) {
+        return Localization::HasTranslation(term) ? ScriptLocalization::Get(term) : std::string();
+    }));
+    replay->Init(23);
+    auto hashes = std::make_shared<std::vector<std::uint64_t>>();
+    ASSERT_GE(frames.size(), played.frames.size());
+    ASSERT_GT(played.frames.size(), static_cast<std::size_t>(played.recordedFrom));
+    for (std::size_t i = 0; i < played.frames.size(); ++i) {
+        if (static_cast<int>(i) == played.recordedFrom) {
+            replay->combat()->coroutine().StartCoroutine(
+                RecordHashes(CSWeakRef<GameMode>(replay.get()), hashes), CSWeakRef<CSObject>(replay.get()));
+        }
+        replay->DriveFrame(frames[i]);
+    }
+    decided = replay->combat()->hasResult();
+    replay->Destroy();
+    ASSERT_GE(played.hashes->size(), 100u);
+    ASSERT_LE(played.hashes->size(), hashes->size());
+    for (std::size_t t = 0; t < played.hashes->size(); ++t) {
+        ASSERT_EQ((*played.hashes)[t], (*hashes)[t]) << "tick " << played.recordedFrom + static_cast<int>(t);
+    }
+}
+
 TEST(OnlineMatchTest, SignsInEntersPlaysReportsTheResultAndLeavesToMain) {
     Peer server;
     ServeLogin(server);
@@ -314,28 +345,8 @@ TEST(OnlineMatchTest, SignsInEntersPlaysReportsTheResultAndLeavesToMain) {
 
     // The presentation changed nothing: the released frames replayed into a fresh match without
     // presentation give the same hash at every tick.
-    app_test::LoadRepositoryContent();
-    const app_test::ScopedMatchLength shortMatch(kMatchSeconds);
-    const CSRef<GVG> replay = GVG::CreateGVGByName("GVGMap01", 1, true);
-    replay->SetRobotNames(MyGVG::RobotNames([](std::string_view term) {
-        return Localization::HasTranslation(term) ? ScriptLocalization::Get(term) : std::string();
-    }));
-    replay->Init(23);
-    auto hashes = std::make_shared<std::vector<std::uint64_t>>();
-    ASSERT_GT(played.frames.size(), static_cast<std::size_t>(played.recordedFrom));
-    for (std::size_t i = 0; i < played.frames.size(); ++i) {
-        if (static_cast<int>(i) == played.recordedFrom) {
-            replay->combat()->coroutine().StartCoroutine(
-                RecordHashes(CSWeakRef<GameMode>(replay.get()), hashes), CSWeakRef<CSObject>(replay.get()));
-        }
-        replay->DriveFrame(played.frames[i]);
-    }
-    ASSERT_GE(played.hashes->size(), 100u);
-    ASSERT_LE(played.hashes->size(), hashes->size());
-    for (std::size_t t = 0; t < played.hashes->size(); ++t) {
-        ASSERT_EQ((*played.hashes)[t], (*hashes)[t]) << "tick " << played.recordedFrom + static_cast<int>(t);
-    }
-    replay->Destroy();
+    bool decided = false;
+    ExpectReplayReachesEveryTick(played.frames, played, decided);
 }
 
 TEST(OnlineMatchTest, RobotsJoiningAfterTheEntryAtTheOfflinePaceKeepTheServersReplayInAgreement) {
@@ -368,29 +379,9 @@ TEST(OnlineMatchTest, RobotsJoiningAfterTheEntryAtTheOfflinePaceKeepTheServersRe
     ASSERT_GE(entry, 0);
     EXPECT_EQ(robots, (std::vector<int>{entry + 61, entry + 67}));
     // The server's record, replayed as the play server does, reaches the client's state at every tick.
-    app_test::LoadRepositoryContent();
-    const app_test::ScopedMatchLength shortMatch(kMatchSeconds);
-    const CSRef<GVG> replay = GVG::CreateGVGByName("GVGMap01", 1, true);
-    replay->SetRobotNames(MyGVG::RobotNames([](std::string_view term) {
-        return Localization::HasTranslation(term) ? ScriptLocalization::Get(term) : std::string();
-    }));
-    replay->Init(23);
-    auto hashes = std::make_shared<std::vector<std::uint64_t>>();
-    ASSERT_GE(recorded.size(), played.frames.size());
-    for (std::size_t i = 0; i < played.frames.size(); ++i) {
-        if (static_cast<int>(i) == played.recordedFrom) {
-            replay->combat()->coroutine().StartCoroutine(
-                RecordHashes(CSWeakRef<GameMode>(replay.get()), hashes), CSWeakRef<CSObject>(replay.get()));
-        }
-        replay->DriveFrame(recorded[i]);
-    }
-    ASSERT_GE(played.hashes->size(), 100u);
-    ASSERT_LE(played.hashes->size(), hashes->size());
-    for (std::size_t t = 0; t < played.hashes->size(); ++t) {
-        ASSERT_EQ((*played.hashes)[t], (*hashes)[t]) << "tick " << played.recordedFrom + static_cast<int>(t);
-    }
-    EXPECT_TRUE(replay->combat()->hasResult());
-    replay->Destroy();
+    bool decided = false;
+    ExpectReplayReachesEveryTick(recorded, played, decided);
+    EXPECT_TRUE(decided);
 }
 
 // The second client process of the two-client test: it plays against the main server named by the
