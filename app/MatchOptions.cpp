@@ -74,7 +74,7 @@ ParsedCommandLine ParseMatchCommandLine(std::span<const std::string_view> args) 
         }
         const bool known = name == "--map" || name == "--seed" || name == "--robots" ||
                            name == "--difficulty" || name == "--resources" || name == "--screenshot" ||
-                           name == "--server";
+                           name == "--server" || name == "--road";
         if (!known) {
             return fail("unknown option '" + std::string(arg) + "'");
         }
@@ -102,6 +102,11 @@ ParsedCommandLine ParseMatchCommandLine(std::span<const std::string_view> args) 
                             std::string(*value) + "'");
             }
             options.server = std::string(*value);
+        } else if (name == "--road") {
+            if (value->empty()) {
+                return fail("--road needs the folder its screenshots go to");
+            }
+            options.road = std::string(*value);
         } else if (name == "--resources") {
             options.resources = std::string(*value);
         } else if (name == "--seed") {
@@ -125,6 +130,9 @@ ParsedCommandLine ParseMatchCommandLine(std::span<const std::string_view> args) 
             options.difficulty = *difficulty;
         }
     }
+    if (!options.road.empty() && options.server.empty()) {
+        return fail("--road needs --server URL (the play server's configuration address)");
+    }
     parsed.options = std::move(options);
     return parsed;
 }
@@ -145,6 +153,10 @@ std::string MatchUsage(std::string_view program) {
             "  --headless          play the robots' match headless, even with a display\n"
             "  --server URL        in the window: start at the login screen and read the server\n"
             "                      configuration from URL instead of AndroidConfigUrls\n"
+            "  --road DIR          with --server: play the client's road headless (sign-in, the\n"
+            "                      tutorial, every tab, an online and an offline match, the store,\n"
+            "                      mail and tasks) with scripted input, saving a screenshot of each\n"
+            "                      screen into DIR; exit status 1 names the step that failed\n"
             "  --map NAME          the map (a name of GVG/GVGList.txt; default GVGMap01)\n"
             "  --seed N            the match's random seed (default 1)\n"
             "  --robots N          robots in all, shared out between the camps (default 10;\n"

@@ -30,6 +30,8 @@ struct MatchOptions {
     // In the window: the server configuration's address; the client then starts at the login screen
     // and signs in through it instead of playing the offline match at once.
     std::string server;
+    // The headless road instead of a match: the folder its screenshots go to (with --server).
+    std::string road;
 };
 
 struct ParsedCommandLine {

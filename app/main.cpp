@@ -6,6 +6,7 @@
 #include "app/DemoScreenshot.h"
 #include "app/HeadlessLogin.h"
 #include "app/HeadlessMatch.h"
+#include "app/HeadlessRoad.h"
 #include "app/MatchOptions.h"
 #include "app/MatchReport.h"
 #include "app/WindowMatch.h"
@@ -207,6 +208,24 @@ int Run(const MatchOptions& options) {
     return gLog.errors > 0 ? ExitFailed : ExitPlayed;
 }
 
+// The headless road against the server named by --server; the client's errors are counted as in a match.
+int PlayRoad(const MatchOptions& options) {
+    const auto root = FindResources(options.resources);
+    if (!root) {
+        std::cerr << "csclient: no content folder (a folder holding GVG/); pass --resources DIR\n";
+        return ExitFailed;
+    }
+    HeadlessRoadOptions road;
+    road.resources = *root;
+    road.screenshots = options.road;
+    road.server = options.server;
+    const int status = RunHeadlessRoad(road, std::cout);
+    if (gLog.errors > 0) {
+        std::cout << "log: " << gLog.warnings << " warnings, " << gLog.errors << " errors\n";
+    }
+    return status == 0 && gLog.errors == 0 ? ExitPlayed : ExitFailed;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -238,6 +257,9 @@ int main(int argc, char** argv) {
     const engine::ScopedConsoleSink sink(&ConsoleToStderr);
     WireLogToEngineConsole();
     try {
+        if (!parsed.options->road.empty()) {
+            return PlayRoad(*parsed.options);
+        }
         if (!parsed.options->screenshot.empty()) {
             return WriteDemoScreenshot(parsed.options->screenshot) ? ExitPlayed : ExitFailed;
         }

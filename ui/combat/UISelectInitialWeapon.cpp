@@ -129,6 +129,7 @@ void UISelectInitialWeapon::Show() {
         return;
     }
     界面->SetActive(true);
+    mChosen = false;
     OrbUtil::SetWindowAlpha(*界面, 1.0f);
     while (模板 && 武器些.size() < types.size()) {
         const auto parent = 模板->GetGameObject()->GetParent();
@@ -163,9 +164,10 @@ void UISelectInitialWeapon::Hide() {
 }
 
 void UISelectInitialWeapon::OnSelect(const engine::Handle<UISelectInitialWeaponItem>& item) {
-    if (!item) {
+    if (!item || mChosen) {
         return;
     }
+    mChosen = true;
     if (const auto input = CombatInput::instance()) {
         input->选择初始武器(item->武器类型);
     }

@@ -48,11 +48,16 @@ public:
     static bool IsCouldShow();
     void Show();
     void Hide();
+    // Hands the choice to the combat input and closes; a closing panel takes no further choice, so a
+    // double tap chooses once.
     void OnSelect(const engine::Handle<UISelectInitialWeaponItem>& item);
 
 protected:
     void Awake() override;
     void VisitReferences(engine::ReferenceVisitor& visit) override;
+
+private:
+    bool mChosen = false; // from a choice until the panel is shown again
 };
 
 // Hands the hero picker's close over to the initial-weapon panel of the running match.

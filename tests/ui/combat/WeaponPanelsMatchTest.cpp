@@ -35,6 +35,7 @@
 #include "platform/DateTime.h"
 #include "services/PlayerPackageData.h"
 #include "support/ScreenHost.h"
+#include "tests/foundation/LogCapture.h"
 #include "tests/ui/combat/OfflineMatchScreen.h"
 #include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIChangeHero.h"
@@ -179,6 +180,25 @@ TEST_F(WeaponPanelsMatchTest, TheStartingWeaponIsChosenOnceAfterTheHeroAmongTheU
     UIChangeHero::instance()->Hide();
     screen.Step(10);
     EXPECT_FALSE(panel->界面->IsActiveSelf());
+}
+
+// Mend: a second tap on the starting-weapon panel while it faded out chose again, and the match refused
+// the second choice with a warning.
+TEST_F(WeaponPanelsMatchTest, ADoubleTapOnTheClosingStartingWeaponPanelChoosesOnce) {
+    ASSERT_TRUE(EnterWithHero());
+    ScreenHost& screen = *mScreen;
+    const auto panel = UISelectInitialWeapon::instance();
+    ASSERT_TRUE(screen.WaitUntil([&] { return panel->界面->IsActiveSelf(); }, 60 * 5));
+    screen.Step(2);
+    const auto cell = panel->武器些.front();
+    ASSERT_TRUE(cell);
+    const LogCapture log;
+    ASSERT_TRUE(screen.Tap(cell->GetGameObject()->GetPath() + "/背景"));
+    ASSERT_TRUE(screen.Tap(cell->GetGameObject()->GetPath() + "/背景"));
+    screen.Step(30);
+    EXPECT_EQ(log.Count(Util::LogLevel::警告, "已经选择过初始武器"), 0);
+    EXPECT_EQ(CombatInput::instance()->选择初始武器(), WeaponType::None);
+    EXPECT_TRUE(Records().front()->isSelectInitialWeapon);
 }
 
 TEST_F(WeaponPanelsMatchTest, BuyingInTheBaseTakesThePriceAndEquipsTheWeapon) {
