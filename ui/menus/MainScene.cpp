@@ -251,6 +251,8 @@ void Build(engine::Scene&) {
     DailyTaskPage::Build(TabButton<UIMainDailyTask>("任务", bar, 4), Page("任务界面", root, "每日任务"),
                          {kMenuWidth, 0});
     PlayerPage::Build(TabButton<UIMainPlayer>("玩家", bar, 5), Page("玩家界面", root, "玩家"));
+    // The tab buttons' tips slide out over the pages: the menu is drawn after them.
+    bar->SetAsLastSibling();
     // A real-money purchase without a bound phone opens the phone binding.
     UIMainStore::phoneBindingWindow() = {[] { UIBindPhoneNumber::Show(); },
                                          [] {

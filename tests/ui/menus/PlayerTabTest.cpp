@@ -201,6 +201,25 @@ TEST_F(PlayerTabTest, TheTipShowsForThePlayersAndCountersThatCallForIt) {
     EXPECT_EQ(prefs.GetInt(UIMainPlayer::kRenameTipKey), 1);
 }
 
+TEST_F(PlayerTabTest, TheTipIsDrawnOverThePageOfAnotherTab) {
+    ASSERT_TRUE(account.Start(3));
+    ASSERT_TRUE(screen.Tap("UIMain/菜单/商店"));
+    screen.Step(200);
+    ASSERT_TRUE(screen.IsShown("UIMain/菜单/玩家/提示位置/提示框"));
+    const auto& items = screen.GetHost().GetRecord().GetLastFrame().ui;
+    std::size_t lastPageItem = 0;
+    std::size_t firstTipItem = items.size();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].path.starts_with("UIMain/商店界面/")) {
+            lastPageItem = i;
+        } else if (items[i].path.starts_with("UIMain/菜单/玩家/提示位置/") && firstTipItem == items.size()) {
+            firstTipItem = i;
+        }
+    }
+    ASSERT_LT(firstTipItem, items.size());
+    EXPECT_GT(firstTipItem, lastPageItem) << "the store's cells would cover the tip";
+}
+
 TEST_F(PlayerTabTest, AFailedGoogleSignInSendsNothingAndASuccessfulOneBindsAndSignsInAgain) {
     Open();
     ASSERT_TRUE(screen.Tap(std::string(kInfo) + "/绑定Google账号"));
