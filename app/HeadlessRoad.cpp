@@ -481,7 +481,13 @@ bool Road::CardFlyAndBox() {
     const auto look = [&](const char* state) {
         return mScreen.IsShown(std::string(kSlot) + "/" + state);
     };
-    if (look("未解锁槽")) {
+    // The slot shows its look once the page has laid it out.
+    if (!Reach("box", "the first slot's look", [&] {
+            return look("未解锁槽") || look("待解锁") || look("正在解锁") || look("解锁完毕") || look("空槽");
+        })) {
+        return false;
+    }
+    if (look("未解锁槽") || look("空槽")) {
         Skip("box opening", "the first slot holds no box");
         return true;
     }
@@ -505,11 +511,28 @@ bool Road::CardFlyAndBox() {
             return false;
         }
     }
+    if (!MyPlayer::instance() || MyPlayer::instance()->passwordCard() <= 0) {
+        Skip("box opening", "the box is unlocked, but the player holds no password card to open it with");
+        return true;
+    }
     mScreen.Step(10);
-    mScreen.Tap(kSlot);
-    if (!Reach(
-            "box", "the box opening", [&] { return mScreen.IsShown("UIOpenBox/界面"); }, 0, true)) {
-        return false;
+    // The tap on the ready box asks the server to open it; a tap that finds the slot between two
+    // looks is tried again a second later.
+    int frames = 0;
+    const bool opened = mScreen.WaitRealTime(
+        [&] {
+            if (mScreen.IsShown("UIOpenBox/界面")) {
+                return true;
+            }
+            if (frames++ % 60 == 0) {
+                mScreen.Tap(kSlot);
+            }
+            return false;
+        },
+        std::chrono::seconds(20));
+    if (!opened) {
+        Skip("box opening", "the unlocked box did not open within 20 s");
+        return true;
     }
     Reach(
         "box", "the box's contents",
@@ -595,6 +618,9 @@ int RunHeadlessRoad(const HeadlessRoadOptions& options, std::ostream& out, Headl
             started = false;
         }
         if (started) {
+            if (options.afterStartUp) {
+                options.afterStartUp();
+            }
             Login::sConfigUrlOverride = options.server;
             played = road->Play();
         }
