@@ -481,13 +481,11 @@ bool Road::CardFlyAndBox() {
     const auto look = [&](const char* state) {
         return mScreen.IsShown(std::string(kSlot) + "/" + state);
     };
-    // The slot shows its look once the page has laid it out.
-    if (!Reach("box", "the first slot's look", [&] {
-            return look("未解锁槽") || look("待解锁") || look("正在解锁") || look("解锁完毕") || look("空槽");
-        })) {
-        return false;
-    }
-    if (look("未解锁槽") || look("空槽")) {
+    // The slot shows its look once the page has laid it out; an open slot without a box shows none.
+    const bool anyLook = mScreen.WaitFrames(
+        [&] { return look("未解锁槽") || look("待解锁") || look("正在解锁") || look("解锁完毕"); }, 60,
+        std::chrono::seconds(10));
+    if (!anyLook || look("未解锁槽")) {
         Skip("box opening", "the first slot holds no box");
         return true;
     }

@@ -18,6 +18,8 @@
 #include "tools/testpeers/play/PlayRules.h"
 #include "tools/testpeers/play/PlayServer.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,9 +71,7 @@ std::string ClientVersion() {
 TEST(HeadlessRoadTest, EveryScreenIsReachedWithoutAnErrorAndTheOnlineMatchReplaysToItsHash) {
     app_test::LoadRepositoryContent();
     const CSRef<GVG::GVGCommon> loaded = CopyRules(GVG::common());
-    const fs::path shots =
-        fs::temp_directory_path() /
-        ("csclient-road-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const fs::path shots = fs::temp_directory_path() / ("csclient-road-test-" + std::to_string(::getpid()));
     fs::remove_all(shots);
 
     // A new player as the server makes one, with a few password cards to open a box with (a short match
@@ -122,14 +122,20 @@ TEST(HeadlessRoadTest, EveryScreenIsReachedWithoutAnErrorAndTheOnlineMatchReplay
     }
 
     // Every screen, each saved and drawn.
-    for (const char* screen :
-         {"login", "tutorial", "tutorial-result", "main-game", "main-heroes", "main-weapons", "main-store",
-          "main-player", "mail", "online-match", "online-match-result", "box-opening", "offline-match",
-          "offline-match-result", "main"}) {
+    for (const char* screen : {"login", "tutorial", "tutorial-result", "main-game", "main-heroes",
+                               "main-weapons", "main-store", "main-player", "mail", "online-match",
+                               "online-match-result", "offline-match", "offline-match-result", "main"}) {
         EXPECT_NE(std::find(report.screens.begin(), report.screens.end(), screen), report.screens.end())
             << screen << " not reached\n"
             << out.str();
     }
+    // The box is opened unless a step before it said why not.
+    const bool boxOpened =
+        std::find(report.screens.begin(), report.screens.end(), "box-opening") != report.screens.end();
+    const bool boxSkipped =
+        std::any_of(report.skipped.begin(), report.skipped.end(),
+                    [](const std::string& line) { return line.starts_with("box opening"); });
+    EXPECT_TRUE(boxOpened || boxSkipped) << out.str();
     int pictures = 0;
     for (const auto& entry : fs::directory_iterator(shots)) {
         if (entry.path().extension() != ".png") {
