@@ -554,8 +554,50 @@ bool Road::OfflineMatch() {
 }
 
 bool Road::StorePurchase() {
-    Skip("store purchase", "not yet scripted");
-    return true;
+    // The daily shelf's game-currency pack (free) or else its first fragment, through its dialog.
+    constexpr const char* kShelf = "UIMain/商店界面/商店滚动/内容/日常商店/商店列表/";
+    mScreen.Tap("UIMain/菜单/商店");
+    if (!Reach("store purchase", "the store's daily shelf", [&] {
+            return mScreen.IsShown(std::string(kShelf) + "游戏币模板(Clone)") ||
+                   mScreen.IsShown(std::string(kShelf) + "碎片模板(Clone)");
+        })) {
+        return false;
+    }
+    mScreen.Step(30);
+    // A fragment through its dialog; or, when it cannot be bought, the free game-currency pack, which is
+    // taken at the tap.
+    std::string dialog;
+    if (mScreen.Tap(std::string(kShelf) + "碎片模板(Clone)/背景") &&
+        mScreen.WaitFrames([&] { return mScreen.Find("UIBuyFragment/界面/面板/购买按钮").has_value(); }, 30,
+                           std::chrono::seconds(5))) {
+        dialog = "UIBuyFragment";
+    }
+    if (dialog.empty()) {
+        const std::string pack = std::string(kShelf) + "游戏币模板(Clone)";
+        if (!mScreen.IsShown(pack + "/免费") || !mScreen.Tap(pack + "/图标")) {
+            Skip("store purchase", "the daily shelf has nothing the player can buy");
+            return true;
+        }
+        if (!Reach(
+                "store purchase", "the free pack taken", [&] { return mScreen.IsShown(pack + "/已获得"); }, 0,
+                true)) {
+            return false;
+        }
+        mScreen.Step(20);
+        return Shot("store-purchase");
+    }
+    mScreen.Step(20);
+    if (!Shot("store-dialog")) {
+        return false;
+    }
+    mScreen.Tap(dialog + "/界面/面板/购买按钮");
+    if (!Reach(
+            "store purchase", "the purchase's end (the dialog closing)",
+            [&] { return !mScreen.IsShown(dialog + "/界面"); }, 0, true)) {
+        return false;
+    }
+    mScreen.Step(20);
+    return Shot("store-purchase");
 }
 
 bool Road::CollectMail() {
