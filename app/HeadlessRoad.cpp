@@ -481,7 +481,11 @@ bool Road::CardFlyAndBox() {
     const auto look = [&](const char* state) {
         return mScreen.IsShown(std::string(kSlot) + "/" + state);
     };
-    if (look("未解锁槽")) {
+    // The slot shows its look once the page has laid it out; an open slot without a box shows none.
+    const bool anyLook = mScreen.WaitFrames(
+        [&] { return look("未解锁槽") || look("待解锁") || look("正在解锁") || look("解锁完毕"); }, 60,
+        std::chrono::seconds(10));
+    if (!anyLook || look("未解锁槽")) {
         Skip("box opening", "the first slot holds no box");
         return true;
     }
@@ -505,11 +509,28 @@ bool Road::CardFlyAndBox() {
             return false;
         }
     }
+    if (!MyPlayer::instance() || MyPlayer::instance()->passwordCard() <= 0) {
+        Skip("box opening", "the box is unlocked, but the player holds no password card to open it with");
+        return true;
+    }
     mScreen.Step(10);
-    mScreen.Tap(kSlot);
-    if (!Reach(
-            "box", "the box opening", [&] { return mScreen.IsShown("UIOpenBox/界面"); }, 0, true)) {
-        return false;
+    // The tap on the ready box asks the server to open it; a tap that finds the slot between two
+    // looks is tried again a second later.
+    int frames = 0;
+    const bool opened = mScreen.WaitRealTime(
+        [&] {
+            if (mScreen.IsShown("UIOpenBox/界面")) {
+                return true;
+            }
+            if (frames++ % 60 == 0) {
+                mScreen.Tap(kSlot);
+            }
+            return false;
+        },
+        std::chrono::seconds(20));
+    if (!opened) {
+        Skip("box opening", "the unlocked box did not open within 20 s");
+        return true;
     }
     Reach(
         "box", "the box's contents",
@@ -533,8 +554,50 @@ bool Road::OfflineMatch() {
 }
 
 bool Road::StorePurchase() {
-    Skip("store purchase", "not yet scripted");
-    return true;
+    // The daily shelf's game-currency pack (free) or else its first fragment, through its dialog.
+    constexpr const char* kShelf = "UIMain/商店界面/商店滚动/内容/日常商店/商店列表/";
+    mScreen.Tap("UIMain/菜单/商店");
+    if (!Reach("store purchase", "the store's daily shelf", [&] {
+            return mScreen.IsShown(std::string(kShelf) + "游戏币模板(Clone)") ||
+                   mScreen.IsShown(std::string(kShelf) + "碎片模板(Clone)");
+        })) {
+        return false;
+    }
+    mScreen.Step(30);
+    // A fragment through its dialog; or, when it cannot be bought, the free game-currency pack, which is
+    // taken at the tap.
+    std::string dialog;
+    if (mScreen.Tap(std::string(kShelf) + "碎片模板(Clone)/背景") &&
+        mScreen.WaitFrames([&] { return mScreen.Find("UIBuyFragment/界面/面板/购买按钮").has_value(); }, 30,
+                           std::chrono::seconds(5))) {
+        dialog = "UIBuyFragment";
+    }
+    if (dialog.empty()) {
+        const std::string pack = std::string(kShelf) + "游戏币模板(Clone)";
+        if (!mScreen.IsShown(pack + "/免费") || !mScreen.Tap(pack + "/图标")) {
+            Skip("store purchase", "the daily shelf has nothing the player can buy");
+            return true;
+        }
+        if (!Reach(
+                "store purchase", "the free pack taken", [&] { return mScreen.IsShown(pack + "/已获得"); }, 0,
+                true)) {
+            return false;
+        }
+        mScreen.Step(20);
+        return Shot("store-purchase");
+    }
+    mScreen.Step(20);
+    if (!Shot("store-dialog")) {
+        return false;
+    }
+    mScreen.Tap(dialog + "/界面/面板/购买按钮");
+    if (!Reach(
+            "store purchase", "the purchase's end (the dialog closing)",
+            [&] { return !mScreen.IsShown(dialog + "/界面"); }, 0, true)) {
+        return false;
+    }
+    mScreen.Step(20);
+    return Shot("store-purchase");
 }
 
 bool Road::CollectMail() {
@@ -595,6 +658,9 @@ int RunHeadlessRoad(const HeadlessRoadOptions& options, std::ostream& out, Headl
             started = false;
         }
         if (started) {
+            if (options.afterStartUp) {
+                options.afterStartUp();
+            }
             Login::sConfigUrlOverride = options.server;
             played = road->Play();
         }

@@ -36,6 +36,9 @@ struct HeadlessRoadOptions {
     std::chrono::seconds stepLimit{120};
     // The longest real time a match's play may take, to its result screen.
     std::chrono::seconds matchLimit{600};
+    // Tests: called once the client has started, before the login screen (e.g. to shorten the
+    // matches' rules, which the start-up has just loaded).
+    std::function<void()> afterStartUp;
 };
 
 struct HeadlessRoadReport {
