@@ -62,6 +62,8 @@ TEST(MatchOptions, WrongLinesSayWhatIsWrong) {
         {{"--difficulty", "4"}, "none, easy, medium or hard"},
         {{"--map="}, "needs a map name"},
         {{"--screenshot="}, "needs a file name"},
+        {{"--road="}, "needs the folder"},
+        {{"--road", "shots"}, "needs --server URL"},
         {{"--fast"}, "unknown option '--fast'"},
         {{"match"}, "unknown option 'match'"},
     };
@@ -120,4 +122,7 @@ TEST(MatchOptions, TheServerIsAnHttpAddress) {
     EXPECT_FALSE(p.options->robotMatchAsked);
     EXPECT_FALSE(Parse({"--server=ftp://127.0.0.1/config"}).options);
     EXPECT_FALSE(Parse({"--server", ""}).options);
+    const ParsedCommandLine road = Parse({"--road", "shots", "--server", "http://127.0.0.1:8080/config"});
+    ASSERT_TRUE(road.options) << road.error;
+    EXPECT_EQ(road.options->road, "shots");
 }
