@@ -49,6 +49,10 @@
 
 namespace {
 
+// The mail rows looked through for a mail with items, and the daily tasks' slots.
+constexpr int kMailRowsLooked = 8;
+constexpr int kTaskSlots = 5;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -601,13 +605,68 @@ bool Road::StorePurchase() {
 }
 
 bool Road::CollectMail() {
-    Skip("mail", "not yet scripted");
-    return true;
+    constexpr const char* kCollect = "UIMainMail/界面/面板/邮件内容/可领取";
+    constexpr const char* kCollected = "UIMainMail/界面/面板/邮件内容/已领取";
+    if (!mScreen.Tap("UIMain/顶栏/邮件") ||
+        !Reach("mail", "the mail window", [&] { return mScreen.IsShown("UIMainMail/界面"); })) {
+        return Fail("mail", "the mail window did not open");
+    }
+    mScreen.Step(30);
+    // The window opens on the newest mail; else the first row whose mail still holds items.
+    for (int row = 1; row <= kMailRowsLooked && !mScreen.IsShown(kCollect); ++row) {
+        if (!mScreen.Tap("UIMainMail/界面/面板/邮件滚动/列表/邮件" + std::to_string(row))) {
+            break;
+        }
+        mScreen.Step(4);
+    }
+    if (!mScreen.IsShown(kCollect)) {
+        Skip("mail", "no mail holds items to collect");
+    } else {
+        mScreen.Tap(kCollect);
+        if (!Reach(
+                "mail", "the mail's items collected", [&] { return mScreen.IsShown(kCollected); }, 0, true)) {
+            return false;
+        }
+        mScreen.Step(30); // the collected items fly into their counters
+        if (!Shot("mail-collected")) {
+            return false;
+        }
+    }
+    TapUnder("UIMainMail", "关闭");
+    return Reach("mail", "the mail window's close", [&] { return !mScreen.IsShown("UIMainMail/界面"); });
 }
 
 bool Road::TaskReward() {
-    Skip("daily task", "not yet scripted");
-    return true;
+    const std::string button = "UIMain/菜单/任务";
+    if (mScreen.IsShown(button + "/解锁等级Obj")) {
+        Skip("daily task", "the daily tasks open at a higher level than the player's");
+        return true;
+    }
+    mScreen.Tap(button);
+    if (!Reach("daily task", "the daily tasks' page", [&] { return mScreen.IsShown("UIMain/任务界面"); })) {
+        return false;
+    }
+    mScreen.Step(30);
+    // The first task whose reward waits to be taken.
+    std::string fetch;
+    for (int slot = 1; slot <= kTaskSlots && fetch.empty(); ++slot) {
+        const std::string path =
+            "UIMain/任务界面/任务/任务槽" + std::to_string(slot) + "/有任务界面/领取奖励";
+        if (mScreen.IsShown(path)) {
+            fetch = path;
+        }
+    }
+    if (fetch.empty()) {
+        Skip("daily task", "no task is finished");
+        return Shot("main-tasks");
+    }
+    mScreen.Tap(fetch);
+    if (!Reach(
+            "daily task", "the task's reward taken", [&] { return !mScreen.IsShown(fetch); }, 0, true)) {
+        return false;
+    }
+    mScreen.Step(30);
+    return Shot("task-reward");
 }
 
 bool Road::BackToMain() {

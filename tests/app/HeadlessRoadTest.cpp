@@ -6,6 +6,7 @@
 #include "app/HeadlessRoad.h"
 
 #include "app/AppTestSupport.h"
+#include "app/MatchRules.h"
 #include "client/TeamMatchRobotNames.h"
 #include "combat/Combat.h"
 #include "combat/match/GVG.h"
@@ -13,8 +14,10 @@
 #include "engine/sdl/SdlBackend.h"
 #include "foundation/Resource.h"
 #include "gamedata/PackageInitItemCsv.h"
+#include "platform/Clock.h"
 #include "services/GameVersion.h"
 #include "tests/foundation/LogCapture.h"
+#include "tools/testpeers/play/PlayMailbox.h"
 #include "tools/testpeers/play/PlayRules.h"
 #include "tools/testpeers/play/PlayServer.h"
 
@@ -34,28 +37,9 @@ namespace fs = std::filesystem;
 
 constexpr int kMatchSeconds = 12;
 
-CSRef<GVG::GVGCommon> CopyRules(const GVG::GVGCommon& from) {
-    auto rules = CSNew<GVG::GVGCommon>();
-    rules->玩家数量上限 = from.玩家数量上限;
-    rules->一局时间 = from.一局时间;
-    rules->新玩家无法进入的时间 = from.新玩家无法进入的时间;
-    rules->复活时间 = from.复活时间;
-    rules->最大金钱 = from.最大金钱;
-    rules->击杀增加的钱 = from.击杀增加的钱;
-    rules->复活增加的钱 = from.复活增加的钱;
-    rules->胜利密码卡倍率 = from.胜利密码卡倍率;
-    rules->MVP密码卡 = from.MVP密码卡;
-    rules->名次密码卡 = from.名次密码卡;
-    rules->击杀密码卡倍率 = from.击杀密码卡倍率;
-    rules->连杀密码卡倍率 = from.连杀密码卡倍率;
-    rules->胜利增加经验值 = from.胜利增加经验值;
-    rules->失败平局增加经验值 = from.失败平局增加经验值;
-    return rules;
-}
-
 // The repository's rules with a match of a few seconds.
 CSRef<GVG::GVGCommon> ShortRules(const GVG::GVGCommon& loaded) {
-    CSRef<GVG::GVGCommon> rules = CopyRules(loaded);
+    CSRef<GVG::GVGCommon> rules = app_test::CopyOfRules(loaded);
     rules->一局时间 = Fix64(kMatchSeconds);
     return rules;
 }
@@ -70,13 +54,14 @@ std::string ClientVersion() {
 
 TEST(HeadlessRoadTest, EveryScreenIsReachedWithoutAnErrorAndTheOnlineMatchReplaysToItsHash) {
     app_test::LoadRepositoryContent();
-    const CSRef<GVG::GVGCommon> loaded = CopyRules(GVG::common());
+    const CSRef<GVG::GVGCommon> loaded = app_test::CopyOfRules(GVG::common());
     const fs::path shots = fs::temp_directory_path() / ("csclient-road-test-" + std::to_string(::getpid()));
     fs::remove_all(shots);
 
     // A new player as the server makes one, with a few password cards to open a box with (a short match
-    // may earn none).
+    // may earn none), at the level where the daily tasks open, with the welcome mail.
     testpeers::PlayState player = testpeers::PlayState::NewPlayer();
+    player.level = 3;
     player.gameCurrency = 2000;
     player.diamond = 200;
     player.passwordCard = 5;
@@ -84,6 +69,8 @@ TEST(HeadlessRoadTest, EveryScreenIsReachedWithoutAnErrorAndTheOnlineMatchReplay
         player.items[id] += count;
     }
     ASSERT_TRUE(testpeers::play_rules::GiveNextBox(player.boxes, player.boxIndex));
+    player.mails = {
+        testpeers::play_mail::WelcomeMail(player.nextMailId++, platform::CurrentClock()->UtcNowTicks())};
     std::string error;
     fs::create_directories(shots);
     ASSERT_TRUE(player.Save(shots / "state.json", error)) << error;
@@ -122,9 +109,10 @@ TEST(HeadlessRoadTest, EveryScreenIsReachedWithoutAnErrorAndTheOnlineMatchReplay
     }
 
     // Every screen, each saved and drawn.
-    for (const char* screen : {"login", "tutorial", "tutorial-result", "main-game", "main-heroes",
-                               "main-weapons", "main-store", "main-player", "mail", "online-match",
-                               "online-match-result", "offline-match", "offline-match-result", "main"}) {
+    for (const char* screen :
+         {"login", "tutorial", "tutorial-result", "main-game", "main-heroes", "main-weapons", "main-store",
+          "main-player", "mail", "online-match", "online-match-result", "offline-match",
+          "offline-match-result", "mail-collected", "task-reward", "main"}) {
         EXPECT_NE(std::find(report.screens.begin(), report.screens.end(), screen), report.screens.end())
             << screen << " not reached\n"
             << out.str();

@@ -28,6 +28,7 @@
 #include "services/Login.h"
 #include "services/MyPlayer.h"
 #include "services/PlayerDailyTaskData.h"
+#include "services/PlayerMagicBoxSequenceData.h"
 #include "services/PlayerMailData.h"
 #include "support/ServicesState.h"
 #include "tools/testpeers/play/PlayDailyTasks.h"
@@ -102,6 +103,7 @@ protected:
         test_support::InitServicesState("127.0.0.1", 1);
         PlayerMailData::BindHandlers();
         PlayerDailyTaskData::BindHandlers();
+        PlayerMagicBoxSequenceData::BindHandlers();
         GameConfig::serverConfig().Clear();
         GameConfig::localConfig().Add("AndroidConfigUrls", server->configUrl() + ";");
         auto config =
@@ -220,6 +222,7 @@ TEST_F(PlayServerTest, ABrokenStateFileStopsTheStartAndIsLeftAsItIs) {
 }
 
 TEST_F(PlayServerTest, ANewPlayerSignsInThroughTheConfigurationWithTheStartingAccount) {
+    PlayerMagicBoxSequenceData::ResetForTests();
     StartServer();
     ASSERT_TRUE(SignIn());
     const auto me = MyPlayer::instance();
@@ -234,6 +237,12 @@ TEST_F(PlayServerTest, ANewPlayerSignsInThroughTheConfigurationWithTheStartingAc
     ASSERT_EQ(server->state().boxes.size(), 1u);
     EXPECT_EQ(server->state().boxes[0].first, first);
     EXPECT_GT(server->state().boxes[0].second, 0);
+    // The sign-in's answer carries the row, so that the player page shows the box at once.
+    EXPECT_TRUE(Until([first] {
+        const auto& slots = PlayerMagicBoxSequenceData::slotInfos();
+        return !slots.empty() && slots.front().boxInfo && slots.front().boxInfo->id == first;
+    }));
+    PlayerMagicBoxSequenceData::ResetForTests();
     // The starting items of the table, saved at once.
     ASSERT_TRUE(fs::exists(stateFile));
     EXPECT_EQ(server->state().items.at(1001), 1);

@@ -304,6 +304,8 @@ void PlayServer::ServeAccount() {
         for (auto& state : mPlayer->StateMessages()) {
             answer.replies.push_back(std::move(state));
         }
+        // The reward-box row, as a server pushes it with the account: the slots show their boxes at once.
+        answer.replies.push_back(mPlayer->BoxRowMessage());
         answer.replies.push_back(mTasks->Message());
         Print("signed in: " + name);
         return answer;
