@@ -108,7 +108,9 @@ Handle<UIFragmentProgressBar> FragmentBar(const Handle<GameObject>& parent, Vect
     Panel("底", object, {size.x / 2, size.y / 2}, size, Color{0.08f, 0.08f, 0.10f, 1.0f})
         ->SetRaycastTarget(false);
     const auto area = Fill("Fill Area", object);
-    auto fill = Panel("Fill", area, {size.x / 2, size.y / 2}, size, Color::White());
+    // The fill stretches over the area; the slider moves its right edge.
+    auto fill = Fill("Fill", area)->AddComponent<engine::ui::Image>();
+    fill->SetColor(Color::White());
     fill->SetRaycastTarget(false);
     const auto mask = Box("绿色移动遮罩", area, {size.x / 2, size.y / 2}, size);
     Panel("光", mask, {0, size.y / 2}, {10, size.y}, Color{1, 1, 1, 0.35f})->SetRaycastTarget(false);

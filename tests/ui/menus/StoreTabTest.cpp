@@ -13,6 +13,7 @@
 #include "services/MyPlayer.h"
 #include "ui/menus/StoreTestSupport.h"
 #include "ui/menus/UICurrencyCounter.h"
+#include "ui/menus/UIFragmentProgressBar.h"
 #include "ui/menus/UIMainStore.h"
 #include "ui/menus/UIMainStoreCells.h"
 #include "ui/menus/UIMainStorePages.h"
@@ -104,6 +105,21 @@ TEST_F(StoreTabTest, EachPageLaysOutItsStoresListWithPricesAndStates) {
     EXPECT_TRUE(Shown(gifts[0]->限购时间));
     EXPECT_EQ(TextOf(gifts[0]->限购时间显示), "48:00:00");
     EXPECT_TRUE(store.screen.IsShown("UIMain/商店界面/商店滚动/内容/活动商店"));
+}
+
+TEST_F(StoreTabTest, AFragmentBarsFillCoversItsShareOfTheBarAndNoMore) {
+    ASSERT_TRUE(store.Open());
+    const auto fragments = CellsOf<UIMainStoreFragmentItem>(store, UIMainStore::instance()->日常商店);
+    ASSERT_FALSE(fragments.empty());
+    store.screen.Step();
+    for (const auto& cell : fragments) {
+        const auto slider = cell->碎片进度条->GetGameObject()->GetComponent<engine::ui::Slider>();
+        ASSERT_TRUE(slider && slider->GetFillRect());
+        const float bar =
+            cell->碎片进度条->GetGameObject()->GetComponent<engine::ui::RectTransform>()->GetSize().x;
+        const float fill = slider->GetFillRect()->GetSize().x;
+        EXPECT_NEAR(fill, bar * slider->GetValue(), 0.5f) << cell->GetGameObject()->GetPath();
+    }
 }
 
 TEST_F(StoreTabTest, RebuildingKeepsTheCellsInUseAndMakesNoCellWhileAPoolHasOne) {
