@@ -33,6 +33,7 @@
 #include "combat/match/PlayerId.h"
 #include "gamedata/EnumNames.h"
 #include "math/Fix64.h"
+#include "net/messages/BodyReader.h"
 #include "platform/DateTime.h"
 
 #include <google/protobuf/io/coded_stream.h>
@@ -58,7 +59,10 @@
 class LadderLevel;
 
 namespace bodycodec {
-using Input = google::protobuf::io::CodedInputStream;
+// The reader bodies are decoded through, and protobuf's own reader it is held against (the decoder
+// is instantiated for both; see DecodeBody).
+using Input = BodyReader;
+using CodedInput = google::protobuf::io::CodedInputStream;
 using Wire = google::protobuf::internal::WireFormatLite;
 using WireType = Wire::WireType;
 class Sizer;
@@ -101,6 +105,7 @@ struct FieldEntry {
     // Writes what size counted; only called after size, on the same object.
     void (*write)(bodycodec::Writer& out, const T& object, int tag);
     void (*read)(bodycodec::Input& in, T& object, bodycodec::WireType wire);
+    void (*readCoded)(bodycodec::CodedInput& in, T& object, bodycodec::WireType wire);
     // For the inline kinds, the member and the bytes of the field's key.
     ScalarKind kind = ScalarKind::None;
     std::uint8_t keySize = 0;
@@ -525,24 +530,43 @@ namespace bodycodec {
         WrongWire(got, expected);
     }
 }
+// Skips an unknown field whose key was just read; false when it is malformed.
+[[gnu::always_inline]] inline bool SkipUnknown(CodedInput& in, std::uint32_t key) {
+    return Wire::SkipField(&in, key);
+}
+[[gnu::always_inline]] inline bool SkipUnknown(BodyReader& in, std::uint32_t key) {
+    return SkipField(in, key);
+}
+[[noreturn]] void FailLength(std::uint32_t length, int left);
 // Reads a length prefix and checks it against the bytes left.
-int ReadLength(Input& in);
+template <typename In>
+[[gnu::always_inline]] inline int ReadLength(In& in) {
+    std::uint32_t length = 0;
+    if (!in.ReadVarint32(&length)) {
+        Fail("malformed length");
+    }
+    const int left = in.BytesUntilLimit();
+    if (left < 0 || length > static_cast<std::uint32_t>(left)) {
+        FailLength(length, left);
+    }
+    return static_cast<int>(length);
+}
 // Runs readFields inside a sub-message of the length read first, and checks it ended cleanly.
-template <typename F>
-void ReadSubMessage(Input& in, F&& readFields) {
+template <typename In, typename F>
+void ReadSubMessage(In& in, F&& readFields) {
     const int length = ReadLength(in);
     if (!in.IncrementRecursionDepth()) {
         Fail("sub-messages nested too deep");
     }
-    const Input::Limit limit = in.PushLimit(length);
+    const auto limit = in.PushLimit(length);
     readFields();
     in.PopLimit(limit);
     in.DecrementRecursionDepth();
 }
 // Reads field keys until the end of the current limit, calling onField(tag, wire) for each; onField
 // returns false for a tag it does not know, which is then skipped.
-template <typename F>
-void ReadFieldKeys(Input& in, F&& onField) {
+template <typename In, typename F>
+void ReadFieldKeys(In& in, F&& onField) {
     for (;;) {
         const std::uint32_t key = in.ReadTag();
         if (key == 0) {
@@ -553,7 +577,7 @@ void ReadFieldKeys(Input& in, F&& onField) {
         }
         const int tag = Wire::GetTagFieldNumber(key);
         const WireType wire = Wire::GetTagWireType(key);
-        if (!onField(tag, wire) && !Wire::SkipField(&in, key)) {
+        if (!onField(tag, wire) && !SkipUnknown(in, key)) {
             Fail("malformed unknown field");
         }
     }
@@ -604,16 +628,35 @@ private:
     std::vector<const FieldEntry<T>*> mByTag;
 };
 
-template <typename T>
-void ReadFields(Input& in, T& object) {
+template <typename In, typename T>
+void ReadFields(In& in, T& object) {
     const FieldIndex<T>& index = FieldIndex<T>::Of();
     ReadFieldKeys(in, [&](int tag, WireType wire) {
         if (const FieldEntry<T>* field = index.Find(tag)) {
-            field->read(in, object, wire);
+            if constexpr (std::is_same_v<In, CodedInput>) {
+                field->readCoded(in, object, wire);
+            } else {
+                field->read(in, object, wire);
+            }
             return true;
         }
         return false;
     });
+}
+
+// Whether DecodeBody reads through protobuf's CodedInputStream instead of BodyReader: only the test
+// that holds the two readers against each other sets it.
+inline bool& DecodeThroughCodedInput() {
+    static bool coded = false;
+    return coded;
+}
+
+template <typename In, typename T>
+void DecodeBodyWith(std::span<const std::uint8_t> body, T& object) {
+    In in(body.data(), static_cast<int>(body.size()));
+    const auto limit = in.PushLimit(static_cast<int>(body.size()));
+    ReadFields(in, object);
+    in.PopLimit(limit);
 }
 
 } // namespace bodycodec
@@ -624,10 +667,11 @@ void DecodeBody(std::span<const std::uint8_t> body, T& object) {
     if (body.size() > static_cast<std::size_t>(INT32_MAX)) {
         bodycodec::Fail("body too long");
     }
-    bodycodec::Input in(body.data(), static_cast<int>(body.size()));
-    const bodycodec::Input::Limit limit = in.PushLimit(static_cast<int>(body.size()));
-    bodycodec::ReadFields(in, object);
-    in.PopLimit(limit);
+    if (bodycodec::DecodeThroughCodedInput()) [[unlikely]] {
+        bodycodec::DecodeBodyWith<bodycodec::CodedInput>(body, object);
+    } else {
+        bodycodec::DecodeBodyWith<bodycodec::Input>(body, object);
+    }
 }
 
 // --- wire forms of the member types ------------------------------------------------------------------
@@ -642,7 +686,8 @@ struct WireElement;
 
 namespace bodycodec {
 
-[[gnu::always_inline]] inline std::uint64_t ReadVarint(Input& in, WireType wire) {
+template <typename In>
+[[gnu::always_inline]] inline std::uint64_t ReadVarint(In& in, WireType wire) {
     ExpectWire(wire, Wire::WIRETYPE_VARINT);
     std::uint64_t value = 0;
     if (!in.ReadVarint64(&value)) {
@@ -650,7 +695,16 @@ namespace bodycodec {
     }
     return value;
 }
-std::string ReadText(Input& in, WireType wire);
+template <typename In>
+std::string ReadText(In& in, WireType wire) {
+    ExpectWire(wire, Wire::WIRETYPE_LENGTH_DELIMITED);
+    const int length = ReadLength(in);
+    std::string text;
+    if (!in.ReadString(&text, length)) {
+        Fail("text cut short");
+    }
+    return text;
+}
 
 // A varint field (the value as it travels).
 struct VarintField {
@@ -674,7 +728,8 @@ struct WireValue<std::int32_t> {
             bodycodec::VarintField::Write(out, tag, bodycodec::SignExtended(value));
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::int32_t& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::int32_t& value) {
         value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bodycodec::ReadVarint(in, wire)));
     }
 };
@@ -689,7 +744,8 @@ struct WireValue<std::uint32_t> {
             bodycodec::VarintField::Write(out, tag, value);
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::uint32_t& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::uint32_t& value) {
         value = static_cast<std::uint32_t>(bodycodec::ReadVarint(in, wire));
     }
 };
@@ -704,7 +760,8 @@ struct WireValue<std::int64_t> {
             bodycodec::VarintField::Write(out, tag, static_cast<std::uint64_t>(value));
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::int64_t& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::int64_t& value) {
         value = static_cast<std::int64_t>(bodycodec::ReadVarint(in, wire));
     }
 };
@@ -719,7 +776,8 @@ struct WireValue<bool> {
             bodycodec::VarintField::Write(out, tag, 1);
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, bool& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, bool& value) {
         value = bodycodec::ReadVarint(in, wire) != 0;
     }
 };
@@ -735,7 +793,8 @@ struct WireValue<float> {
             out.LittleEndian32(std::bit_cast<std::uint32_t>(value));
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, float& value);
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, float& value);
 };
 
 template <>
@@ -749,7 +808,8 @@ struct WireValue<double> {
             out.LittleEndian64(std::bit_cast<std::uint64_t>(value));
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, double& value);
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, double& value);
 };
 
 template <>
@@ -760,7 +820,8 @@ struct WireValue<std::string> {
     [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, const std::string& value) {
         out.Delimited(tag, value);
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::string& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::string& value) {
         value = bodycodec::ReadText(in, wire);
     }
 };
@@ -775,7 +836,8 @@ struct WireValue<Text> {
             out.Delimited(tag, *value);
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, Text& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, Text& value) {
         value = bodycodec::ReadText(in, wire);
     }
 };
@@ -793,7 +855,8 @@ struct WireValue<std::optional<std::int32_t>> {
             bodycodec::VarintField::Write(out, tag, bodycodec::SignExtended(*value));
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::optional<std::int32_t>& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::optional<std::int32_t>& value) {
         std::int32_t v = 0;
         WireValue<std::int32_t>::Read(in, wire, v);
         value = v;
@@ -812,7 +875,8 @@ struct WireValue<E> {
     [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, E value) {
         WireValue<std::int32_t>::Write(out, tag, static_cast<std::int32_t>(value));
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, E& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, E& value) {
         std::int32_t raw = 0;
         WireValue<std::int32_t>::Read(in, wire, raw);
         const E read = static_cast<E>(raw);
@@ -841,7 +905,8 @@ struct WireValue<Fix64> {
             bodycodec::VarintField::Write(out, 1, static_cast<std::uint64_t>(value.RawValue()));
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, Fix64& value);
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, Fix64& value);
 };
 
 // A player id: its byte at tag 1 (left out when 0), always written.
@@ -860,7 +925,8 @@ struct WireValue<PlayerId> {
             bodycodec::VarintField::Write(out, 1, value.id());
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, PlayerId& value);
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, PlayerId& value);
 };
 
 // A date-time: count (zigzag, tag 1) of the largest exact unit (tag 2) since 1970-01-01; see WireDateTime.h.
@@ -868,7 +934,8 @@ template <>
 struct WireValue<platform::DateTime> {
     static std::size_t Size(bodycodec::Sizer& sizer, int tag, const platform::DateTime& value);
     static void Write(bodycodec::Writer& out, int tag, const platform::DateTime& value);
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, platform::DateTime& value);
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, platform::DateTime& value);
 };
 
 // A nested record: null is not written; reading merges into the record held, or a new one.
@@ -887,7 +954,8 @@ struct WireValue<std::shared_ptr<R>> {
             bodycodec::WriteFields(out, *value);
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::shared_ptr<R>& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::shared_ptr<R>& value) {
         bodycodec::ExpectWire(wire, bodycodec::Wire::WIRETYPE_LENGTH_DELIMITED);
         if (!value) {
             value = std::make_shared<R>();
@@ -943,7 +1011,8 @@ struct WireValue<std::optional<std::vector<E>>> {
             }
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::optional<std::vector<E>>& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::optional<std::vector<E>>& value) {
         E element{};
         WireElement<E>::Read(in, wire, element);
         if (!value) {
@@ -993,7 +1062,8 @@ struct WireValue<std::optional<std::map<K, V>>> {
             }
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::optional<std::map<K, V>>& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::optional<std::map<K, V>>& value) {
         std::pair<K, V> entry{};
         WireElement<std::pair<K, V>>::Read(in, wire, entry);
         if (!value) {
@@ -1016,7 +1086,8 @@ struct WireElement<std::shared_ptr<R>> {
     static void Write(bodycodec::Writer& out, int tag, const std::shared_ptr<R>& value) {
         WireValue<std::shared_ptr<R>>::Write(out, tag, value);
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::shared_ptr<R>& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::shared_ptr<R>& value) {
         WireValue<std::shared_ptr<R>>::Read(in, wire, value);
     }
 };
@@ -1036,7 +1107,8 @@ struct WireElement<std::pair<K, V>> {
     static void Write(bodycodec::Writer& out, int tag, const std::pair<K, V>& value) {
         bodycodec::EntryBody<K, V>::Write(out, tag, value.first, value.second);
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::pair<K, V>& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::pair<K, V>& value) {
         bodycodec::ExpectWire(wire, bodycodec::Wire::WIRETYPE_LENGTH_DELIMITED);
         bodycodec::ReadSubMessage(in, [&] {
             bodycodec::ReadFieldKeys(in, [&](int tag, bodycodec::WireType w) {
@@ -1099,6 +1171,9 @@ constexpr FieldEntry<typename MemberTraits<decltype(Member)>::Owner> Field(int t
                                  WireValue<Value>::Write(out, t, object.*Member);
                              },
                              [](bodycodec::Input& in, Owner& object, bodycodec::WireType wire) {
+                                 WireValue<Value>::Read(in, wire, object.*Member);
+                             },
+                             [](bodycodec::CodedInput& in, Owner& object, bodycodec::WireType wire) {
                                  WireValue<Value>::Read(in, wire, object.*Member);
                              },
                              kind,
