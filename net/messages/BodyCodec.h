@@ -20,7 +20,9 @@
 // - an enumeration value that is no member of its enumeration fails the encode and the decode.
 // Decoding merges into the object the parameterless constructor made: absent fields keep their values,
 // list entries are appended (to a new list when there was none), unknown tags are skipped. Every length
-// is checked against the bytes that are left; a malformed body throws BodyError.
+// is checked against the bytes that are left; a malformed body throws BodyError. Bodies are read through
+// BodyReader (BodyReader.h), which keeps protobuf's reading rules; the decoder is also instantiated for
+// protobuf's CodedInputStream, which a test holds it against.
 
 // Encoding is two passes over the object, as generated protobuf code does it: a size pass that computes
 // every field's bytes (and checks every rule, so a refused value throws before anything is written) and
@@ -28,7 +30,8 @@
 // to) in the order met; then one write into a buffer of exactly that size, which takes them back in the
 // same order. The buffer is the only memory an encode asks for. A table defined as a static constexpr
 // array returns CompiledFields<fields>(): both passes are then made from it at compile time, one straight
-// run of its fields with no loop or switch over the table.
+// run of its fields with no loop or switch over the table, and so is its decoding, which compares each key
+// with the table's constant tags and reads the field inline.
 
 #include "combat/match/PlayerId.h"
 #include "gamedata/EnumNames.h"
@@ -119,14 +122,18 @@ struct BodyFields {
     std::span<const FieldEntry<T>> fields;
     std::size_t (*size)(bodycodec::Sizer& sizer, const T& object) = nullptr;
     void (*write)(bodycodec::Writer& out, const T& object) = nullptr;
+    // Reads the fields of a body (or sub-message) up to the end of the current limit.
+    void (*read)(bodycodec::Input& in, T& object) = nullptr;
 
     constexpr BodyFields() = default;
     constexpr BodyFields(std::span<const FieldEntry<T>> fields_,
                          std::size_t (*size_)(bodycodec::Sizer&, const T&) = nullptr,
-                         void (*write_)(bodycodec::Writer&, const T&) = nullptr)
+                         void (*write_)(bodycodec::Writer&, const T&) = nullptr,
+                         void (*read_)(bodycodec::Input&, T&) = nullptr)
         : fields(fields_)
         , size(size_)
-        , write(write_) {}
+        , write(write_)
+        , read(read_) {}
 };
 
 // The field table of a class: T::Fields() (a BodyFields or a plain span of entries) unless specialised
@@ -465,6 +472,12 @@ void WriteCompiled(Writer& out, const typename std::remove_cvref_t<decltype(Tabl
     out.MoveTo(at);
 }
 
+// The read over a table known at compile time: each key's tag compared with the table's constant tags
+// (which the compiler may turn into a jump), the entry's read called directly (and inlined).
+template <const auto& Table, std::size_t... I>
+void ReadCompiled(Input& in, typename std::remove_cvref_t<decltype(Table[0])>::Owner& object,
+                  std::index_sequence<I...>);
+
 // The sizes of one encode, on a list the thread keeps (an encode inside another one appends after it
 // and gives its part back).
 inline std::vector<std::uint32_t>& ThreadSizes() {
@@ -630,6 +643,12 @@ private:
 
 template <typename In, typename T>
 void ReadFields(In& in, T& object) {
+    if constexpr (std::is_same_v<In, Input>) {
+        if (const auto read = TableOf<T>().read) {
+            read(in, object);
+            return;
+        }
+    }
     const FieldIndex<T>& index = FieldIndex<T>::Of();
     ReadFieldKeys(in, [&](int tag, WireType wire) {
         if (const FieldEntry<T>* field = index.Find(tag)) {
@@ -641,6 +660,17 @@ void ReadFields(In& in, T& object) {
             return true;
         }
         return false;
+    });
+}
+
+template <const auto& Table, std::size_t... I>
+void ReadCompiled(Input& in, typename std::remove_cvref_t<decltype(Table[0])>::Owner& object,
+                  std::index_sequence<I...>) {
+    ReadFieldKeys(in, [&](int tag, WireType wire) {
+        bool known = false;
+        static_cast<void>(
+            ((tag == Table[I].tag ? (Table[I].read(in, object, wire), known = true) : false) || ...));
+        return known;
     });
 }
 
@@ -1018,6 +1048,9 @@ struct WireValue<std::optional<std::vector<E>>> {
         if (!value) {
             value.emplace();
         }
+        if (value->capacity() == 0) { // room for four at first, as protobuf's repeated fields start
+            value->reserve(4);
+        }
         value->push_back(std::move(element));
     }
 };
@@ -1196,5 +1229,6 @@ constexpr auto CompiledFields() {
         },
         [](bodycodec::Writer& out, const Owner& object) {
             bodycodec::WriteCompiled<Table>(out, object, Indices{});
-        });
+        },
+        [](bodycodec::Input& in, Owner& object) { bodycodec::ReadCompiled<Table>(in, object, Indices{}); });
 }
