@@ -759,7 +759,7 @@ struct WireValue<std::int32_t> {
         }
     }
     template <typename In>
-    static void Read(In& in, bodycodec::WireType wire, std::int32_t& value) {
+    [[gnu::always_inline]] static void Read(In& in, bodycodec::WireType wire, std::int32_t& value) {
         value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bodycodec::ReadVarint(in, wire)));
     }
 };
@@ -775,7 +775,7 @@ struct WireValue<std::uint32_t> {
         }
     }
     template <typename In>
-    static void Read(In& in, bodycodec::WireType wire, std::uint32_t& value) {
+    [[gnu::always_inline]] static void Read(In& in, bodycodec::WireType wire, std::uint32_t& value) {
         value = static_cast<std::uint32_t>(bodycodec::ReadVarint(in, wire));
     }
 };
@@ -791,7 +791,7 @@ struct WireValue<std::int64_t> {
         }
     }
     template <typename In>
-    static void Read(In& in, bodycodec::WireType wire, std::int64_t& value) {
+    [[gnu::always_inline]] static void Read(In& in, bodycodec::WireType wire, std::int64_t& value) {
         value = static_cast<std::int64_t>(bodycodec::ReadVarint(in, wire));
     }
 };
@@ -807,7 +807,7 @@ struct WireValue<bool> {
         }
     }
     template <typename In>
-    static void Read(In& in, bodycodec::WireType wire, bool& value) {
+    [[gnu::always_inline]] static void Read(In& in, bodycodec::WireType wire, bool& value) {
         value = bodycodec::ReadVarint(in, wire) != 0;
     }
 };
@@ -886,7 +886,8 @@ struct WireValue<std::optional<std::int32_t>> {
         }
     }
     template <typename In>
-    static void Read(In& in, bodycodec::WireType wire, std::optional<std::int32_t>& value) {
+    [[gnu::always_inline]] static void Read(In& in, bodycodec::WireType wire,
+                                            std::optional<std::int32_t>& value) {
         std::int32_t v = 0;
         WireValue<std::int32_t>::Read(in, wire, v);
         value = v;
@@ -906,7 +907,7 @@ struct WireValue<E> {
         WireValue<std::int32_t>::Write(out, tag, static_cast<std::int32_t>(value));
     }
     template <typename In>
-    static void Read(In& in, bodycodec::WireType wire, E& value) {
+    [[gnu::always_inline]] static void Read(In& in, bodycodec::WireType wire, E& value) {
         std::int32_t raw = 0;
         WireValue<std::int32_t>::Read(in, wire, raw);
         const E read = static_cast<E>(raw);
