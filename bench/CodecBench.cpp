@@ -6,7 +6,8 @@
 //
 // Encode: the body into a fresh buffer (generated: SerializeAsString), and the whole envelope into a
 // stream that is reused (generated: the same header and length prefix before SerializeToArray, into a
-// reused buffer). Decode: a body into a fresh object (generated: ParseFromArray).
+// reused buffer). Decode: a body into a fresh object (generated: ParseFromArray), also through protobuf's
+// CodedInputStream in place of the decoder's own reader (coded_ratio), all three in turn.
 //
 // The lockstep release of 200 frames with two moves each (its tail gzip-compressed) has no generated
 // counterpart: it is timed alone, encoded into a reused stream and decoded from its envelope.
@@ -274,18 +275,57 @@ void BM_DecodeBody(benchmark::State& state) {
         return;
     }
     state.counters["bytes"] = static_cast<double>(body.size());
-    SideBySide(
-        state, BatchFor(body.size()),
-        [&] {
-            typename Kind::Ours fresh;
-            DecodeBody(AsBytes(body), fresh);
-            benchmark::DoNotOptimize(&fresh);
-        },
-        [&] {
-            typename Kind::Generated fresh;
-            fresh.ParseFromArray(body.data(), static_cast<int>(body.size()));
-            benchmark::DoNotOptimize(&fresh);
-        });
+    auto decodeOurs = [&] {
+        typename Kind::Ours fresh;
+        DecodeBody(AsBytes(body), fresh);
+        benchmark::DoNotOptimize(&fresh);
+    };
+    // The same decoder reading through protobuf's CodedInputStream, as it did before its own reader.
+    auto decodeCoded = [&] {
+        bodycodec::DecodeThroughCodedInput() = true;
+        typename Kind::Ours fresh;
+        DecodeBody(AsBytes(body), fresh);
+        benchmark::DoNotOptimize(&fresh);
+        bodycodec::DecodeThroughCodedInput() = false;
+    };
+    auto decodeGenerated = [&] {
+        typename Kind::Generated fresh;
+        fresh.ParseFromArray(body.data(), static_cast<int>(body.size()));
+        benchmark::DoNotOptimize(&fresh);
+    };
+    const int batch = BatchFor(body.size());
+    Side own;
+    Side coded;
+    Side gen;
+    int turn = 0;
+    for (auto _ : state) { // the three in turn, each going first in its turn
+        switch (turn++ % 3) {
+        case 0:
+            own.Run(batch, decodeOurs);
+            coded.Run(batch, decodeCoded);
+            gen.Run(batch, decodeGenerated);
+            break;
+        case 1:
+            coded.Run(batch, decodeCoded);
+            gen.Run(batch, decodeGenerated);
+            own.Run(batch, decodeOurs);
+            break;
+        default:
+            gen.Run(batch, decodeGenerated);
+            own.Run(batch, decodeOurs);
+            coded.Run(batch, decodeCoded);
+            break;
+        }
+    }
+    const auto ns = [](const Side& side) {
+        return side.seconds / static_cast<double>(side.runs) * 1e9;
+    };
+    state.counters["ours_ns"] = ns(own);
+    state.counters["generated_ns"] = ns(gen);
+    state.counters["ratio"] = ns(own) / ns(gen);
+    state.counters["coded_ratio"] = ns(coded) / ns(gen);
+    state.counters["ours_allocs"] = static_cast<double>(own.allocations) / static_cast<double>(own.runs);
+    state.counters["generated_allocs"] = static_cast<double>(gen.allocations) / static_cast<double>(gen.runs);
 }
 
 #define CODEC_BENCH(Kind)                                                                                    \

@@ -16,33 +16,16 @@ void WrongWire(WireType got, WireType expected) {
          std::to_string(static_cast<int>(expected)) + " belongs");
 }
 
-int ReadLength(Input& in) {
-    std::uint32_t length = 0;
-    if (!in.ReadVarint32(&length)) {
-        Fail("malformed length");
-    }
-    const int left = in.BytesUntilLimit();
-    if (left < 0 || length > static_cast<std::uint32_t>(left)) {
-        Fail("length " + std::to_string(length) + " beyond the " + std::to_string(left) + " bytes left");
-    }
-    return static_cast<int>(length);
-}
-
-std::string ReadText(Input& in, WireType wire) {
-    ExpectWire(wire, Wire::WIRETYPE_LENGTH_DELIMITED);
-    const int length = ReadLength(in);
-    std::string text;
-    if (!in.ReadString(&text, length)) {
-        Fail("text cut short");
-    }
-    return text;
+void FailLength(std::uint32_t length, int left) {
+    Fail("length " + std::to_string(length) + " beyond the " + std::to_string(left) + " bytes left");
 }
 
 } // namespace bodycodec
 
 using namespace bodycodec;
 
-void WireValue<float>::Read(Input& in, WireType wire, float& value) {
+template <typename In>
+void WireValue<float>::Read(In& in, WireType wire, float& value) {
     ExpectWire(wire, Wire::WIRETYPE_FIXED32);
     std::uint32_t bits = 0;
     if (!in.ReadLittleEndian32(&bits)) {
@@ -51,7 +34,8 @@ void WireValue<float>::Read(Input& in, WireType wire, float& value) {
     value = std::bit_cast<float>(bits);
 }
 
-void WireValue<double>::Read(Input& in, WireType wire, double& value) {
+template <typename In>
+void WireValue<double>::Read(In& in, WireType wire, double& value) {
     ExpectWire(wire, Wire::WIRETYPE_FIXED64);
     std::uint64_t bits = 0;
     if (!in.ReadLittleEndian64(&bits)) {
@@ -60,7 +44,8 @@ void WireValue<double>::Read(Input& in, WireType wire, double& value) {
     value = std::bit_cast<double>(bits);
 }
 
-void WireValue<Fix64>::Read(Input& in, WireType wire, Fix64& value) {
+template <typename In>
+void WireValue<Fix64>::Read(In& in, WireType wire, Fix64& value) {
     ExpectWire(wire, Wire::WIRETYPE_LENGTH_DELIMITED);
     std::int64_t raw = value.RawValue();
     ReadSubMessage(in, [&] {
@@ -75,7 +60,8 @@ void WireValue<Fix64>::Read(Input& in, WireType wire, Fix64& value) {
     value = Fix64::FromRaw(raw);
 }
 
-void WireValue<PlayerId>::Read(Input& in, WireType wire, PlayerId& value) {
+template <typename In>
+void WireValue<PlayerId>::Read(In& in, WireType wire, PlayerId& value) {
     ExpectWire(wire, Wire::WIRETYPE_LENGTH_DELIMITED);
     std::uint64_t id = value.id();
     ReadSubMessage(in, [&] {
@@ -92,6 +78,15 @@ void WireValue<PlayerId>::Read(Input& in, WireType wire, PlayerId& value) {
     }
     value = PlayerId(static_cast<std::uint8_t>(id));
 }
+
+template void WireValue<float>::Read(Input&, WireType, float&);
+template void WireValue<float>::Read(CodedInput&, WireType, float&);
+template void WireValue<double>::Read(Input&, WireType, double&);
+template void WireValue<double>::Read(CodedInput&, WireType, double&);
+template void WireValue<Fix64>::Read(Input&, WireType, Fix64&);
+template void WireValue<Fix64>::Read(CodedInput&, WireType, Fix64&);
+template void WireValue<PlayerId>::Read(Input&, WireType, PlayerId&);
+template void WireValue<PlayerId>::Read(CodedInput&, WireType, PlayerId&);
 
 BodyFields<LadderLevel> BodyTable<LadderLevel>::Table() {
     static constexpr FieldEntry<LadderLevel> fields[] = {Field<&LadderLevel::mIntegral>(1, "mIntegral")};

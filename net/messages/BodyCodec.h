@@ -20,7 +20,9 @@
 // - an enumeration value that is no member of its enumeration fails the encode and the decode.
 // Decoding merges into the object the parameterless constructor made: absent fields keep their values,
 // list entries are appended (to a new list when there was none), unknown tags are skipped. Every length
-// is checked against the bytes that are left; a malformed body throws BodyError.
+// is checked against the bytes that are left; a malformed body throws BodyError. Bodies are read through
+// BodyReader (BodyReader.h), which keeps protobuf's reading rules; the decoder is also instantiated for
+// protobuf's CodedInputStream, which a test holds it against.
 
 // Encoding is two passes over the object, as generated protobuf code does it: a size pass that computes
 // every field's bytes (and checks every rule, so a refused value throws before anything is written) and
@@ -28,11 +30,13 @@
 // to) in the order met; then one write into a buffer of exactly that size, which takes them back in the
 // same order. The buffer is the only memory an encode asks for. A table defined as a static constexpr
 // array returns CompiledFields<fields>(): both passes are then made from it at compile time, one straight
-// run of its fields with no loop or switch over the table.
+// run of its fields with no loop or switch over the table, and so is its decoding, which compares each key
+// with the table's constant tags and reads the field inline.
 
 #include "combat/match/PlayerId.h"
 #include "gamedata/EnumNames.h"
 #include "math/Fix64.h"
+#include "net/messages/BodyReader.h"
 #include "platform/DateTime.h"
 
 #include <google/protobuf/io/coded_stream.h>
@@ -58,7 +62,10 @@
 class LadderLevel;
 
 namespace bodycodec {
-using Input = google::protobuf::io::CodedInputStream;
+// The reader bodies are decoded through, and protobuf's own reader it is held against (the decoder
+// is instantiated for both; see DecodeBody).
+using Input = BodyReader;
+using CodedInput = google::protobuf::io::CodedInputStream;
 using Wire = google::protobuf::internal::WireFormatLite;
 using WireType = Wire::WireType;
 class Sizer;
@@ -101,6 +108,7 @@ struct FieldEntry {
     // Writes what size counted; only called after size, on the same object.
     void (*write)(bodycodec::Writer& out, const T& object, int tag);
     void (*read)(bodycodec::Input& in, T& object, bodycodec::WireType wire);
+    void (*readCoded)(bodycodec::CodedInput& in, T& object, bodycodec::WireType wire);
     // For the inline kinds, the member and the bytes of the field's key.
     ScalarKind kind = ScalarKind::None;
     std::uint8_t keySize = 0;
@@ -114,14 +122,18 @@ struct BodyFields {
     std::span<const FieldEntry<T>> fields;
     std::size_t (*size)(bodycodec::Sizer& sizer, const T& object) = nullptr;
     void (*write)(bodycodec::Writer& out, const T& object) = nullptr;
+    // Reads the fields of a body (or sub-message) up to the end of the current limit.
+    void (*read)(bodycodec::Input& in, T& object) = nullptr;
 
     constexpr BodyFields() = default;
     constexpr BodyFields(std::span<const FieldEntry<T>> fields_,
                          std::size_t (*size_)(bodycodec::Sizer&, const T&) = nullptr,
-                         void (*write_)(bodycodec::Writer&, const T&) = nullptr)
+                         void (*write_)(bodycodec::Writer&, const T&) = nullptr,
+                         void (*read_)(bodycodec::Input&, T&) = nullptr)
         : fields(fields_)
         , size(size_)
-        , write(write_) {}
+        , write(write_)
+        , read(read_) {}
 };
 
 // The field table of a class: T::Fields() (a BodyFields or a plain span of entries) unless specialised
@@ -460,6 +472,12 @@ void WriteCompiled(Writer& out, const typename std::remove_cvref_t<decltype(Tabl
     out.MoveTo(at);
 }
 
+// The read over a table known at compile time: each key's tag compared with the table's constant tags
+// (which the compiler may turn into a jump), the entry's read called directly (and inlined).
+template <const auto& Table, std::size_t... I>
+void ReadCompiled(Input& in, typename std::remove_cvref_t<decltype(Table[0])>::Owner& object,
+                  std::index_sequence<I...>);
+
 // The sizes of one encode, on a list the thread keeps (an encode inside another one appends after it
 // and gives its part back).
 inline std::vector<std::uint32_t>& ThreadSizes() {
@@ -525,24 +543,43 @@ namespace bodycodec {
         WrongWire(got, expected);
     }
 }
+// Skips an unknown field whose key was just read; false when it is malformed.
+[[gnu::always_inline]] inline bool SkipUnknown(CodedInput& in, std::uint32_t key) {
+    return Wire::SkipField(&in, key);
+}
+[[gnu::always_inline]] inline bool SkipUnknown(BodyReader& in, std::uint32_t key) {
+    return SkipField(in, key);
+}
+[[noreturn]] void FailLength(std::uint32_t length, int left);
 // Reads a length prefix and checks it against the bytes left.
-int ReadLength(Input& in);
+template <typename In>
+[[gnu::always_inline]] inline int ReadLength(In& in) {
+    std::uint32_t length = 0;
+    if (!in.ReadVarint32(&length)) {
+        Fail("malformed length");
+    }
+    const int left = in.BytesUntilLimit();
+    if (left < 0 || length > static_cast<std::uint32_t>(left)) {
+        FailLength(length, left);
+    }
+    return static_cast<int>(length);
+}
 // Runs readFields inside a sub-message of the length read first, and checks it ended cleanly.
-template <typename F>
-void ReadSubMessage(Input& in, F&& readFields) {
+template <typename In, typename F>
+void ReadSubMessage(In& in, F&& readFields) {
     const int length = ReadLength(in);
     if (!in.IncrementRecursionDepth()) {
         Fail("sub-messages nested too deep");
     }
-    const Input::Limit limit = in.PushLimit(length);
+    const auto limit = in.PushLimit(length);
     readFields();
     in.PopLimit(limit);
     in.DecrementRecursionDepth();
 }
 // Reads field keys until the end of the current limit, calling onField(tag, wire) for each; onField
 // returns false for a tag it does not know, which is then skipped.
-template <typename F>
-void ReadFieldKeys(Input& in, F&& onField) {
+template <typename In, typename F>
+void ReadFieldKeys(In& in, F&& onField) {
     for (;;) {
         const std::uint32_t key = in.ReadTag();
         if (key == 0) {
@@ -553,7 +590,7 @@ void ReadFieldKeys(Input& in, F&& onField) {
         }
         const int tag = Wire::GetTagFieldNumber(key);
         const WireType wire = Wire::GetTagWireType(key);
-        if (!onField(tag, wire) && !Wire::SkipField(&in, key)) {
+        if (!onField(tag, wire) && !SkipUnknown(in, key)) {
             Fail("malformed unknown field");
         }
     }
@@ -604,16 +641,52 @@ private:
     std::vector<const FieldEntry<T>*> mByTag;
 };
 
-template <typename T>
-void ReadFields(Input& in, T& object) {
+template <typename In, typename T>
+void ReadFields(In& in, T& object) {
+    if constexpr (std::is_same_v<In, Input>) {
+        if (const auto read = TableOf<T>().read) {
+            read(in, object);
+            return;
+        }
+    }
     const FieldIndex<T>& index = FieldIndex<T>::Of();
     ReadFieldKeys(in, [&](int tag, WireType wire) {
         if (const FieldEntry<T>* field = index.Find(tag)) {
-            field->read(in, object, wire);
+            if constexpr (std::is_same_v<In, CodedInput>) {
+                field->readCoded(in, object, wire);
+            } else {
+                field->read(in, object, wire);
+            }
             return true;
         }
         return false;
     });
+}
+
+template <const auto& Table, std::size_t... I>
+void ReadCompiled(Input& in, typename std::remove_cvref_t<decltype(Table[0])>::Owner& object,
+                  std::index_sequence<I...>) {
+    ReadFieldKeys(in, [&](int tag, WireType wire) {
+        bool known = false;
+        static_cast<void>(
+            ((tag == Table[I].tag ? (Table[I].read(in, object, wire), known = true) : false) || ...));
+        return known;
+    });
+}
+
+// Whether DecodeBody reads through protobuf's CodedInputStream instead of BodyReader: only the test
+// that holds the two readers against each other sets it.
+inline bool& DecodeThroughCodedInput() {
+    static bool coded = false;
+    return coded;
+}
+
+template <typename In, typename T>
+void DecodeBodyWith(std::span<const std::uint8_t> body, T& object) {
+    In in(body.data(), static_cast<int>(body.size()));
+    const auto limit = in.PushLimit(static_cast<int>(body.size()));
+    ReadFields(in, object);
+    in.PopLimit(limit);
 }
 
 } // namespace bodycodec
@@ -624,10 +697,11 @@ void DecodeBody(std::span<const std::uint8_t> body, T& object) {
     if (body.size() > static_cast<std::size_t>(INT32_MAX)) {
         bodycodec::Fail("body too long");
     }
-    bodycodec::Input in(body.data(), static_cast<int>(body.size()));
-    const bodycodec::Input::Limit limit = in.PushLimit(static_cast<int>(body.size()));
-    bodycodec::ReadFields(in, object);
-    in.PopLimit(limit);
+    if (bodycodec::DecodeThroughCodedInput()) [[unlikely]] {
+        bodycodec::DecodeBodyWith<bodycodec::CodedInput>(body, object);
+    } else {
+        bodycodec::DecodeBodyWith<bodycodec::Input>(body, object);
+    }
 }
 
 // --- wire forms of the member types ------------------------------------------------------------------
@@ -642,7 +716,8 @@ struct WireElement;
 
 namespace bodycodec {
 
-[[gnu::always_inline]] inline std::uint64_t ReadVarint(Input& in, WireType wire) {
+template <typename In>
+[[gnu::always_inline]] inline std::uint64_t ReadVarint(In& in, WireType wire) {
     ExpectWire(wire, Wire::WIRETYPE_VARINT);
     std::uint64_t value = 0;
     if (!in.ReadVarint64(&value)) {
@@ -650,7 +725,16 @@ namespace bodycodec {
     }
     return value;
 }
-std::string ReadText(Input& in, WireType wire);
+template <typename In>
+std::string ReadText(In& in, WireType wire) {
+    ExpectWire(wire, Wire::WIRETYPE_LENGTH_DELIMITED);
+    const int length = ReadLength(in);
+    std::string text;
+    if (!in.ReadString(&text, length)) {
+        Fail("text cut short");
+    }
+    return text;
+}
 
 // A varint field (the value as it travels).
 struct VarintField {
@@ -674,7 +758,8 @@ struct WireValue<std::int32_t> {
             bodycodec::VarintField::Write(out, tag, bodycodec::SignExtended(value));
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::int32_t& value) {
+    template <typename In>
+    [[gnu::always_inline]] static void Read(In& in, bodycodec::WireType wire, std::int32_t& value) {
         value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bodycodec::ReadVarint(in, wire)));
     }
 };
@@ -689,7 +774,8 @@ struct WireValue<std::uint32_t> {
             bodycodec::VarintField::Write(out, tag, value);
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::uint32_t& value) {
+    template <typename In>
+    [[gnu::always_inline]] static void Read(In& in, bodycodec::WireType wire, std::uint32_t& value) {
         value = static_cast<std::uint32_t>(bodycodec::ReadVarint(in, wire));
     }
 };
@@ -704,7 +790,8 @@ struct WireValue<std::int64_t> {
             bodycodec::VarintField::Write(out, tag, static_cast<std::uint64_t>(value));
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::int64_t& value) {
+    template <typename In>
+    [[gnu::always_inline]] static void Read(In& in, bodycodec::WireType wire, std::int64_t& value) {
         value = static_cast<std::int64_t>(bodycodec::ReadVarint(in, wire));
     }
 };
@@ -719,7 +806,8 @@ struct WireValue<bool> {
             bodycodec::VarintField::Write(out, tag, 1);
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, bool& value) {
+    template <typename In>
+    [[gnu::always_inline]] static void Read(In& in, bodycodec::WireType wire, bool& value) {
         value = bodycodec::ReadVarint(in, wire) != 0;
     }
 };
@@ -735,7 +823,8 @@ struct WireValue<float> {
             out.LittleEndian32(std::bit_cast<std::uint32_t>(value));
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, float& value);
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, float& value);
 };
 
 template <>
@@ -749,7 +838,8 @@ struct WireValue<double> {
             out.LittleEndian64(std::bit_cast<std::uint64_t>(value));
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, double& value);
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, double& value);
 };
 
 template <>
@@ -760,7 +850,8 @@ struct WireValue<std::string> {
     [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, const std::string& value) {
         out.Delimited(tag, value);
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::string& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::string& value) {
         value = bodycodec::ReadText(in, wire);
     }
 };
@@ -775,7 +866,8 @@ struct WireValue<Text> {
             out.Delimited(tag, *value);
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, Text& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, Text& value) {
         value = bodycodec::ReadText(in, wire);
     }
 };
@@ -793,7 +885,9 @@ struct WireValue<std::optional<std::int32_t>> {
             bodycodec::VarintField::Write(out, tag, bodycodec::SignExtended(*value));
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::optional<std::int32_t>& value) {
+    template <typename In>
+    [[gnu::always_inline]] static void Read(In& in, bodycodec::WireType wire,
+                                            std::optional<std::int32_t>& value) {
         std::int32_t v = 0;
         WireValue<std::int32_t>::Read(in, wire, v);
         value = v;
@@ -812,7 +906,8 @@ struct WireValue<E> {
     [[gnu::always_inline]] static void Write(bodycodec::Writer& out, int tag, E value) {
         WireValue<std::int32_t>::Write(out, tag, static_cast<std::int32_t>(value));
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, E& value) {
+    template <typename In>
+    [[gnu::always_inline]] static void Read(In& in, bodycodec::WireType wire, E& value) {
         std::int32_t raw = 0;
         WireValue<std::int32_t>::Read(in, wire, raw);
         const E read = static_cast<E>(raw);
@@ -841,7 +936,8 @@ struct WireValue<Fix64> {
             bodycodec::VarintField::Write(out, 1, static_cast<std::uint64_t>(value.RawValue()));
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, Fix64& value);
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, Fix64& value);
 };
 
 // A player id: its byte at tag 1 (left out when 0), always written.
@@ -860,7 +956,8 @@ struct WireValue<PlayerId> {
             bodycodec::VarintField::Write(out, 1, value.id());
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, PlayerId& value);
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, PlayerId& value);
 };
 
 // A date-time: count (zigzag, tag 1) of the largest exact unit (tag 2) since 1970-01-01; see WireDateTime.h.
@@ -868,7 +965,8 @@ template <>
 struct WireValue<platform::DateTime> {
     static std::size_t Size(bodycodec::Sizer& sizer, int tag, const platform::DateTime& value);
     static void Write(bodycodec::Writer& out, int tag, const platform::DateTime& value);
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, platform::DateTime& value);
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, platform::DateTime& value);
 };
 
 // A nested record: null is not written; reading merges into the record held, or a new one.
@@ -887,7 +985,8 @@ struct WireValue<std::shared_ptr<R>> {
             bodycodec::WriteFields(out, *value);
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::shared_ptr<R>& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::shared_ptr<R>& value) {
         bodycodec::ExpectWire(wire, bodycodec::Wire::WIRETYPE_LENGTH_DELIMITED);
         if (!value) {
             value = std::make_shared<R>();
@@ -943,11 +1042,15 @@ struct WireValue<std::optional<std::vector<E>>> {
             }
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::optional<std::vector<E>>& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::optional<std::vector<E>>& value) {
         E element{};
         WireElement<E>::Read(in, wire, element);
         if (!value) {
             value.emplace();
+        }
+        if (value->capacity() == 0) { // room for four at first, as protobuf's repeated fields start
+            value->reserve(4);
         }
         value->push_back(std::move(element));
     }
@@ -993,7 +1096,8 @@ struct WireValue<std::optional<std::map<K, V>>> {
             }
         }
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::optional<std::map<K, V>>& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::optional<std::map<K, V>>& value) {
         std::pair<K, V> entry{};
         WireElement<std::pair<K, V>>::Read(in, wire, entry);
         if (!value) {
@@ -1016,7 +1120,8 @@ struct WireElement<std::shared_ptr<R>> {
     static void Write(bodycodec::Writer& out, int tag, const std::shared_ptr<R>& value) {
         WireValue<std::shared_ptr<R>>::Write(out, tag, value);
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::shared_ptr<R>& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::shared_ptr<R>& value) {
         WireValue<std::shared_ptr<R>>::Read(in, wire, value);
     }
 };
@@ -1036,7 +1141,8 @@ struct WireElement<std::pair<K, V>> {
     static void Write(bodycodec::Writer& out, int tag, const std::pair<K, V>& value) {
         bodycodec::EntryBody<K, V>::Write(out, tag, value.first, value.second);
     }
-    static void Read(bodycodec::Input& in, bodycodec::WireType wire, std::pair<K, V>& value) {
+    template <typename In>
+    static void Read(In& in, bodycodec::WireType wire, std::pair<K, V>& value) {
         bodycodec::ExpectWire(wire, bodycodec::Wire::WIRETYPE_LENGTH_DELIMITED);
         bodycodec::ReadSubMessage(in, [&] {
             bodycodec::ReadFieldKeys(in, [&](int tag, bodycodec::WireType w) {
@@ -1101,6 +1207,9 @@ constexpr FieldEntry<typename MemberTraits<decltype(Member)>::Owner> Field(int t
                              [](bodycodec::Input& in, Owner& object, bodycodec::WireType wire) {
                                  WireValue<Value>::Read(in, wire, object.*Member);
                              },
+                             [](bodycodec::CodedInput& in, Owner& object, bodycodec::WireType wire) {
+                                 WireValue<Value>::Read(in, wire, object.*Member);
+                             },
                              kind,
                              static_cast<std::uint8_t>(bodycodec::KeySize(tag)),
                              member};
@@ -1121,5 +1230,6 @@ constexpr auto CompiledFields() {
         },
         [](bodycodec::Writer& out, const Owner& object) {
             bodycodec::WriteCompiled<Table>(out, object, Indices{});
-        });
+        },
+        [](bodycodec::Input& in, Owner& object) { bodycodec::ReadCompiled<Table>(in, object, Indices{}); });
 }

@@ -145,7 +145,8 @@ void WireValue<DateTime>::Write(Writer& out, int tag, const DateTime& value) {
     }
 }
 
-void WireValue<DateTime>::Read(Input& in, WireType wire, DateTime& value) {
+template <typename In>
+void WireValue<DateTime>::Read(In& in, WireType wire, DateTime& value) {
     ExpectWire(wire, Wire::WIRETYPE_LENGTH_DELIMITED);
     WireDateTime read;
     ReadSubMessage(in, [&] {
@@ -167,3 +168,6 @@ void WireValue<DateTime>::Read(Input& in, WireType wire, DateTime& value) {
     });
     value = read.ToDateTime();
 }
+
+template void WireValue<DateTime>::Read(Input&, WireType, DateTime&);
+template void WireValue<DateTime>::Read(CodedInput&, WireType, DateTime&);

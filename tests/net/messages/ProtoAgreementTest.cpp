@@ -4,6 +4,7 @@
 // write parses under the .proto files without unknown fields.
 
 #include "MsgTestSupport.h"
+#include "ReaderAgreement.h"
 #include "net/messages/MsgRegistration.h"
 
 #include <google/protobuf/compiler/importer.h>
@@ -237,6 +238,32 @@ TEST_P(ProtoAgreementValuesTest, ProtobufsBodiesDecodeAndEncodeBackToTheSameByte
         ASSERT_TRUE(reparsed->ParseFromString(ours)) << e.simpleName;
         EXPECT_TRUE(reparsed->GetReflection()->GetUnknownFields(*reparsed).empty()) << e.simpleName;
     }
+}
+
+// Protobuf's filled bodies and fixed-seed mutations of them read alike through the decoder's own reader
+// and through protobuf's CodedInputStream (see ReaderAgreement.h).
+TEST_P(ProtoAgreementValuesTest, FilledBodiesAndTheirMutationsReadAlikeThroughBothReaders) {
+    reader_agreement::Tally tally;
+    reader_agreement::Mutator mutator(GetParam() == Values::Small ? 38u : 83u);
+    for (const MsgRegistration& e : MsgCatalogue()) {
+        if (e.kind != MsgRegistration::Kind::Message) {
+            continue;
+        }
+        const pb::Descriptor* d = Find(e.simpleName);
+        ASSERT_NE(d, nullptr) << e.simpleName;
+        std::unique_ptr<pb::Message> filled(mFactory.GetPrototype(d)->New());
+        Fill(*filled, 0, GetParam());
+        std::string text;
+        ASSERT_TRUE(filled->SerializeToString(&text)) << e.simpleName;
+        const reader_agreement::Bytes body(text.begin(), text.end());
+        reader_agreement::ExpectAgree(e.deserialize, reader_agreement::Prefixed(body), tally, e.simpleName);
+        for (int i = 0; i < 1000; ++i) {
+            reader_agreement::ExpectAgree(e.deserialize, reader_agreement::Prefixed(mutator.Mutate(body)),
+                                          tally, e.simpleName);
+        }
+    }
+    EXPECT_EQ(tally.disagreements, 0);
+    EXPECT_GT(tally.accepted, tally.inputs / 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ProtoAgreementValuesTest, ::testing::Values(Values::Small, Values::Wide),
