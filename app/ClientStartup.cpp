@@ -3,6 +3,7 @@
 #include "client/HeroTemplates.h"
 #include "client/MatchScenes.h"
 #include "client/MyGVG.h"
+#include "client/MyGamePlayer.h"
 #include "client/PerformCombat.h"
 #include "client/PerformCombatPlayer.h"
 #include "client/PerformHPBag.h"
@@ -11,7 +12,13 @@
 #include "client/UnitPresentationTemplates.h"
 #include "client/WeaponTemplates.h"
 #include "engine/Engine.h"
+#include "foundation/CSThreadCoroutine.h"
 #include "foundation/StartupHooks.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkDelegateExplorer.h"
+#include "net/messages/Msg.h"
+#include "services/Login.h"
+#include "services/MyPlayer.h"
 #include "ui/combat/CombatInputSources.h"
 #include "ui/combat/CombatScreen.h"
 #include "ui/combat/UIGVGGameOver.h"
@@ -57,4 +64,15 @@ void WireClientStartupHooks() {
     InstallCommonWindows();
     UIGVGGameOver::Install();
     InstallCombatScreen();
+}
+
+void ShutDownClient() {
+    MyGamePlayer::LeaveWithoutScene();
+    MyGVG::EndResultRoutine();
+    NetworkClient::Shutdown();
+    NetworkDelegateExplorer::Reset();
+    CSThreadCoroutine::StopAllCoroutines();
+    MyPlayer::ResetInstance();
+    Login::sConfigUrlOverride.clear();
+    Msg::ResetRegistry();
 }

@@ -8,3 +8,8 @@
 // windows and the combat screen's panels.
 
 void WireClientStartupHooks();
+
+// Takes the client down as the program ends: leaves the match (without a scene), ends the result
+// routine, closes the links, stops every routine, drops the player record and the configuration's
+// address given on the command line, and empties the message registry as a fresh process has it.
+void ShutDownClient();

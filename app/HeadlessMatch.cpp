@@ -88,18 +88,18 @@ void HeadlessMatch::OnUnitDead(const CSRef<CombatUnit>& unit) {
     }
 }
 
-MatchResult HeadlessMatch::Result() const {
+MatchResult MatchResultOf(const GVG& match, const std::map<std::string, int>& deathsByAccount) {
     MatchResult r;
-    r.map = mOptions.map;
-    r.seed = mOptions.seed;
-    r.finished = finished();
-    r.winCamp = mMatch->winCamp();
-    r.campAKills = mMatch->campAKillCount();
-    r.campBKills = mMatch->campBKillCount();
-    r.ticks = mTicks;
-    r.matchTime = mMatch->currentTime();
-    for (const CSRef<GamePlayer>& player : mMatch->killCountRank()) {
-        const CSRef<PlayerRTData> record = mMatch->GetPlayerRTData(player);
+    r.map = match.name();
+    r.seed = match.randomSeed();
+    r.finished = match.combat() && match.combat()->hasResult();
+    r.winCamp = match.winCamp();
+    r.campAKills = match.campAKillCount();
+    r.campBKills = match.campBKillCount();
+    r.ticks = match.currentFrameIndex();
+    r.matchTime = match.currentTime();
+    for (const CSRef<GamePlayer>& player : match.killCountRank()) {
+        const CSRef<PlayerRTData> record = match.GetPlayerRTData(player);
         if (!record) {
             continue;
         }
@@ -110,12 +110,21 @@ MatchResult HeadlessMatch::Result() const {
             p.hero = cp->hero()->heroType();
         }
         p.kills = record->killCount;
-        const auto deaths = mDeathsByAccount.find(player->playerAccount());
-        p.deaths = deaths == mDeathsByAccount.end() ? 0 : deaths->second;
+        const auto deaths = deathsByAccount.find(player->playerAccount());
+        p.deaths = deaths == deathsByAccount.end() ? 0 : deaths->second;
         p.money = record->money;
         p.damage = record->totalDamage;
         r.players.push_back(std::move(p));
     }
-    r.stateHash = MatchStateHash(*mMatch);
+    r.stateHash = MatchStateHash(match);
+    return r;
+}
+
+MatchResult HeadlessMatch::Result() const {
+    MatchResult r = MatchResultOf(*mMatch, mDeathsByAccount);
+    r.map = mOptions.map;
+    r.seed = mOptions.seed;
+    r.finished = finished();
+    r.ticks = mTicks;
     return r;
 }

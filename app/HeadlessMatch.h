@@ -41,6 +41,11 @@ struct MatchResult {
     std::uint64_t stateHash = 0;
 };
 
+// The result of `match` as it stands: its map and seed, whether it has its result, the camps' kills,
+// its ticks and time, each player's record in kill-ranking order (deaths from `deathsByAccount`) and
+// the state hash.
+MatchResult MatchResultOf(const GVG& match, const std::map<std::string, int>& deathsByAccount);
+
 class HeadlessMatch {
 public:
     // The match of `options.map` with `options.seed`, from the loaded team-match templates; null (and

@@ -336,34 +336,7 @@ void Road::RecordOnlineMatch() {
     if (!match) {
         return;
     }
-    MatchResult r;
-    r.map = match->name();
-    r.seed = match->randomSeed();
-    r.finished = match->combat() && match->combat()->hasResult();
-    r.winCamp = match->winCamp();
-    r.campAKills = match->campAKillCount();
-    r.campBKills = match->campBKillCount();
-    r.ticks = match->currentFrameIndex();
-    r.matchTime = match->currentTime();
-    for (const CSRef<GamePlayer>& player : match->killCountRank()) {
-        const CSRef<PlayerRTData> record = match->GetPlayerRTData(player);
-        if (!record) {
-            continue;
-        }
-        PlayerResult p;
-        p.name = player->playerName();
-        p.camp = player->campId();
-        if (const CSRef<CombatPlayer>& cp = player->combatPlayer(); cp && cp->hero()) {
-            p.hero = cp->hero()->heroType();
-        }
-        p.kills = record->killCount;
-        const auto deaths = mDeaths->find(player->playerAccount());
-        p.deaths = deaths == mDeaths->end() ? 0 : deaths->second;
-        p.money = record->money;
-        p.damage = record->totalDamage;
-        r.players.push_back(std::move(p));
-    }
-    r.stateHash = MatchStateHash(*match);
+    MatchResult r = MatchResultOf(*match, *mDeaths);
     mReport.onlineHashAtResult = r.stateHash;
     mReport.onlineFrames = match->frameList().frames;
     mReport.online = std::move(r);
@@ -723,15 +696,8 @@ int RunHeadlessRoad(const HeadlessRoadOptions& options, std::ostream& out, Headl
             Login::sConfigUrlOverride = options.server;
             played = road->Play();
         }
-        MyGamePlayer::LeaveWithoutScene();
-        MyGVG::EndResultRoutine();
-        NetworkClient::Shutdown();
-        NetworkDelegateExplorer::Reset();
-        CSThreadCoroutine::StopAllCoroutines();
-        MyPlayer::ResetInstance();
-        Login::sConfigUrlOverride.clear();
+        ShutDownClient();
         road.reset();
-        Msg::ResetRegistry();
     }
     r.peakResidentKiB = PeakResidentKiB();
     r.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -96,14 +96,7 @@ std::optional<int> RunWindowMatch(const WindowMatchOptions& options, std::string
             }
         }
         // Closing the window leaves the match.
-        MyGamePlayer::LeaveWithoutScene();
-        MyGVG::EndResultRoutine();
-        NetworkClient::Shutdown();
-        NetworkDelegateExplorer::Reset();
-        CSThreadCoroutine::StopAllCoroutines();
-        MyPlayer::ResetInstance();
-        Login::sConfigUrlOverride.clear();
-        Msg::ResetRegistry(); // as a fresh process has it
+        ShutDownClient();
     }
     return status;
 }

@@ -1,6 +1,7 @@
 #include "app/road/RoadScreen.h"
 
 #include "engine/Backends.h"
+#include "engine/DrawnElements.h"
 #include "engine/Engine.h"
 #include "engine/EngineConfig.h"
 #include "engine/SceneManager.h"
@@ -42,11 +43,6 @@ namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr float kLongestFrame = 1.0f / 15.0f;
-
-bool IsAtOrBelow(std::string_view itemPath, std::string_view path) {
-    return itemPath == path ||
-           (itemPath.size() > path.size() && itemPath.starts_with(path) && itemPath[path.size()] == '/');
-}
 
 } // namespace
 
@@ -117,37 +113,15 @@ bool RoadScreen::WaitRealTime(const std::function<bool()>& done, std::chrono::mi
 }
 
 std::optional<engine::UiDrawItem> RoadScreen::Find(std::string_view path) const {
-    for (const engine::UiDrawItem& item : mRenderer->last().ui) {
-        if (item.path == path) {
-            return item;
-        }
-    }
-    return std::nullopt;
+    return engine::FindDrawn(mRenderer->last().ui, path);
 }
 
 bool RoadScreen::IsShown(std::string_view path) const {
-    return std::ranges::any_of(mRenderer->last().ui, [path](const engine::UiDrawItem& item) {
-        return IsAtOrBelow(item.path, path);
-    });
+    return engine::IsDrawn(mRenderer->last().ui, path);
 }
 
 std::vector<std::string> RoadScreen::Texts(std::string_view path) const {
-    std::vector<std::string> texts;
-    for (const engine::UiDrawItem& item : mRenderer->last().ui) {
-        if (item.kind != engine::UiDrawKind::Text || !IsAtOrBelow(item.path, path)) {
-            continue;
-        }
-        std::string text;
-        int line = 0;
-        for (const engine::UiTextRun& run : item.runs) {
-            for (; line < run.line; ++line) {
-                text += '\n';
-            }
-            text += run.text;
-        }
-        texts.push_back(std::move(text));
-    }
-    return texts;
+    return engine::DrawnTexts(mRenderer->last().ui, path);
 }
 
 std::vector<std::string> RoadScreen::DrawnPaths() const {
@@ -164,12 +138,7 @@ bool RoadScreen::Tap(std::string_view path) {
     if (!item) {
         return false;
     }
-    // The rectangle's centre, turned about the pivot as it was drawn.
-    const engine::Vector2 centre = item->screen.Center();
-    const float radians = item->rotation * std::numbers::pi_v<float> / 180.0f;
-    const engine::Vector2 offset = centre - item->pivot;
-    const engine::Vector2 at{item->pivot.x + offset.x * std::cos(radians) - offset.y * std::sin(radians),
-                             item->pivot.y + offset.x * std::sin(radians) + offset.y * std::cos(radians)};
+    const engine::Vector2 at = engine::TapPoint(*item);
     constexpr int kFinger = 1;
     mInput->Press(kFinger, at);
     Step();

@@ -1,5 +1,6 @@
 #include "support/ScreenHost.h"
 
+#include "engine/DrawnElements.h"
 #include "foundation/CSThreadCoroutine.h"
 #include "foundation/CoroutineDriverMono.h"
 #include "foundation/GameConfig.h"
@@ -120,45 +121,19 @@ bool ScreenHost::WaitUntilInRealTime(const std::function<bool()>& done, std::chr
 }
 
 bool ScreenHost::IsAtOrBelow(std::string_view itemPath, std::string_view path) {
-    return itemPath == path ||
-           (itemPath.size() > path.size() && itemPath.starts_with(path) && itemPath[path.size()] == '/');
+    return engine::IsAtOrBelow(itemPath, path);
 }
 
 std::optional<engine::UiDrawItem> ScreenHost::Find(std::string_view path) {
-    for (const engine::UiDrawItem& item : mHost.GetRecord().GetLastFrame().ui) {
-        if (item.path == path) {
-            return item;
-        }
-    }
-    return std::nullopt;
+    return engine::FindDrawn(mHost.GetRecord().GetLastFrame().ui, path);
 }
 
 bool ScreenHost::IsShown(std::string_view path) {
-    for (const engine::UiDrawItem& item : mHost.GetRecord().GetLastFrame().ui) {
-        if (IsAtOrBelow(item.path, path)) {
-            return true;
-        }
-    }
-    return false;
+    return engine::IsDrawn(mHost.GetRecord().GetLastFrame().ui, path);
 }
 
 std::vector<std::string> ScreenHost::Texts(std::string_view path) {
-    std::vector<std::string> texts;
-    for (const engine::UiDrawItem& item : mHost.GetRecord().GetLastFrame().ui) {
-        if (item.kind != engine::UiDrawKind::Text || !IsAtOrBelow(item.path, path)) {
-            continue;
-        }
-        std::string text;
-        int line = 0;
-        for (const engine::UiTextRun& run : item.runs) {
-            for (; line < run.line; ++line) {
-                text += '\n';
-            }
-            text += run.text;
-        }
-        texts.push_back(std::move(text));
-    }
-    return texts;
+    return engine::DrawnTexts(mHost.GetRecord().GetLastFrame().ui, path);
 }
 
 bool ScreenHost::Tap(std::string_view path, int finger) {
@@ -166,12 +141,7 @@ bool ScreenHost::Tap(std::string_view path, int finger) {
     if (!item) {
         return false;
     }
-    // The rectangle's centre, turned about the pivot as it was drawn.
-    const engine::Vector2 centre = item->screen.Center();
-    const float radians = item->rotation * std::numbers::pi_v<float> / 180.0f;
-    const engine::Vector2 offset = centre - item->pivot;
-    const engine::Vector2 at{item->pivot.x + offset.x * std::cos(radians) - offset.y * std::sin(radians),
-                             item->pivot.y + offset.x * std::sin(radians) + offset.y * std::cos(radians)};
+    const engine::Vector2 at = engine::TapPoint(*item);
     mInput.Press(finger, at);
     mHost.Step();
     mInput.Release(finger);
